@@ -1,0 +1,19 @@
+#pragma once
+// The three ways a picture goes on screen, one textured quad each. Angles are
+// in degrees, counter-clockwise on screen. Each draw consumes the texture's
+// one-shot scale and flips.
+
+struct Texture;
+
+void DrawSprite(Texture* texture, float x, float y, float originX, float originY, float angle);
+void DrawStretched(Texture* texture, float left, float right, float top, float bottom,
+                   float originX, float originY, float angle);
+void DrawQuad(Texture* texture, float x1, float y1, float x2, float y2, float x3, float y3,
+              float x4, float y4);
+
+// The colour that multiplies every following picture; callers that fade a
+// picture set it just before the draw and put back opaque white after.
+void SetDrawColor(float red, float green, float blue, float alpha);
+
+// The view: 1024 by 768 logical pixels with the top-left corner at (left, top).
+void SetViewProjection(float left, float top);

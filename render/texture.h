@@ -1,0 +1,43 @@
+#pragma once
+// Pictures as GL textures with their size and one-shot draw settings, and
+// sets of ten digit pictures.
+
+#include <cstdint>
+
+struct SDL_Surface;
+
+struct Texture {
+  float red = 1.0f;
+  float green = 1.0f;
+  float blue = 1.0f;
+  float alpha = 1.0f;
+  float scale = 1.0f;  // one-shot: the next draw puts these three back
+  bool flipX = false;
+  bool flipY = false;
+  uint32_t glName = 0;  // 0: no GL texture object yet
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+struct DigitSet {
+  Texture* digits[10] = {};
+  int32_t pitch = 0;
+};
+
+// Pixel layouts accepted by UploadPixels (the GL enum values).
+constexpr uint32_t kPixelsRGB = 0x1907;   // GL_RGB
+constexpr uint32_t kPixelsRGBA = 0x1908;  // GL_RGBA
+
+// Loads a picture file; a missing or unreadable picture stops the program.
+Texture* LoadTexture(const char* path);
+// Makes a texture from a surface that the caller keeps and frees.
+Texture* TextureFromSurface(SDL_Surface* surface);
+void UploadPixels(Texture* texture, uint32_t width, uint32_t height, const void* pixels,
+                  uint32_t format);
+void DestroyTexture(Texture* texture);
+// Loads ten pictures from the pattern with its first '*' replaced by 0 to 9.
+DigitSet* LoadDigitSet(const char* pattern, int32_t pitch);
+
+// How many textures currently own a GL texture object; lets tests see that
+// replacing a picture does not pile up textures.
+int LiveGlTextureCount();

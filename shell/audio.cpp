@@ -1,0 +1,50 @@
+#include "shell/audio.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+
+namespace {
+int musicVolume = 128;
+}
+
+bool AudioOpen() {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  return Mix_QuerySpec(&frequency, &format, &channels) != 0;
+}
+
+Sound* LoadSound(const char* path) {
+  Sound* sound = new Sound();
+  if (AudioOpen()) {
+    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+    if (stream) sound->chunk = Mix_LoadWAV_RW(stream, 1);
+  }
+  return sound;
+}
+
+void SetSoundVolume(Sound* sound, int volume) {
+  sound->volume = volume;
+  if (sound->chunk) Mix_VolumeChunk(sound->chunk, volume);
+}
+
+void PlaySound(Sound* sound) {
+  ++sound->plays;
+  if (sound->chunk) Mix_PlayChannelTimed(-1, sound->chunk, 0, -1);
+}
+
+Music* LoadMusic(const char* path) {
+  Music* music = new Music();
+  if (AudioOpen()) music->music = Mix_LoadMUS(path);
+  return music;
+}
+
+void PlayMusicLooping(Music* music) {
+  if (music && music->music) Mix_PlayMusic(music->music, -1);
+}
+
+void SetMusicVolume(int volume) {
+  musicVolume = volume;
+  if (AudioOpen()) Mix_VolumeMusic(volume);
+}
+
+int CurrentMusicVolume() { return musicVolume; }

@@ -1,0 +1,31 @@
+#pragma once
+// Sound effects and music through SDL_mixer. When the audio device is not
+// open (tests without sound) every call still keeps its bookkeeping, so that
+// what would have been heard can be checked.
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+struct Sound {
+  Mix_Chunk* chunk = nullptr;  // nullptr: the file could not be loaded or no audio
+  int volume = 128;            // SDL_mixer's default chunk volume
+  int plays = 0;               // times PlaySound started it
+};
+
+struct Music {
+  _Mix_Music* music = nullptr;
+};
+
+// Loads a WAV file from a stream opened "rb"; an unreadable file gives a
+// silent sound, never a failure.
+Sound* LoadSound(const char* path);
+void SetSoundVolume(Sound* sound, int volume);
+// Plays once on the first free channel.
+void PlaySound(Sound* sound);
+
+Music* LoadMusic(const char* path);
+void PlayMusicLooping(Music* music);
+void SetMusicVolume(int volume);
+int CurrentMusicVolume();
+
+bool AudioOpen();

@@ -1,0 +1,152 @@
+#include "shell/input.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/keys.h"
+
+std::vector<KeyRecord> keysPressed;
+std::vector<KeyRecord> keysHeld;
+std::vector<uint8_t> mouseButtonsPressed;
+int32_t mouseX = 0;
+int32_t mouseY = 0;
+bool textEntryActive = false;
+char* textInput = nullptr;
+int32_t textInputLength = 1;
+int32_t textInputLimit = -1;
+bool textInputChanged = false;
+
+void BeginInputFrame() {
+  keysPressed.clear();
+  mouseButtonsPressed.clear();
+  textInputChanged = false;
+}
+
+namespace {
+
+// Appending replaces the buffer, so a pointer read from textInput is good
+// only until the next key event.
+void AppendCharacter(char c) {
+  int32_t oldLength = textInputLength;
+  char* grown = static_cast<char*>(std::malloc(size_t(oldLength) + 1));
+  if (textInput) std::memcpy(grown, textInput, size_t(oldLength - 1));
+  grown[oldLength - 1] = c;
+  grown[oldLength] = '\0';
+  std::free(textInput);
+  textInput = grown;
+  textInputLength = oldLength + 1;
+}
+
+void EditText(const KeyRecord& key) {
+  uint16_t u = key.unicode;
+  bool roomLeft = textInputLimit == -1 || textInputLength < textInputLimit + 1;
+  if (u >= 32 && u <= 126 && roomLeft) {
+    AppendCharacter(char(u));
+    textInputChanged = true;
+  } else if (key.sym == kKeyBackspace) {
+    if (textInputLength > 1) textInputLength -= 1;
+    if (textInput) textInput[textInputLength - 1] = '\0';
+    textInputChanged = true;
+  }
+}
+
+}  // namespace
+
+void InputKeyDown(const KeyRecord& key) {
+  keysPressed.push_back(key);
+  keysHeld.push_back(key);
+  if (textEntryActive) EditText(key);
+}
+
+void InputKeyUp(uint8_t scancode) {
+  for (auto it = keysHeld.begin(); it != keysHeld.end(); ++it) {
+    if (it->scancode == scancode) {
+      keysHeld.erase(it);
+      return;
+    }
+  }
+}
+
+void InputMouseMotion(int32_t x, int32_t y) {
+  mouseX = x;
+  mouseY = y;
+}
+
+void InputMouseButtonDown(uint8_t button) { mouseButtonsPressed.push_back(button); }
+
+void HandleInputEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN: {
+      KeyRecord key;
+      key.scancode = event.key.keysym.scancode;
+      key.sym = int(event.key.keysym.sym);
+      key.mod = int(event.key.keysym.mod);
+      key.unicode = event.key.keysym.unicode;
+      InputKeyDown(key);
+      break;
+    }
+    case SDL_KEYUP:
+      InputKeyUp(event.key.keysym.scancode);
+      break;
+    case SDL_MOUSEMOTION:
+      InputMouseMotion(int32_t(event.motion.x), int32_t(event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      InputMouseButtonDown(event.button.button);
+      break;
+    default:
+      break;
+  }
+}
+
+bool KeyPressed(int key) {
+  for (const KeyRecord& k : keysPressed)
+    if (k.sym == key) return true;
+  return false;
+}
+
+bool KeyHeld(int key) {
+  for (const KeyRecord& k : keysHeld)
+    if (k.sym == key) return true;
+  return false;
+}
+
+bool MouseButtonPressed(int button) {
+  for (uint8_t b : mouseButtonsPressed)
+    if (b == button) return true;
+  return false;
+}
+
+void BeginTextEntry() {
+  keysHeld.clear();
+  textEntryActive = true;
+  SDL_EnableUNICODE(1);
+}
+
+void EndTextEntry() {
+  textEntryActive = false;
+  SDL_EnableUNICODE(0);
+}
+
+void ResetText() {
+  std::free(textInput);
+  textInput = static_cast<char*>(std::malloc(1));
+  textInput[0] = '\0';
+  textInputLength = 1;
+}
+
+void ResetInputState() {
+  keysPressed.clear();
+  keysHeld.clear();
+  mouseButtonsPressed.clear();
+  mouseX = 0;
+  mouseY = 0;
+  textEntryActive = false;
+  std::free(textInput);
+  textInput = nullptr;
+  textInputLength = 1;
+  textInputLimit = -1;
+  textInputChanged = false;
+}

@@ -1,0 +1,51 @@
+#include "shell/main_loop.h"
+
+#include <SDL/SDL.h>
+
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/screen_stack.h"
+
+bool running = true;
+bool inactive = false;
+uint32_t lastUpdateTime = 0;
+uint32_t lastDrawTime = 0;
+
+void StartMainLoop() {
+  running = true;
+  inactive = false;
+  lastUpdateTime = ClockMs();
+  lastDrawTime = 0;
+}
+
+void HandleLoopEvent(SDL_Event& event, const LoopPlatform& platform) {
+  switch (event.type) {
+    case SDL_QUIT:
+      running = false;
+      if (platform.onQuit) platform.onQuit();
+      return;
+    case SDL_ACTIVEEVENT:
+      if (event.active.state & SDL_APPACTIVE) inactive = (event.active.gain == 0);
+      return;
+    default:
+      DispatchEvent(event);
+      HandleInputEvent(event);
+      return;
+  }
+}
+
+void RunLoopIteration(const LoopPlatform& platform) {
+  BeginInputFrame();
+  SDL_Event event;
+  while (platform.pollEvent(&event)) HandleLoopEvent(event, platform);
+
+  uint32_t now = ClockMs();
+  if (!inactive) UpdateScreens(double(int64_t(now) - int64_t(lastUpdateTime)) / 1000.0);
+  lastUpdateTime = now;
+
+  if (ClockMs() - lastDrawTime < kFrameIntervalMs) return;
+  lastDrawTime = ClockMs();
+  if (platform.clearFrame) platform.clearFrame();
+  DrawScreens();
+  if (platform.swapFrame) platform.swapFrame();
+}

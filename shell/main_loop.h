@@ -1,0 +1,28 @@
+#pragma once
+// The main loop: one iteration reads every pending event, updates the
+// screens with the wall-clock time step and draws at most every 16 ms.
+
+#include <cstdint>
+
+union SDL_Event;
+
+extern bool running;
+extern bool inactive;
+extern uint32_t lastUpdateTime;
+extern uint32_t lastDrawTime;
+
+// What an iteration needs from the platform; tests supply their own.
+struct LoopPlatform {
+  bool (*pollEvent)(SDL_Event* event);  // false when the queue is empty
+  void (*clearFrame)();
+  void (*swapFrame)();
+  void (*onQuit)();  // saves what must survive the quit
+};
+
+// Puts the loop's values back to their start: running, active, last update
+// at the clock's current reading and no frame drawn yet.
+void StartMainLoop();
+void RunLoopIteration(const LoopPlatform& platform);
+void HandleLoopEvent(SDL_Event& event, const LoopPlatform& platform);
+
+constexpr uint32_t kFrameIntervalMs = 16;

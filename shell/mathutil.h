@@ -1,0 +1,21 @@
+#pragma once
+// Small numeric helpers shared by every subsystem.
+
+#include <cmath>
+#include <cstdint>
+
+// -1, 0 or +1 by the sign of v; used to notice that a moving value reached
+// or passed its target.
+inline int32_t Sign(float v) { return v < 0.0f ? -1 : (v > 0.0f ? 1 : 0); }
+
+struct Vec2 {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+// v divided by its length, or (0, 0) when the length is 0.
+inline Vec2 Unit(Vec2 v) {
+  float len = std::sqrt(v.x * v.x + v.y * v.y);
+  if (len == 0.0f) return {0.0f, 0.0f};
+  return {v.x / len, v.y / len};
+}
