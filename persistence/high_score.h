@@ -1,0 +1,11 @@
+#pragma once
+// The best score on this machine.
+
+#include <cstdint>
+
+extern int32_t bestScore;
+
+void LoadBestScore();
+// Submits every score above 0, then keeps and writes a new best. Answers
+// whether the score is a new best.
+bool RecordScore(int32_t score);
