@@ -2,7 +2,24 @@
 // The one screen of the program: it owns a game and decides by its state what
 // is updated and drawn, and in which order.
 
+#include <cstdint>
+
 #include "shell/screen_stack.h"
+
+class Player;
+class Ship;
+class Cannons;
+struct Texture;
+struct Music;
+struct _TTF_Font;
+
+enum GameState : int32_t {
+  Playing = 0,
+  Paused = 1,
+  GameOver = 2,
+  TitleMenu = 3,
+  NameEntry = 4,
+};
 
 class EngineScreen : public InvGameScreen {
  public:
@@ -12,6 +29,20 @@ class EngineScreen : public InvGameScreen {
   void HandleEvent(SDL_Event& event) override;
   void Draw() override;
   void UnloadContent() override;
+
+  // Puts the deck back for a new game and enters Playing.
+  void RestartGame();
+
+  Player* player = nullptr;
+  Ship* ship = nullptr;
+  Cannons* cannons = nullptr;
+  int32_t score = 0;
+  Texture* blackTexture = nullptr;
+  _TTF_Font* font = nullptr;
+  Texture* nameTexture = nullptr;
+  Texture* promptTexture = nullptr;
+  Music* music = nullptr;
+  GameState state = TitleMenu;
 };
 
 extern EngineScreen* gameScreen;

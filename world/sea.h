@@ -1,0 +1,31 @@
+#pragma once
+// The sea behind everything: blinking water spots and splashes.
+
+#include <cstdint>
+#include <vector>
+
+struct WaterSpot {
+  int32_t shown;
+  double timer;
+  int32_t next;
+  float x;
+  float y;
+};
+
+struct Splash {
+  int32_t frame;
+  double timer;
+  float x;
+  float y;
+};
+
+extern std::vector<WaterSpot> waterSpots;
+extern std::vector<Splash*> splashes;
+
+void LoadSea();
+void ScatterWaterOverScreen();
+void ScatterWaterBesideShip();
+void UpdateSea(double seconds);
+void DrawSea();
+void AddSplash(float x, float y);
+void ResetSea();  // empties both lists; for tests
