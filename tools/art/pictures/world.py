@@ -66,13 +66,15 @@ def black():
 
 def death_circle():
     """Black with a soft round hole. At scale 2 the clear part has a radius
-    of 864 px, enough to show the whole view around the player's start
-    (farthest corner 803 px away) even while the view shakes."""
+    of 880 px, enough to show the whole view around the player's start
+    (farthest corner 803 px away) even while the view shakes by up to 49 px
+    each way. The edges of the picture are solid black, like the bands the
+    game draws around it."""
     size = 1024
     s, _ = new(size, size)
     y, x = np.mgrid[0:size, 0:size]
     d = np.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2)
-    inner, outer = 432.0, 506.0
+    inner, outer = 440.0, 508.0
     t = np.clip((d - inner) / (outer - inner), 0, 1)
     a = t * t * (3 - 2 * t)
     px = pixels(s)
