@@ -8,6 +8,10 @@ import cairo
 
 from common import INK, ellipse, new, rgb, rounded_rect, save
 
+# Figures are drawn a little larger than their sketch units so that the body
+# fills the collision circle (radius 16, captains 18).
+FIGURE_SCALE = 1.12
+
 SKIN = rgb("#e8b48a")
 SKIN_DARK = rgb("#b9805a")
 
@@ -96,9 +100,10 @@ def stripes(ctx, rx, ry, lean, colour):
 
 
 def player_body(pose, zoom=1):
-    s, ctx = new(64 * zoom, 64 * zoom)
+    s, ctx = new(72 * zoom, 72 * zoom)
     ctx.scale(zoom, zoom)
-    ctx.translate(32, 32)
+    ctx.translate(36, 36)
+    ctx.scale(FIGURE_SCALE, FIGURE_SCALE)
     lean = {"rest": 0, "shove1": 0.5, "shove2": 1.5, "shove3": 2.5}[pose]
     shirt, shirt_dark = rgb("#2fb395"), rgb("#17664f")
     torso(ctx, 14.5, 9.0, shirt, shirt_dark, lean)
@@ -144,9 +149,10 @@ def player_body(pose, zoom=1):
 
 
 def pirate_body(pose, zoom=1):
-    s, ctx = new(64 * zoom, 64 * zoom)
+    s, ctx = new(72 * zoom, 72 * zoom)
     ctx.scale(zoom, zoom)
-    ctx.translate(32, 32)
+    ctx.translate(36, 36)
+    ctx.scale(FIGURE_SCALE, FIGURE_SCALE)
     lean = {"rest": 0, "shove1": 0.5, "shove2": 1.5, "shove3": 2.5}[pose]
     shirt, shirt_dark = rgb("#eeeae0"), rgb("#a9a497")
     torso(ctx, 14.0, 9.0, shirt, shirt_dark, lean)
@@ -206,9 +212,10 @@ def pirate_body(pose, zoom=1):
 
 
 def captain_body(pose, zoom=1):
-    s, ctx = new(80 * zoom, 80 * zoom)
+    s, ctx = new(88 * zoom, 88 * zoom)
     ctx.scale(zoom, zoom)
-    ctx.translate(40, 40)
+    ctx.translate(44, 44)
+    ctx.scale(FIGURE_SCALE, FIGURE_SCALE)
     k = 1.2
     lean = {"rest": 0, "shove1": 0.6, "shove2": 1.8, "shove3": 3.0}[pose]
     coat, coat_dark = rgb("#243a74"), rgb("#0f1a38")
@@ -255,13 +262,12 @@ def captain_body(pose, zoom=1):
     # Tricorn: a rounded triangle, one corner forward.
     ctx.save()
     ctx.translate(0, hy + 1.0)
-    pts = [(0, -16.5), (15.5, 9.5), (-15.5, 9.5)]
-    ctx.move_to(0, -16.5)
-    ctx.curve_to(6, -10, 12, -2, 15.5, 9.5)
-    ctx.curve_to(6, 6.5, -6, 6.5, -15.5, 9.5)
-    ctx.curve_to(-12, -2, -6, -10, 0, -16.5)
+    ctx.move_to(0, -17.5)
+    ctx.curve_to(7, -10, 13, -2, 17, 10)
+    ctx.curve_to(6, 6.0, -6, 6.0, -17, 10)
+    ctx.curve_to(-13, -2, -7, -10, 0, -17.5)
     ctx.close_path()
-    shaded(ctx, rgb("#2a2a30"), rgb("#0b0b0e"), 0, 0, 16)
+    shaded(ctx, rgb("#3b3b46"), rgb("#101014"), 0, 0, 17)
     ctx.fill_preserve()
     ctx.set_source_rgba(*INK, 1)
     ctx.set_line_width(1.6)
@@ -270,19 +276,19 @@ def captain_body(pose, zoom=1):
     ctx.set_line_width(1.6)
     ctx.save()
     ctx.clip()
-    ctx.move_to(0, -16.5)
-    ctx.curve_to(6, -10, 12, -2, 15.5, 9.5)
-    ctx.curve_to(6, 6.5, -6, 6.5, -15.5, 9.5)
-    ctx.curve_to(-12, -2, -6, -10, 0, -16.5)
+    ctx.move_to(0, -17.5)
+    ctx.curve_to(7, -10, 13, -2, 17, 10)
+    ctx.curve_to(6, 6.0, -6, 6.0, -17, 10)
+    ctx.curve_to(-13, -2, -7, -10, 0, -17.5)
     ctx.close_path()
     ctx.set_line_width(3.2)
     ctx.stroke()
     ctx.restore()
     # Crown of the hat.
-    ellipse(ctx, 0, 0.5, 7.5, 7.0)
-    shaded(ctx, rgb("#3a3a44"), rgb("#141418"), 0, 0.5, 7.5)
+    ellipse(ctx, 0, 0.5, 6.0, 5.5)
+    shaded(ctx, rgb("#4a4a56"), rgb("#1c1c22"), 0, 0.5, 6.0)
     ctx.fill_preserve()
-    outline(ctx, 1.2)
+    outline(ctx, 0.9, 0.7)
     # A cockade on the left brim.
     ctx.set_source_rgb(*rgb("#c0392b"))
     ctx.arc(-7.5, -3.0, 2.3, 0, 2 * math.pi)
@@ -291,7 +297,6 @@ def captain_body(pose, zoom=1):
     ctx.arc(-7.5, -3.0, 0.9, 0, 2 * math.pi)
     ctx.fill()
     ctx.restore()
-    del pts
     return s
 
 
@@ -333,7 +338,8 @@ def foot(name, w, h, leather, dark, left, buckle=None):
 
 def portrait(name, kind):
     """A small front view of an enemy's head and shoulders for the stats page."""
-    s, ctx = new(48, 48)
+    s, ctx = new(56, 56)
+    ctx.scale(56 / 48, 56 / 48)
     ctx.translate(24, 26)
     if kind == "pirate":
         # Striped shoulders.

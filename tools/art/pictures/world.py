@@ -415,8 +415,8 @@ def deck():
     coil(ctx, 215, py(40), 24)
     coil(ctx, 808, py(60), 20)
     grating(ctx, 452, py(-6), 120, 70)
-    grating(ctx, 452, py(700), 120, 48)
-    helm(ctx, 512, py(752))
+    grating(ctx, 452, py(686), 120, 40)
+    helm(ctx, 512, py(748))
     coil(ctx, 230, py(720), 22)
     coil(ctx, 790, py(735), 24)
     save(s, "deck.png")
@@ -479,7 +479,7 @@ def wake(name, frame):
     # Foam: short streaks that drift outward as they trail down the hull.
     pr = np.random.default_rng(40)
     streaks = []
-    for _ in range(170):
+    for _ in range(110):
         y = pr.uniform(-60, h)
         x = abs(pr.normal(0, 14))
         length = pr.uniform(18, 70)
