@@ -32,7 +32,9 @@ def splash():
         drops[start:end] += chirp[: end - start] * rng.uniform(0.08, 0.22) * np.exp(-start / RATE / 0.35)
     x = 0.9 * thump + body / np.max(np.abs(body)) * 0.9 + wash / np.max(np.abs(wash)) * 0.5 + drops
     x = x + 0.12 * convolve(x, reverb_ir(0.5, rng))[:n]
-    # Played at a low chunk volume in the game, so the file is mastered hot.
+    # Played at a low chunk volume in the game, so the file is mastered hot:
+    # a soft saturation makes the wash denser without clipping.
+    x = np.tanh(2.5 * x / np.max(np.abs(x)))
     return fade_ends(normalize(x, -0.8), 0.001, 0.08)
 
 
@@ -50,7 +52,8 @@ def cannon():
     x = 1.0 * boom + 0.55 * crack / np.max(np.abs(crack)) + 0.7 * rumble
     x = np.tanh(1.6 * x) / np.tanh(1.6)
     x = x + 0.2 * convolve(x, reverb_ir(1.0, rng, 2500))[:n]
-    return fade_ends(normalize(x, -1.0), 0.001, 0.15)
+    # Some headroom: the shot plays at full chunk volume over the music.
+    return fade_ends(normalize(x, -4.0), 0.001, 0.15)
 
 
 def warn():

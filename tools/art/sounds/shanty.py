@@ -140,13 +140,12 @@ def render():
             continue
         root, tones = chord
         place(buf, start, bass(BASS[root], 0.9), pan=0.0)
-        place(buf, start + BEAT, bass(BASS[root] + (7 if root != "F" else 7), 0.9), gain=0.85)
+        place(buf, start + BEAT, bass(BASS[root] + 7, 0.9), gain=0.85)
         for off in (1.0, 1.5):
             for tone in tones:
                 place(buf, start + int(off * BEAT), squeezebox(N[tone], 0.42), pan=-0.3)
-    # The last bar: a stop on beat three, everyone together.
+    # The last bar's second half: a stop on beat three, everyone together.
     last = 15 * 4 * BEAT
-    place(buf, last, bass(BASS["D"], 0.9))
     place(buf, last + 2 * BEAT, bass(BASS["D"], 0.4))
     for tone in ("D4", "F4", "A4"):
         place(buf, last + 2 * BEAT, squeezebox(N[tone], 0.35), pan=-0.3)
