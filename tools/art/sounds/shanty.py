@@ -1,13 +1,20 @@
 """The background music: an original sea shanty in D minor for squeezebox,
-whistle, bass and drum, 16 bars at about 112 beats a minute (34.3 s).
+whistle, bass and drum, 16 bars at 112 beats a minute (34.3 s).
 
-The loop is built to repeat seamlessly as an MP3 played by libmad, which
-adds no gapless trimming: the decoded stream is 1105 samples of encoder
-and decoder delay, the audio, then padding up to the last 1152-sample
-frame. So the loop length is a whole number of frames, the tune ends on a
-short ensemble stop whose last 2000 samples are silent, and the encoder is
-fed the loop without those samples: the decoded file is then exactly one
-loop long, with the silence falling where the tune rests anyway."""
+The loop is built to repeat seamlessly as an MP3 played by SDL_mixer with
+libmad, which does no gapless trimming: the decoded stream is 1105 samples
+of encoder and decoder delay, the audio, then padding up to the last
+1152-sample frame. So the loop length is a whole number of frames, the tune
+ends on a short ensemble stop whose last 2000 samples are silent, and the
+encoder is fed the loop without those samples: the decoded file is then
+exactly one loop long, with the silence falling where the tune rests anyway.
+
+The number of frames is odd. When the music ends part-way through one of
+the mixer's buffers, SDL_mixer fills the rest of it from the restarted
+music without a break; when it ends exactly on a buffer boundary, it plays
+one whole buffer of silence before restarting. An odd number of 1152-sample
+frames never fills a whole number of power-of-two buffers (256 samples or
+more), so the first case always applies."""
 
 import os
 import sys
@@ -17,9 +24,10 @@ import numpy as np
 from synth import (OUT, RATE, adsr, band, convolve, exp_env, midi_hz, noise,
                    reverb_ir, write_wav)
 
-BEAT = 23616                 # samples per beat: 112.04 bpm, 18 * 1312
+FRAMES = 1313                # MP3 frames in the loop: odd, see above
+BEAT = 18 * FRAMES           # samples per beat: 23 634, 111.96 bpm
 BARS = 16
-LOOP = BEAT * 4 * BARS       # 1 511 424 samples = 1312 MP3 frames
+LOOP = BEAT * 4 * BARS       # 1 512 576 samples = 1313 frames of 1152
 CUT = 2000                   # silent samples left off before encoding
 
 N = {"A3": 57, "Bb3": 58, "C4": 60, "C#4": 61, "D4": 62, "E4": 64, "F4": 65, "G4": 67,
