@@ -180,7 +180,7 @@ def shove_mark(name, degrees):
     s, ctx = new(w, h)
     half = math.radians(degrees) / 2
     mid = -math.pi / 2
-    for radius, width, alpha in ((50, 5.0, 0.85), (42, 3.0, 0.55), (57, 2.0, 0.45)):
+    for radius, width, alpha in ((50, 7.0, 0.9), (42, 4.0, 0.6), (57, 2.5, 0.5)):
         if degrees >= 360:
             # A ring made of tapered dashes that spin around the shover.
             for i in range(8):

@@ -235,16 +235,17 @@ def build_page2():
 def build_page3():
     s, ctx = new(W, H)
     panel(s, ctx, "Over the side!",
-          ["Pirates swing aboard on ropes.",
+          ["Pirates and their captains swing aboard on ropes.",
            "Shove them over the open left and right sides of the deck: "
-           "every pirate that sinks scores a point."], 3)
+           "every one that sinks scores a point."], 3)
     sea_patch(ctx, 190, 84, 280, 290)
     deck_patch(s, ctx, 290, 84, 180, 290, seed=13)
     splash = load("splash2.png")
     place(ctx, splash, 236, 250, 0, 1.0)
-    place(ctx, pirate_body("rest", 2), 312, 170, -70)
-    arrow(ctx, 286, 186, 246, 224)
-    place(ctx, player_body("shove3", 2), 400, 150, -90 + 25)
+    place(ctx, load("shove_90.png"), 424, 176, -90, 1.6, 0.8)
+    place(ctx, pirate_body("rest", 2), 306, 176, 90)
+    arrow(ctx, 280, 200, 250, 232)
+    place(ctx, player_body("shove3", 2), 424, 176, -90)
     fancy_text(s, "+1", 44, 236, 160, GOLD_LIGHT, GOLD_DARK, outline=INK, outline_width=3.5,
                shadow=0.6, shadow_offset=3)
     save(s, "tut/tutorial3.png")
@@ -259,8 +260,8 @@ def build_page4():
     ring = load("shove_360.png")
     place(ctx, ring, 330, 228, 0, 1.9, 0.9)
     place(ctx, captain_body("shove3", 2), 330, 228, 0)
-    place(ctx, pirate_body("rest", 2), 232, 318, 120, 0.9)
-    place(ctx, player_body("rest", 2), 430, 148, -120 + 180, 0.9)
+    place(ctx, pirate_body("rest", 2), 240, 312, 135, 0.9)
+    place(ctx, player_body("rest", 2), 412, 162, -135 + 180 + 90, 0.9)
     save(s, "tut/tutorial4.png")
 
 
