@@ -114,6 +114,7 @@ TEST(AssetManifest, NamesFilesThatExistAndEveryAssetInTheFolder) {
 
 TEST(AssetLoad, PicturesUploadAsGlTexturesAtTheirOwnSize) {
   EnsureGlWindow();
+  if (HasFatalFailure()) return;
   std::vector<std::string> pictures = FilesEndingIn(".png");
   ASSERT_FALSE(pictures.empty());
   for (const std::string& path : pictures) {
@@ -132,21 +133,24 @@ TEST(AssetLoad, PicturesUploadAsGlTexturesAtTheirOwnSize) {
     Texture* texture = LoadTexture(path.c_str());
     EXPECT_GT(texture->width, 0u);
     EXPECT_GT(texture->height, 0u);
-    ASSERT_NE(texture->glName, 0u);
-    EXPECT_EQ(glIsTexture(texture->glName), GL_TRUE);
-    GLint glWidth = 0, glHeight = 0;
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &glWidth);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &glHeight);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(uint32_t(glWidth), texture->width);
-    EXPECT_EQ(uint32_t(glHeight), texture->height);
+    EXPECT_NE(texture->glName, 0u);
+    if (texture->glName != 0) {
+      EXPECT_EQ(glIsTexture(texture->glName), GL_TRUE);
+      GLint glWidth = 0, glHeight = 0;
+      glBindTexture(GL_TEXTURE_2D, texture->glName);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &glWidth);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &glHeight);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      EXPECT_EQ(uint32_t(glWidth), texture->width);
+      EXPECT_EQ(uint32_t(glHeight), texture->height);
+    }
     DestroyTexture(texture);
   }
 }
 
 TEST(AssetLoad, DigitSetsHaveTenEqualPicturesAtLeastAPitchWide) {
   EnsureGlWindow();
+  if (HasFatalFailure()) return;
   // The pitch each set is drawn with.
   const std::map<std::string, int> pitches = {{"Resource/num/*.png", 38}, {"Resource/overnum/*.png", 48}};
   int sets = 0;
@@ -197,18 +201,20 @@ TEST_F(AssetAudio, SoundsAre16Bit44kWavesThatTheMixerLoads) {
     int channels = spec.channels;
     const int16_t* samples = reinterpret_cast<const int16_t*>(data);
     size_t count = length / 2;
-    ASSERT_GT(count, size_t(channels));
+    EXPECT_GT(count, size_t(channels));
     EXPECT_LT(count / channels, 44100u * 3) << "longer than three seconds";
-    for (int c = 0; c < channels; ++c) {
+    for (int c = 0; c < channels && count > size_t(channels); ++c) {
       EXPECT_LE(std::abs(samples[c]), 16);
       EXPECT_LE(std::abs(samples[count - channels + c]), 16);
     }
     SDL_FreeWAV(data);
 
     Sound* sound = LoadSound(path.c_str());
-    ASSERT_NE(sound->chunk, nullptr) << Mix_GetError();
-    EXPECT_GT(sound->chunk->alen, 0u);
-    Mix_FreeChunk(sound->chunk);
+    EXPECT_NE(sound->chunk, nullptr) << Mix_GetError();
+    if (sound->chunk) {
+      EXPECT_GT(sound->chunk->alen, 0u);
+      Mix_FreeChunk(sound->chunk);
+    }
     delete sound;
   }
 }
@@ -217,15 +223,18 @@ TEST_F(AssetAudio, MusicLoadsAsMp3) {
   std::vector<std::string> music = FilesEndingIn(".mp3");
   ASSERT_EQ(music.size(), 1u);
   Music* m = LoadMusic(music[0].c_str());
-  ASSERT_NE(m->music, nullptr) << Mix_GetError();
-  Mix_MusicType type = Mix_GetMusicType(m->music);
-  EXPECT_TRUE(type == MUS_MP3 || type == MUS_MP3_MAD) << "music type " << int(type);
-  Mix_FreeMusic(m->music);
+  EXPECT_NE(m->music, nullptr) << Mix_GetError();
+  if (m->music) {
+    Mix_MusicType type = Mix_GetMusicType(m->music);
+    EXPECT_TRUE(type == MUS_MP3 || type == MUS_MP3_MAD) << "music type " << int(type);
+    Mix_FreeMusic(m->music);
+  }
   delete m;
 }
 
 TEST(AssetLoad, FontOpensAndRendersText) {
   EnsureGlWindow();
+  if (HasFatalFailure()) return;
   std::vector<std::string> fonts = FilesEndingIn(".ttf");
   ASSERT_EQ(fonts.size(), 1u);
   bool started = false;
@@ -236,10 +245,13 @@ TEST(AssetLoad, FontOpensAndRendersText) {
   Font* font = OpenFont(fonts[0].c_str(), 30);
   ASSERT_NE(font, nullptr) << TTF_GetError();
   Texture* text = RenderTextTexture(font, "Top 12% of all scores!", TextColor{220, 220, 220, 220});
-  ASSERT_NE(text, nullptr);
-  EXPECT_GT(text->width, 200u);
-  EXPECT_GT(text->height, 20u);
-  DestroyTexture(text);
+  EXPECT_NE(text, nullptr);
+  if (text) {
+    EXPECT_NE(text->glName, 0u);
+    EXPECT_GT(text->width, 200u);
+    EXPECT_GT(text->height, 20u);
+    DestroyTexture(text);
+  }
   TTF_CloseFont(font);
   if (started) TTF_Quit();
 }
