@@ -6,12 +6,17 @@
 
 #include <cstdlib>
 
+#include "render/backend.h"
 #include "render/sprite.h"
 #include "shell/video.h"
 
 void EnsureGlWindow() {
   static bool open = false;
-  if (open) return;
+  if (open) {
+    // Tests of the null backend may have switched drawing away since.
+    SetRenderBackend(RenderBackend::OpenGL);
+    return;
+  }
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "drawing tests need an X display (./run-tests starts Xvfb)";
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   OpenVideoMode(false);
