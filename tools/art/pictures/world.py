@@ -578,17 +578,29 @@ def splash(name, frame):
                          color=(0.0, 0.02, 0.05))
         ctx.set_source_surface(sh)
         ctx.paint()
-        # Irregular white burst.
-        ctx.move_to(c + 18, c)
-        for i in range(1, 25):
-            a = i * 2 * math.pi / 24
-            rr = 17 + (6 if i % 2 else -2) + pr.uniform(-2, 2)
-            ctx.line_to(c + rr * math.cos(a), c + rr * math.sin(a))
-        ctx.close_path()
-        ctx.set_source_rgba(0.92, 0.97, 1.0, 0.95)
-        ctx.fill()
-        ctx.set_source_rgba(0.55, 0.80, 0.93, 0.9)
-        ctx.arc(c, c, 9, 0, 2 * math.pi)
+        # An irregular crown of white water, soft at its edge.
+        crown, cc = new(w, h)
+        pts = []
+        for i in range(40):
+            a = i * 2 * math.pi / 40
+            rr = pr.uniform(13, 17) + (pr.uniform(3, 10) if pr.random() < 0.45 else 0)
+            pts.append((c + rr * math.cos(a), c + rr * math.sin(a)))
+        cc.move_to(*pts[0])
+        for i in range(1, len(pts) + 1):
+            x0, y0 = pts[i - 1]
+            x1, y1 = pts[i % len(pts)]
+            cc.curve_to(x0, y0, (x0 + x1) / 2, (y0 + y1) / 2, x1, y1)
+        cc.close_path()
+        cc.set_source_rgba(0.92, 0.97, 1.0, 0.95)
+        cc.fill()
+        blur(crown, 1.0)
+        ctx.set_source_surface(crown)
+        ctx.paint()
+        g = cairo.RadialGradient(c, c, 2, c, c, 11)
+        g.add_color_stop_rgba(0, 0.45, 0.72, 0.88, 0.95)
+        g.add_color_stop_rgba(1, 0.80, 0.92, 0.98, 0.0)
+        ctx.set_source(g)
+        ctx.arc(c, c, 11, 0, 2 * math.pi)
         ctx.fill()
         for _ in range(14):
             a = pr.uniform(0, 2 * math.pi)
@@ -597,17 +609,26 @@ def splash(name, frame):
             ctx.arc(c + rr * math.cos(a), c + rr * math.sin(a), pr.uniform(1.2, 2.6), 0, 2 * math.pi)
             ctx.fill()
     elif frame == 1:
-        ctx.set_source_rgba(0.55, 0.80, 0.93, 0.45)
-        ctx.arc(c, c, 24, 0, 2 * math.pi)
+        ctx.set_source_rgba(0.55, 0.80, 0.93, 0.30)
+        ctx.arc(c, c, 25, 0, 2 * math.pi)
         ctx.fill()
-        ctx.set_source_rgba(0.93, 0.98, 1.0, 0.9)
-        ctx.set_line_width(7)
-        ctx.arc(c, c, 27, 0, 2 * math.pi)
-        ctx.stroke()
-        ctx.set_source_rgba(0.93, 0.98, 1.0, 0.7)
-        ctx.set_line_width(2.5)
-        ctx.arc(c, c, 14, 0, 2 * math.pi)
-        ctx.stroke()
+        ring, rc = new(w, h)
+        # A churning ring of foam: overlapping blobs of varying size.
+        for i in range(90):
+            a = i * 2 * math.pi / 90 + pr.uniform(-0.03, 0.03)
+            rr = 27 + pr.uniform(-2.5, 2.5)
+            rc.set_source_rgba(0.93, 0.98, 1.0, pr.uniform(0.6, 0.95))
+            rc.arc(c + rr * math.cos(a), c + rr * math.sin(a), pr.uniform(2.0, 4.6), 0, 2 * math.pi)
+            rc.fill()
+        for i in range(40):
+            a = pr.uniform(0, 2 * math.pi)
+            rr = 12 + pr.uniform(-2, 2)
+            rc.set_source_rgba(0.93, 0.98, 1.0, pr.uniform(0.3, 0.6))
+            rc.arc(c + rr * math.cos(a), c + rr * math.sin(a), pr.uniform(1.0, 2.4), 0, 2 * math.pi)
+            rc.fill()
+        blur(ring, 0.9)
+        ctx.set_source_surface(ring)
+        ctx.paint()
         for _ in range(18):
             a = pr.uniform(0, 2 * math.pi)
             rr = pr.uniform(34, 42)
@@ -615,21 +636,27 @@ def splash(name, frame):
             ctx.arc(c + rr * math.cos(a), c + rr * math.sin(a), pr.uniform(1.0, 2.2), 0, 2 * math.pi)
             ctx.fill()
     else:
-        ctx.set_source_rgba(0.55, 0.80, 0.93, 0.22)
+        ctx.set_source_rgba(0.55, 0.80, 0.93, 0.10)
         ctx.arc(c, c, 36, 0, 2 * math.pi)
         ctx.fill()
-        for i in range(36):
-            a = i * 2 * math.pi / 36 + pr.uniform(-0.05, 0.05)
-            rr = 38 + pr.uniform(-2.5, 2.5)
-            ctx.set_source_rgba(0.92, 0.97, 1.0, pr.uniform(0.3, 0.6))
-            ctx.arc(c + rr * math.cos(a), c + rr * math.sin(a), pr.uniform(1.2, 2.8), 0, 2 * math.pi)
-            ctx.fill()
-        for _ in range(10):
+        foam, fc = new(w, h)
+        for i in range(70):
+            a = i * 2 * math.pi / 70 + pr.uniform(-0.04, 0.04)
+            if math.sin(a * 3 + 1.0) > 0.75:
+                continue  # a few breaks where the foam has already gone
+            rr = 38 + pr.uniform(-3, 3)
+            fc.set_source_rgba(0.92, 0.97, 1.0, pr.uniform(0.25, 0.55))
+            fc.arc(c + rr * math.cos(a), c + rr * math.sin(a), pr.uniform(1.2, 3.0), 0, 2 * math.pi)
+            fc.fill()
+        for _ in range(12):
             a = pr.uniform(0, 2 * math.pi)
-            rr = pr.uniform(5, 22)
-            ctx.set_source_rgba(0.92, 0.97, 1.0, 0.35)
-            ctx.arc(c + rr * math.cos(a), c + rr * math.sin(a), pr.uniform(1.0, 2.0), 0, 2 * math.pi)
-            ctx.fill()
+            rr = pr.uniform(4, 26)
+            fc.set_source_rgba(0.92, 0.97, 1.0, 0.3)
+            fc.arc(c + rr * math.cos(a), c + rr * math.sin(a), pr.uniform(0.8, 1.8), 0, 2 * math.pi)
+            fc.fill()
+        blur(foam, 0.8)
+        ctx.set_source_surface(foam)
+        ctx.paint()
     save(s, name)
 
 
