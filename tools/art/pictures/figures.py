@@ -6,7 +6,7 @@ import math
 
 import cairo
 
-from common import INK, ellipse, new, rgb, rounded_rect, save
+from common import INK, ellipse, new, rgb, save
 
 # Figures are drawn a little larger than their sketch units so that the body
 # fills the collision circle (radius 16, captains 18).
@@ -243,7 +243,6 @@ def captain_body(pose, zoom=1):
         for i in range(9):
             a = math.pi * (0.1 + 0.8 * i / 8)
             a = a if side > 0 else math.pi - a
-            a = -a + math.pi / 2 if False else a
             ctx.move_to(ex, ey)
             ctx.line_to(ex + side * 7.2 * abs(math.cos(a - math.pi / 2)) + side * 1.5, ey + 6.6 * math.sin(a) - 3.3)
         ctx.set_line_width(1.3)

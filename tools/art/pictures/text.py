@@ -2,7 +2,6 @@
 bar, labels, the game-over title, the new-best badge, the pause picture
 and the two sets of digits."""
 
-import math
 
 import cairo
 import numpy as np
@@ -38,7 +37,6 @@ def title():
         for k in range(1, 24):
             t = k / 24
             x = x0 + (x1 - x0) * t
-            yy = ty - 10 + 8 * math.sin(t * math.pi * 2) * 0.0
             mt = 1 - t
             yy = (mt ** 3) * (ty - 10) + 3 * mt * mt * t * (ty - 2) + 3 * mt * t * t * (ty - 18) + t ** 3 * (ty - 10)
             ctx.move_to(x - 1.2, yy - 1.5)

@@ -2,6 +2,7 @@
 the ship's shadow, water spots, splashes and the death circle."""
 
 import math
+import random
 
 import cairo
 import numpy as np
@@ -170,10 +171,6 @@ def rail(ctx, y_screen, r):
     """A wooden rail across the deck with turned balusters under its cap."""
     y = py(y_screen)
     x0, x1 = HULL_LEFT, HULL_RIGHT
-    # Shadow on the deck below and to the right (light from the upper left).
-    ctx.save()
-    ctx.set_source_rgba(0, 0, 0, 0.0)
-    ctx.restore()
     # Cap rail.
     g = cairo.LinearGradient(0, y - 6, 0, y + 6)
     g.add_color_stop_rgb(0, *rgb("#d9a86b"))
@@ -374,7 +371,6 @@ def deck():
     x0, y0, x1, y1 = CRATES
     y0, y1 = py(y0), py(y1)
     cw, ch = (x1 - x0) / 2, (y1 - y0) / 2
-    import random
     cr = random.Random(4)
     for i in range(2):
         for j in range(2):

@@ -6,7 +6,7 @@ import sys
 
 import numpy as np
 
-from shanty import CUT, LOOP
+from shanty import LOOP
 
 DELAY = 1105   # LAME's 576 samples of encoder delay plus libmad's 529
 

@@ -16,12 +16,11 @@ one whole buffer of silence before restarting. An odd number of 1152-sample
 frames never fills a whole number of power-of-two buffers (256 samples or
 more), so the first case always applies."""
 
-import os
 import sys
 
 import numpy as np
 
-from synth import (OUT, RATE, adsr, band, convolve, exp_env, midi_hz, noise,
+from synth import (RATE, adsr, band, convolve, exp_env, midi_hz, noise,
                    reverb_ir, write_wav)
 
 FRAMES = 1313                # MP3 frames in the loop: odd, see above
