@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "render/backend.h"
 #include "render/sprite.h"
 #include "shell/video.h"
 
@@ -27,7 +28,11 @@ void LockDisplay(const char* display) {
 
 void EnsureGlWindow() {
   static bool open = false;
-  if (open) return;
+  if (open) {
+    // Tests of the null backend may have switched drawing away since.
+    SetRenderBackend(RenderBackend::OpenGL);
+    return;
+  }
   const char* display = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr) << "drawing tests need an X display (./run-tests starts Xvfb)";
   LockDisplay(display);
