@@ -1,0 +1,106 @@
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/sprite.h"
+#include "render/texture.h"
+#include "support/gl_window.h"
+
+namespace {
+
+GLint InternalFormat(const Texture* t) {
+  GLint format = 0;
+  glBindTexture(GL_TEXTURE_2D, t->glName);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return format;
+}
+
+// A picture whose quadrants differ, so orientation shows: red top-left,
+// green top-right, blue bottom-right, white bottom-left.
+std::vector<uint8_t> QuadrantPixels(int w, int h) {
+  std::vector<uint8_t> px(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(size_t(y) * w + x) * 4];
+      bool right = x >= w / 2, bottom = y >= h / 2;
+      p[0] = (!bottom && !right) || (bottom && !right) ? 255 : 0;
+      p[1] = (!bottom && right) || (bottom && !right) ? 255 : 0;
+      p[2] = (bottom && right) || (bottom && !right) ? 255 : 0;
+      p[3] = 255;
+    }
+  return px;
+}
+
+TEST(TextureGlTest, SurfacesUploadAtTheirOwnSizeAndFormat) {
+  EnsureGlWindow();
+  SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, 37, 21, 24, 0xFF, 0xFF00, 0xFF0000, 0);
+  SDL_Surface* rgba =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, 37, 21, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+  Texture* a = TextureFromSurface(rgb);
+  Texture* b = TextureFromSurface(rgba);
+  EXPECT_EQ(a->width, 37u);
+  EXPECT_EQ(a->height, 21u);
+  EXPECT_NE(a->glName, 0u);
+  EXPECT_EQ(InternalFormat(a), GL_RGB);
+  EXPECT_EQ(InternalFormat(b), GL_RGBA);
+  EXPECT_EQ(a->scale, 1.0f);
+  EXPECT_EQ(a->red, 1.0f);
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(rgba);
+  DestroyTexture(a);
+  DestroyTexture(b);
+}
+
+TEST(TextureGlTest, UploadingAgainReplacesTheGlTexture) {
+  EnsureGlWindow();
+  int live = LiveGlTextureCount();
+  Texture* t = new Texture();
+  std::vector<uint8_t> px = QuadrantPixels(8, 8);
+  UploadPixels(t, 8, 8, px.data(), kPixelsRGBA);
+  GLuint first = t->glName;
+  UploadPixels(t, 4, 4, px.data(), kPixelsRGBA);
+  EXPECT_EQ(LiveGlTextureCount(), live + 1);
+  EXPECT_FALSE(glIsTexture(first) && first != t->glName);
+  EXPECT_EQ(t->width, 4u);
+  DestroyTexture(t);
+  EXPECT_EQ(LiveGlTextureCount(), live);
+}
+
+TEST(SpriteGlTest, QuarterTurnAboutTheCentreShowsOnScreen) {
+  EnsureGlWindow();
+  Texture* t = new Texture();
+  std::vector<uint8_t> px = QuadrantPixels(100, 100);
+  UploadPixels(t, 100, 100, px.data(), kPixelsRGBA);
+
+  ClearGlFrame();
+  DrawSprite(t, 300, 300, 0, 0, 0);  // natural size, top-left at (300, 300)
+  Rgba topLeft = ReadPixel(310, 310), bottomRight = ReadPixel(390, 390);
+  EXPECT_EQ(topLeft.r, 255);
+  EXPECT_EQ(topLeft.b, 0);
+  EXPECT_EQ(bottomRight.b, 255);
+  EXPECT_EQ(bottomRight.r, 0);
+  EXPECT_EQ(ReadPixel(295, 295).r, 0);  // nothing outside the quad
+
+  // Counter-clockwise by 90 about the centre: the red corner moves to the
+  // bottom-left and the green one to the top-left.
+  ClearGlFrame();
+  DrawSprite(t, 350, 350, 50, 50, 90);
+  Rgba bl = ReadPixel(310, 390), tl = ReadPixel(310, 310);
+  EXPECT_EQ(bl.r, 255);
+  EXPECT_EQ(bl.g, 0);
+  EXPECT_EQ(tl.g, 255);
+  EXPECT_EQ(tl.r, 0);
+
+  // A half-transparent draw colour fades the picture.
+  ClearGlFrame();
+  SetDrawColor(1, 1, 1, 0.5f);
+  DrawStretched(t, 0, 1024, 0, 768, 0, 0, 0);
+  SetDrawColor(1, 1, 1, 1);
+  EXPECT_NEAR(ReadPixel(100, 100).r, 128, 2);
+  DestroyTexture(t);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// A real OpenGL window for drawing tests, opened once per test process on the
+// X display that the test run provides (Xvfb with Mesa's software renderer).
+
+#include <cstdint>
+#include <vector>
+
+// Opens the window the first time; fails the calling test when no display.
+void EnsureGlWindow();
+
+struct Rgba {
+  uint8_t r, g, b, a;
+};
+
+// Clears the frame to opaque black with the default view.
+void ClearGlFrame();
+// Reads one pixel of the frame being drawn, in view coordinates (y down).
+Rgba ReadPixel(int x, int y);
