@@ -102,8 +102,6 @@ extern Texture* stunPicture;
 void LoadCharacterResources();
 
 // Pictures are loaded once per file and shared by every figure that shows
-// them; they live until the program ends.
+// them (a shove mark may outlive the figure that left it); they live until
+// the program ends.
 Texture* SharedPicture(const char* path);
-// Forgets the shared pictures and resources (destroying them); for tests, with
-// no figure alive.
-void ResetCharacterResources();

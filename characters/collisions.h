@@ -15,6 +15,10 @@ Vec2 ResolveWalls(const Ship& ship, Vec2 p, float radius);
 // player's figure (unless it is the mover) and the walls.
 Vec2 ResolveCollisions(const Character& mover, Vec2 p);
 
+// A landing point moved to the nearest point outside the deck's obstacles,
+// each grown by the figure's radius; points already outside stay as they are.
+Vec2 ClearOfObstacles(const Ship& ship, Vec2 p, float radius);
+
 // The walkable horizontal span of the deck at the ship's present roll.
 struct DeckSpan {
   float left;

@@ -33,6 +33,10 @@ class EngineScreen : public InvGameScreen {
   // Puts the deck back for a new game and enters Playing.
   void RestartGame();
 
+  // The longest time step one update takes; a longer one (after a stall) is
+  // cut to this.
+  static constexpr double kLongestStep = 0.05;
+
   Player* player = nullptr;
   Ship* ship = nullptr;
   Cannons* cannons = nullptr;
