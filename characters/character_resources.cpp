@@ -10,9 +10,10 @@ Texture* shadowPicture = nullptr;
 Texture* stunPicture = nullptr;
 
 namespace {
+// Never destroyed: the pictures live until the process ends.
 std::map<std::string, Texture*>& PictureCache() {
-  static std::map<std::string, Texture*> cache;
-  return cache;
+  static auto* cache = new std::map<std::string, Texture*>();
+  return *cache;
 }
 
 // The boarders' pictures, loaded with the rest so that the first boarder of a

@@ -15,13 +15,10 @@
 #include "shell/audio.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "world/cannons.h"
 #include "world/sea.h"
 #include "world/ship.h"
 #include "world/wood_fragments.h"
-#if __has_include("world/cannons.h")
-#include "world/cannons.h"
-#define BRINEBASH_HAS_CANNONS 1
-#endif
 
 EngineScreen* gameScreen = nullptr;
 
@@ -50,9 +47,7 @@ void EngineScreen::LoadContent() {
 
   player = new Player(this);
   ship = new Ship(this);
-#ifdef BRINEBASH_HAS_CANNONS
   cannons = new Cannons(this);
-#endif
   ropePicture = LoadTexture("Resource/rope.png");
 
   LoadSea();
@@ -129,9 +124,7 @@ void EngineScreen::Update(double seconds) {
 
   if (state == Playing || state == GameOver) {
     UpdateEnemies(seconds);
-#ifdef BRINEBASH_HAS_CANNONS
     cannons->Update(seconds);
-#endif
   }
 
   if (DeathCircleAtRest() && state == Playing) {
@@ -140,9 +133,7 @@ void EngineScreen::Update(double seconds) {
     if (player->fallen) {
       state = GameOver;
       // Front end: SaveProfile() and BeginGameOver() go here.
-#ifdef BRINEBASH_HAS_CANNONS
       cannons->Rearm();
-#endif
       SetMusicVolume(kFallenMusicVolume);
     }
   }
@@ -159,9 +150,7 @@ void EngineScreen::Draw() {
     DrawShoveMarks();
     player->Draw();
     for (Enemy* enemy : enemies) enemy->Draw();
-#ifdef BRINEBASH_HAS_CANNONS
     cannons->Draw();
-#endif
     for (WoodFragment* fragment : woodFragments) DrawWoodFragment(*fragment);
     // Front end: the tutorial page (DrawTutorialPage) goes here.
   }
@@ -188,9 +177,7 @@ void EngineScreen::RestartGame() {
   player->y = 150.0f;
   player->ResetFeet();
 
-#ifdef BRINEBASH_HAS_CANNONS
   cannons->Reset();
-#endif
   ClearEnemies();
   ScatterWaterBesideShip();
 
