@@ -5,8 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "game/engine_screen.h"
 #include "render/backend.h"
+#include "render/digits.h"
 #include "render/texture.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -193,6 +196,37 @@ TEST_F(ShipTest, WallsCloseTheThreeObstaclesAndLeaveTheSidesOpen) {
   EXPECT_EQ(ship_.walls[2].y1, 665.0f);
   EXPECT_EQ(ship_.walls[1].x1, 159.0f);
   EXPECT_EQ(ship_.walls[3].x1, 864.0f);
+}
+
+TEST(ShipScoreTest, PaintsTheGameScoreCentredOnTheDeck) {
+  EngineScreen& screen = StartHeadlessGame();
+  Ship& ship = *screen.ship;
+  ship.roll = 0.0f;
+  for (int32_t score : {7, 12}) {
+    screen.score = score;
+    StartDrawRecording();
+    ship.Draw();
+    std::vector<DrawRecord> drawn = RecordedDraws();
+    ClearRecordedDraws();
+    DrawNumberCentred(ship.scoreDigits, score, 512.0f, 128.0f);
+    std::vector<DrawRecord> expected = RecordedDraws();
+    StopDrawRecording();
+    ClearRecordedDraws();
+
+    const size_t digits = score < 10 ? 1 : 2;
+    ASSERT_EQ(expected.size(), digits);
+    ASSERT_EQ(drawn.size(), 4 + digits);  // shadow, wakes, deck, then the score
+    for (size_t i = 0; i < digits; ++i) {
+      const DrawRecord& d = drawn[4 + i];
+      EXPECT_EQ(d.texture, expected[i].texture);
+      for (int c = 0; c < 4; ++c) {
+        EXPECT_FLOAT_EQ(d.x[c], expected[i].x[c]);
+        EXPECT_FLOAT_EQ(d.y[c], expected[i].y[c]);
+      }
+    }
+  }
+  EXPECT_EQ(RecordedDraws().size(), 0u);
+  ResetGameModules();
 }
 
 }  // namespace
