@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "game/engine_screen.h"
+#include "persistence/profile.h"
 #include "shell/check.h"
 #include "shell/main_loop.h"
 #include "shell/random.h"
@@ -18,7 +19,7 @@ namespace {
 
 bool PollEvent(SDL_Event* event) { return SDL_PollEvent(event) != 0; }
 
-void SaveOnQuit() {}
+void SaveOnQuit() { SaveProfile(); }
 
 // A failed check must not leave the display in the game's video mode.
 void QuitSdlOnFatal() { SDL_Quit(); }

@@ -1,0 +1,26 @@
+#pragma once
+// The game's own data folder, where the profile and the best score live:
+// $XDG_DATA_HOME/Brinebash, or ~/.local/share/Brinebash when that is unset.
+
+#include <string>
+
+// The folder for the given XDG_DATA_HOME and home values (either may be
+// absent). Relative values are ignored, as the XDG rules ask. Empty when
+// neither gives a place.
+std::string DataFolderFor(const char* xdgDataHome, const char* home);
+
+// The folder for the current environment and user; empty when no home can
+// be found, and the game then keeps its values in memory only.
+std::string DataFolder();
+
+// Creates the folder and any missing parents. A folder that already exists
+// counts as success; anything in the way that is not a folder is a failure.
+bool CreateFolders(const std::string& folder);
+
+// The path of one file in the data folder after making sure the folder
+// exists; empty when there is no folder to write to.
+std::string PrepareDataFile(const char* fileName);
+
+// The path of one file in the data folder without creating anything; empty
+// when there is no data folder.
+std::string DataFilePath(const char* fileName);

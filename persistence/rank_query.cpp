@@ -1,0 +1,118 @@
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "persistence/answer_file.h"
+#include "persistence/rank_answer.h"
+#include "persistence/score_client.h"
+#include "persistence/score_server.h"
+#include "persistence/url_download.h"
+
+std::atomic<int32_t> rankPercent{100};
+std::atomic<bool> rankPending{false};
+
+namespace {
+
+// A rank answer starts with its number; this is plenty to read.
+constexpr size_t kRankAnswerBytes = 256;
+
+struct RankRequest {
+  uint32_t generation = 0;
+  int32_t score = 0;
+  std::string server;
+  std::string answerFolder;
+};
+
+// Shared by the main thread and the rank threads. Made once and never
+// destroyed, so a thread still waiting on the server while the program ends
+// never finds it gone.
+struct RankQueries {
+  std::mutex lock;
+  RankRequest newest;          // the query whose answer counts
+  uint32_t takenGeneration = 0;  // the newest query a thread has taken on
+  int32_t threadsUnderWay = 0;
+};
+
+RankQueries& Queries() {
+  static RankQueries* queries = new RankQueries();
+  return *queries;
+}
+
+std::optional<int32_t> FetchRankPercent(const RankRequest& request) {
+  AnswerFile answer(request.answerFolder, "bnb_rank");
+  if (!answer.IsOpen()) return std::nullopt;
+  urlsubmitCallback callback;
+  DownloadToFile(RankQueryUrl(request.server, request.score), answer.Descriptor(), callback);
+  if (!callback.Progressed()) return std::nullopt;
+  std::optional<std::string> text = answer.ReadStart(kRankAnswerBytes);
+  if (!text) return std::nullopt;
+  return RankPercentFromAnswer(*text);
+}
+
+}  // namespace
+
+void StartRankQuery(int32_t score) {
+  PrepareDownloads();
+  RankRequest request{0, score, ScoreServerAddress(), AnswerFolder()};
+  RankQueries& queries = Queries();
+  bool startThread = false;
+  {
+    std::lock_guard<std::mutex> guard(queries.lock);
+    request.generation = queries.newest.generation + 1;
+    queries.newest = std::move(request);
+    rankPending.store(true, std::memory_order_release);
+    startThread = queries.threadsUnderWay < kMaxRankThreads;
+    if (startThread) queries.threadsUnderWay += 1;
+  }
+  if (!startThread) return;
+  try {
+    std::thread(RankQueryThread).detach();
+  } catch (const std::system_error&) {
+    std::lock_guard<std::mutex> guard(queries.lock);
+    queries.threadsUnderWay -= 1;
+  }
+}
+
+void RankQueryThread() {
+  RankQueries& queries = Queries();
+  for (;;) {
+    RankRequest request;
+    {
+      std::lock_guard<std::mutex> guard(queries.lock);
+      if (queries.takenGeneration == queries.newest.generation) {
+        queries.threadsUnderWay -= 1;
+        return;
+      }
+      queries.takenGeneration = queries.newest.generation;
+      request = queries.newest;
+    }
+    std::optional<int32_t> percent = FetchRankPercent(request);
+    if (!percent) continue;
+    std::lock_guard<std::mutex> guard(queries.lock);
+    // An answer to an older query must not stand as the rank of a newer score.
+    if (request.generation == queries.newest.generation) {
+      rankPercent.store(*percent, std::memory_order_release);
+      rankPending.store(false, std::memory_order_release);
+    }
+  }
+}
+
+int32_t RankThreadsUnderWay() {
+  RankQueries& queries = Queries();
+  std::lock_guard<std::mutex> guard(queries.lock);
+  return queries.threadsUnderWay;
+}
+
+void ResetScoreClient() {
+  RankQueries& queries = Queries();
+  {
+    std::lock_guard<std::mutex> guard(queries.lock);
+    queries.newest.generation += 1;
+    queries.newest.score = 0;
+    queries.takenGeneration = queries.newest.generation;
+    rankPercent.store(100);
+    rankPending.store(false);
+  }
+  ResetDownloadTimeouts();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Where the score server is and the requests it understands.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Used when BRINEBASH_SCORE_SERVER is unset or empty.
+constexpr const char* kDefaultScoreServer = "http://127.0.0.1:8765";
+
+// The server's address from BRINEBASH_SCORE_SERVER, without a trailing '/'.
+std::string ScoreServerAddress();
+
+std::string SubmissionUrl(std::string_view server, std::string_view name, int32_t score);
+std::string RankQueryUrl(std::string_view server, int32_t score);

@@ -1,0 +1,74 @@
+#include "persistence/url_download.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+
+namespace {
+
+std::atomic<long> connectTimeoutMs{kConnectTimeoutMs};
+std::atomic<long> totalTimeoutMs{kTotalTimeoutMs};
+
+struct Transfer {
+  int fd;
+  size_t written;
+  urlsubmitCallback* callback;
+};
+
+size_t WriteAnswer(char* data, size_t size, size_t count, void* user) {
+  Transfer* transfer = static_cast<Transfer*>(user);
+  size_t bytes = size * count;
+  transfer->callback->OnProgress(bytes);
+  if (transfer->written + bytes > kMaxAnswerBytes) return 0;  // ends the transfer
+  if (transfer->fd >= 0) {
+    for (size_t done = 0; done < bytes;) {
+      ssize_t put = write(transfer->fd, data + done, bytes - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return 0;
+      done += size_t(put);
+    }
+  }
+  transfer->written += bytes;
+  return bytes;
+}
+
+}  // namespace
+
+void PrepareDownloads() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool DownloadToFile(const std::string& url, int fd, urlsubmitCallback& callback) {
+  PrepareDownloads();
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) return false;
+  Transfer transfer{fd, 0, &callback};
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+#if LIBCURL_VERSION_NUM >= 0x075500
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // threads must not use signals for time-outs
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs.load());
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs.load());
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brinebash");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteAnswer);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  CURLcode result = curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  return result == CURLE_OK;
+}
+
+void SetDownloadTimeouts(long connectMs, long totalMs) {
+  connectTimeoutMs = connectMs;
+  totalTimeoutMs = totalMs;
+}
+
+void ResetDownloadTimeouts() { SetDownloadTimeouts(kConnectTimeoutMs, kTotalTimeoutMs); }

@@ -1,0 +1,41 @@
+#pragma once
+// The download layer over libcurl: a synchronous HTTP GET whose answer body
+// goes to a file, with a progress report telling whether any data arrived.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Told about each piece of the answer as it arrives, on the downloading
+// thread; one per request, used only by the thread that made it.
+class urlsubmitCallback {
+ public:
+  // A progress count above 0 means data has arrived.
+  void OnProgress(uint64_t progress) {
+    if (progress > 0) progressed = true;
+  }
+  bool Progressed() const { return progressed; }
+
+ private:
+  bool progressed = false;
+};
+
+// Answers beyond this size are cut off; a rank answer needs a few bytes.
+constexpr size_t kMaxAnswerBytes = 64 * 1024;
+
+// Time-outs that keep a silent server from holding a thread for long.
+constexpr long kConnectTimeoutMs = 3000;
+constexpr long kTotalTimeoutMs = 5000;
+
+// Readies libcurl once for the whole program. It is never shut down again:
+// a request still waiting when the program ends must not find it gone.
+void PrepareDownloads();
+
+// GETs the http or https URL and writes the answer body to fd (discarded when
+// fd is -1). HTTP errors deliver no body. Answers whether the transfer
+// completed; the callback tells whether data arrived.
+bool DownloadToFile(const std::string& url, int fd, urlsubmitCallback& callback);
+
+// Shorter time-outs for tests; ResetDownloadTimeouts puts the usual back.
+void SetDownloadTimeouts(long connectMs, long totalMs);
+void ResetDownloadTimeouts();

@@ -1,0 +1,120 @@
+#include "persistence/high_score.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <csignal>
+
+#include "persistence/loopback_server.h"
+#include "persistence/persistence_fixture.h"
+#include "persistence/profile.h"
+#include "persistence/score_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class HighScoreTest : public PersistenceTest {
+ protected:
+  void SetUp() override {
+    PersistenceTest::SetUp();
+    server = std::make_unique<LoopbackServer>([](const std::string&) { return LoopbackReply{"ok"}; });
+    SetEnv("BRINEBASH_SCORE_SERVER", server->Address().c_str());
+  }
+  void TearDown() override {
+    EXPECT_TRUE(WaitUntil([] { return SubmissionThreadsUnderWay() == 0; }, 10s));
+    server.reset();
+    PersistenceTest::TearDown();
+  }
+
+  std::unique_ptr<LoopbackServer> server;
+};
+
+TEST_F(HighScoreTest, MissingOrShortFilesGiveZero) {
+  LoadBestScore();
+  EXPECT_EQ(bestScore, 0);
+  for (size_t size = 0; size < 4; ++size) {
+    WriteBytes(DataFile("hscore"), std::string(size, '\x7f'));
+    LoadBestScore();
+    EXPECT_EQ(bestScore, 0) << size << " bytes";
+  }
+}
+
+TEST_F(HighScoreTest, AnyThirtyTwoBitValueLoadsUnchanged) {
+  for (int32_t value : {INT32_MIN, -1, 0, 1, 0x01020304, INT32_MAX}) {
+    WriteBytes(DataFile("hscore"), Le32(value));
+    LoadBestScore();
+    EXPECT_EQ(bestScore, value);
+  }
+}
+
+TEST_F(HighScoreTest, FirstGameWritesItsScoreAndSubmitsIt) {
+  LoadBestScore();
+  SetUserName("Pat");
+  EXPECT_TRUE(RecordScore(5));
+  EXPECT_EQ(bestScore, 5);
+  EXPECT_EQ(ReadBytes(DataFile("hscore")), Le32(5));
+  ASSERT_TRUE(server->WaitForRequests(1, 5s));
+  EXPECT_EQ(server->RequestLines()[0], "GET /projects/hscore_submit.php?game=brinebash&n=Pat&s=5 HTTP/1.1");
+}
+
+TEST_F(HighScoreTest, TheLargestScoreSurvivesASaveAndALoad) {
+  EXPECT_TRUE(RecordScore(INT32_MAX));
+  ResetHighScore();
+  LoadBestScore();
+  EXPECT_EQ(bestScore, INT32_MAX);
+}
+
+TEST_F(HighScoreTest, ScoresNotAboveTheBestAreSubmittedButLeaveTheFile) {
+  WriteBytes(DataFile("hscore"), Le32(7) + "tail");  // proves the file is left as it was
+  LoadBestScore();
+  ASSERT_EQ(bestScore, 7);
+  EXPECT_FALSE(RecordScore(7));
+  EXPECT_FALSE(RecordScore(3));
+  EXPECT_EQ(bestScore, 7);
+  EXPECT_EQ(ReadBytes(DataFile("hscore")), Le32(7) + "tail");
+  ASSERT_TRUE(server->WaitForRequests(2, 5s));
+  std::vector<std::string> submitted;
+  for (const std::string& line : server->RequestLines()) submitted.push_back(QueryParameter(line, "s"));
+  std::sort(submitted.begin(), submitted.end());
+  EXPECT_EQ(submitted, (std::vector<std::string>{"3", "7"}));
+}
+
+TEST_F(HighScoreTest, ScoresOfZeroOrLessAreNeitherSubmittedNorBest) {
+  EXPECT_FALSE(RecordScore(0));
+  EXPECT_FALSE(RecordScore(-4));
+  EXPECT_EQ(SubmissionThreadsUnderWay(), 0);
+  EXPECT_FALSE(server->WaitForRequests(1, 300ms));
+  EXPECT_FALSE(ReadBytes(DataFile("hscore")));
+}
+
+TEST_F(HighScoreTest, ANewBestCountsEvenWhenItCannotBeWritten) {
+  WriteBytes(root + "/blocked", "x");
+  SetEnv("XDG_DATA_HOME", (root + "/blocked").c_str());
+  EXPECT_TRUE(RecordScore(12));
+  EXPECT_EQ(bestScore, 12);
+  EXPECT_FALSE(RecordScore(12));
+}
+
+TEST_F(HighScoreTest, AWriteThatFailsPartWayKeepsThePreviousBest) {
+  ASSERT_TRUE(RecordScore(9));
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 2;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool newBest = RecordScore(300);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_TRUE(newBest);
+  EXPECT_EQ(bestScore, 300);
+  EXPECT_EQ(ReadBytes(DataFile("hscore")), Le32(9));
+  EXPECT_EQ(FilesIn(dataHome + "/Brinebash"), std::vector<std::string>{"hscore"});
+}
+
+}  // namespace

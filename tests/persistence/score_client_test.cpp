@@ -1,0 +1,213 @@
+#include "persistence/score_client.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "persistence/loopback_server.h"
+#include "persistence/persistence_fixture.h"
+#include "persistence/url_download.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool NoThreadsLeft() { return RankThreadsUnderWay() == 0 && SubmissionThreadsUnderWay() == 0; }
+
+// Starts a call and answers how long the caller was held up.
+template <typename Call>
+std::chrono::milliseconds TimeOf(Call call) {
+  auto start = std::chrono::steady_clock::now();
+  call();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+class ScoreClientTest : public PersistenceTest {
+ protected:
+  void TearDown() override {
+    server.reset();  // closes held connections so the threads end
+    EXPECT_TRUE(WaitUntil(NoThreadsLeft, 10s));
+    PersistenceTest::TearDown();
+  }
+
+  void Serve(LoopbackServer::Handler handler) {
+    server = std::make_unique<LoopbackServer>(std::move(handler));
+    SetEnv("BRINEBASH_SCORE_SERVER", server->Address().c_str());
+  }
+
+  std::unique_ptr<LoopbackServer> server;
+};
+
+TEST_F(ScoreClientTest, ASubmissionSendsTheVeryNameAndTheScore) {
+  Serve([](const std::string&) { return LoopbackReply{"thanks"}; });
+  const std::string name = "A&s=1 #%+B";
+  StartScoreSubmission(new SubmitScoreRecord{42, name});
+  ASSERT_TRUE(server->WaitForRequests(1, 5s));
+  std::string line = server->RequestLines()[0];
+  EXPECT_EQ(line, "GET /projects/hscore_submit.php?game=brinebash&n=A%26s%3D1%20%23%25%2BB&s=42 HTTP/1.1");
+  EXPECT_EQ(QueryParameter(line, "n"), name);
+  EXPECT_EQ(QueryParameter(line, "s"), "42");
+  EXPECT_EQ(QueryParameter(line, "game"), "brinebash");
+  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  EXPECT_TRUE(FilesIn(runtimeDir).empty());  // the answer file is gone
+}
+
+TEST_F(ScoreClientTest, ARankQueryAsksForTheScoreAndStoresThePercentage) {
+  Serve([](const std::string&) { return LoopbackReply{"37<html><body>Rank</body></html>"}; });
+  StartRankQuery(1234);
+  EXPECT_TRUE(rankPending.load());
+  ASSERT_TRUE(WaitUntil([] { return !rankPending.load(std::memory_order_acquire); }, 5s));
+  EXPECT_EQ(rankPercent.load(std::memory_order_acquire), 63);
+  EXPECT_EQ(server->RequestLines(), std::vector<std::string>{
+                                        "GET /projects/hscore_getrank.php?game=brinebash&score=1234 HTTP/1.1"});
+  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  EXPECT_TRUE(FilesIn(runtimeDir).empty());
+}
+
+TEST_F(ScoreClientTest, RankAnswersFromTheServer) {
+  struct Case {
+    const char* body;
+    int status;
+    std::optional<int32_t> percent;  // nothing: the query stays pending
+  };
+  const Case cases[] = {
+      {"0", 200, 100},
+      {"100", 200, 0},
+      {"101", 200, 1},
+      {"123456789012345678901234567890", 200, 1},
+      {"-50", 200, 100},
+      {"not a number", 200, std::nullopt},
+      {"", 200, std::nullopt},
+      {"5", 404, std::nullopt},  // an error page is not a rank
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    ResetScoreClient();
+    rankPercent = 77;
+    Serve([&](const std::string&) { return LoopbackReply{c.body, c.status}; });
+    StartRankQuery(10);
+    ASSERT_TRUE(server->WaitForRequests(1, 5s));
+    ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+    EXPECT_EQ(rankPending.load(), !c.percent.has_value());
+    EXPECT_EQ(rankPercent.load(), c.percent.value_or(77));
+    EXPECT_TRUE(FilesIn(runtimeDir).empty());
+    server.reset();
+  }
+}
+
+TEST_F(ScoreClientTest, AnUnreachableServerLeavesTheRankPendingWithoutHoldingTheCaller) {
+  SetEnv("BRINEBASH_SCORE_SERVER", UnreachableAddress().c_str());
+  EXPECT_LT(TimeOf([] {
+              StartRankQuery(8);
+              StartScoreSubmission(new SubmitScoreRecord{8, "Pat"});
+            }),
+            200ms);
+  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  EXPECT_TRUE(rankPending.load());
+  EXPECT_EQ(rankPercent.load(), 100);
+  EXPECT_TRUE(FilesIn(runtimeDir).empty());
+}
+
+TEST_F(ScoreClientTest, ASilentServerTimesOutAndLeavesTheRankPending) {
+  Serve([](const std::string&) { return LoopbackReply{"", 200, false, true}; });
+  SetDownloadTimeouts(500, 500);
+  EXPECT_LT(TimeOf([] { StartRankQuery(8); }), 200ms);
+  ASSERT_TRUE(server->WaitForRequests(1, 5s));
+
+  // While the server says nothing, the answer file waits in the private
+  // folder under a fresh name that only the player can read.
+  std::vector<std::string> files = FilesIn(runtimeDir);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].rfind("bnb_rank", 0), 0u);
+  struct stat info;
+  ASSERT_EQ(stat((runtimeDir + "/" + files[0]).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_TRUE(rankPending.load());
+
+  // The time-out ends the thread although the server still holds the line.
+  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  EXPECT_TRUE(rankPending.load());
+  EXPECT_EQ(rankPercent.load(), 100);
+  EXPECT_TRUE(FilesIn(runtimeDir).empty());
+}
+
+TEST_F(ScoreClientTest, AnswerFilesFallBackToTmpdir) {
+  std::string tmp = root + "/tmp";
+  WriteBytes(tmp + "/keep", "");
+  SetEnv("XDG_RUNTIME_DIR", nullptr);
+  SetEnv("TMPDIR", tmp.c_str());
+  Serve([](const std::string&) { return LoopbackReply{"", 200, false, true}; });
+  StartRankQuery(3);
+  ASSERT_TRUE(server->WaitForRequests(1, 5s));
+  std::vector<std::string> files = FilesIn(tmp);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].rfind("bnb_rank", 0), 0u);
+}
+
+// The statistics page asks for best score 5 against a slow server, then a
+// game over asks for the new best 50.
+TEST_F(ScoreClientTest, ALateAnswerToAnOlderQueryIsIgnored) {
+  Serve([](const std::string& line) {
+    if (QueryParameter(line, "score") == "5") return LoopbackReply{"10", 200, true};
+    return LoopbackReply{"30"};
+  });
+  StartRankQuery(5);
+  ASSERT_TRUE(server->WaitForRequests(1, 5s));
+  StartRankQuery(50);
+  ASSERT_TRUE(WaitUntil([] { return !rankPending.load(std::memory_order_acquire); }, 5s));
+  EXPECT_EQ(rankPercent.load(std::memory_order_acquire), 70);
+
+  server->Release();
+  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  EXPECT_FALSE(rankPending.load());
+  EXPECT_EQ(rankPercent.load(), 70);
+}
+
+TEST_F(ScoreClientTest, AnOlderAnswerDoesNotClearANewerPendingQuery) {
+  Serve([](const std::string& line) {
+    if (QueryParameter(line, "score") == "5") return LoopbackReply{"10", 200, false, false, 300ms};
+    return LoopbackReply{"30", 200, true};
+  });
+  StartRankQuery(5);
+  ASSERT_TRUE(server->WaitForRequests(1, 5s));
+  StartRankQuery(50);
+  ASSERT_TRUE(server->WaitForRequests(2, 5s));
+  ASSERT_TRUE(WaitUntil([] { return RankThreadsUnderWay() == 1; }, 5s));  // the older one is done
+  EXPECT_TRUE(rankPending.load());
+  EXPECT_EQ(rankPercent.load(), 100);
+
+  server->Release();
+  ASSERT_TRUE(WaitUntil([] { return !rankPending.load(std::memory_order_acquire); }, 5s));
+  EXPECT_EQ(rankPercent.load(std::memory_order_acquire), 70);
+}
+
+TEST_F(ScoreClientTest, RankThreadsStayBoundedAndTheNewestQueryIsAnswered) {
+  static_assert(kMaxRankThreads == 2);
+  Serve([](const std::string& line) {
+    return LoopbackReply{QueryParameter(line, "score"), 200, true};  // v = score
+  });
+  // Two queries wait on a slow server, each on a thread of its own ...
+  StartRankQuery(1);
+  ASSERT_TRUE(server->WaitForRequests(1, 5s));
+  StartRankQuery(2);
+  ASSERT_TRUE(server->WaitForRequests(2, 5s));
+  // ... and opening the statistics page again and again starts no more.
+  for (int32_t score = 3; score <= 30; ++score) StartRankQuery(score);
+  EXPECT_EQ(RankThreadsUnderWay(), 2);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(server->RequestLines().size(), 2u);
+  EXPECT_TRUE(rankPending.load());
+
+  // The first thread done takes on the newest query; the ones between are
+  // never asked.
+  server->Release();
+  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  EXPECT_FALSE(rankPending.load());
+  EXPECT_EQ(rankPercent.load(), 70);  // 100 - 30
+  std::vector<std::string> lines = server->RequestLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(QueryParameter(lines[2], "score"), "30");
+}
+
+}  // namespace
