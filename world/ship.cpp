@@ -1,5 +1,6 @@
 #include "world/ship.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/engine_screen.h"
@@ -25,6 +26,9 @@ constexpr DeckWall kWalls[16] = {
 // Longer steps than this (a stall) move the roll's spring in equal sub-steps,
 // so that one long step cannot fling the roll far past its swing.
 constexpr double kLongestRollStep = 0.05;
+// Bounds the work of an absurdly long step (days); sub-steps then grow past
+// kLongestRollStep but stay small enough for the spring to hold.
+constexpr double kMostRollSteps = 100000.0;
 }  // namespace
 
 Ship::Ship(EngineScreen* screen) : screen_(screen) {
@@ -58,7 +62,8 @@ void Ship::StepRoll(float dtf) {
 
 void Ship::Update(double seconds) {
   int steps = 1;
-  if (seconds > kLongestRollStep) steps = int(std::ceil(seconds / kLongestRollStep));
+  if (seconds > kLongestRollStep)
+    steps = int(std::min(std::ceil(seconds / kLongestRollStep), kMostRollSteps));
   float dtf = float(seconds / steps);
   for (int i = 0; i < steps; ++i) StepRoll(dtf);
 
