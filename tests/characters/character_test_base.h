@@ -17,8 +17,8 @@
 class CharacterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseDraws({0});
     screen_ = &StartHeadlessGame();
+    UseDraws({0});
     OpenDeathCircleNow();
     player_ = screen_->player;
   }

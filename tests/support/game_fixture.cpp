@@ -90,8 +90,12 @@ void ResetGameModules() {
 EngineScreen& HeadlessGameScreen() {
   if (!headless) {
     SetRenderBackend(RenderBackend::Null);
+    // Loading takes draws (the cannons arm, a game starts); they must not
+    // come from a test's script.
+    SetRandomSource([] { return 0; });
     headless = new EngineScreen();
     headless->LoadContent();
+    ClearRandomSource();
     TakeModulePictures();
   }
   gameScreen = headless;
@@ -99,10 +103,12 @@ EngineScreen& HeadlessGameScreen() {
   return *headless;
 }
 
-EngineScreen& StartHeadlessGame() {
+EngineScreen& StartHeadlessGame(std::function<int()> draws) {
   SetRenderBackend(RenderBackend::Null);
   EngineScreen& screen = HeadlessGameScreen();
   ResetGameModules();
+  SeedRandom(1);
+  if (draws) SetRandomSource(std::move(draws));
   splashSound->plays = 0;
 
   Ship& ship = *screen.ship;

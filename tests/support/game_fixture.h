@@ -3,6 +3,7 @@
 // with the null render backend, its content loaded from Resource/.
 
 #include <cstdint>
+#include <functional>
 
 class EngineScreen;
 class Enemy;
@@ -18,9 +19,10 @@ EngineScreen& HeadlessGameScreen();
 
 // Resets every module, puts the ship and the player's figure back to their
 // start values and runs RestartGame: the state is Playing and the death
-// circle is still opening. Install a random source before calling it when
-// the draws matter.
-EngineScreen& StartHeadlessGame();
+// circle is still opening. RestartGame and everything after it draw from
+// `draws` when given, else from the generator seeded with 1, so a game
+// started this way replays the same whatever ran before it in the process.
+EngineScreen& StartHeadlessGame(std::function<int()> draws = nullptr);
 
 // Opens the death circle fully, so that the player's figure is updated.
 void OpenDeathCircleNow();
