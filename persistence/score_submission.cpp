@@ -12,6 +12,7 @@ std::atomic<int32_t> submissionThreads{0};
 }  // namespace
 
 void StartScoreSubmission(SubmitScoreRecord* record) {
+  if (record == nullptr) return;
   PrepareDownloads();
   if (record->server.empty()) record->server = ScoreServerAddress();
   if (record->answerFolder.empty()) record->answerFolder = AnswerFolder();

@@ -43,6 +43,17 @@ void ReleaseAnswersDuringExit() {
   if (rankPending.load()) std::_Exit(5);
 }
 
+bool releaseAtTheVeryEnd = false;
+
+void ReleaseAnswersAtTheVeryEnd() {
+  if (releaseAtTheVeryEnd) ReleaseAnswersDuringExit();
+}
+
+// Registered while the test program starts, before the game's code and the
+// libraries it uses have set anything up, so at exit it runs after all of
+// their clean-up and destructors.
+const int veryEndRegistered = std::atexit(ReleaseAnswersAtTheVeryEnd);
+
 template <typename Run>
 std::chrono::milliseconds TimeOf(Run run) {
   auto start = std::chrono::steady_clock::now();
@@ -55,21 +66,23 @@ TEST_F(QuitWhileWaitingTest, TheProgramEndsAtOnceWhileTheServerNeverAnswers) {
   auto took = TimeOf([&] {
     EXPECT_EXIT(
         {
+          SetDownloadTimeouts(60000, 60000);
           StartRequestsAgainstServer(root, LoopbackReply{"", 200, false, true});
           std::exit(0);
         },
         ::testing::ExitedWithCode(0), "^$");
   });
-  // Waiting for the threads would take the whole time-out.
-  EXPECT_LT(took, std::chrono::milliseconds(kTotalTimeoutMs));
+  // Waiting for the threads would take the whole minute of the time-outs.
+  EXPECT_LT(took, 30s);
 }
 
 TEST_F(QuitWhileWaitingTest, ARequestThatFinishesWhileTheProgramEndsDoesNoHarm) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        ASSERT_EQ(veryEndRegistered, 0);
+        releaseAtTheVeryEnd = true;
         StartRequestsAgainstServer(root, LoopbackReply{"37", 200, true});
-        std::atexit(ReleaseAnswersDuringExit);
         std::exit(rankPending.load() ? 0 : 4);
       },
       ::testing::ExitedWithCode(0), "^$");

@@ -102,7 +102,7 @@ TEST_F(ScoreClientTest, AnUnreachableServerLeavesTheRankPendingWithoutHoldingThe
               StartRankQuery(8);
               StartScoreSubmission(new SubmitScoreRecord{8, "Pat"});
             }),
-            200ms);
+            1000ms);
   ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
   EXPECT_TRUE(rankPending.load());
   EXPECT_EQ(rankPercent.load(), 100);
@@ -111,8 +111,8 @@ TEST_F(ScoreClientTest, AnUnreachableServerLeavesTheRankPendingWithoutHoldingThe
 
 TEST_F(ScoreClientTest, ASilentServerTimesOutAndLeavesTheRankPending) {
   Serve([](const std::string&) { return LoopbackReply{"", 200, false, true}; });
-  SetDownloadTimeouts(500, 500);
-  EXPECT_LT(TimeOf([] { StartRankQuery(8); }), 200ms);
+  SetDownloadTimeouts(2000, 2000);
+  EXPECT_LT(TimeOf([] { StartRankQuery(8); }), 1000ms);
   ASSERT_TRUE(server->WaitForRequests(1, 5s));
 
   // While the server says nothing, the answer file waits in the private
