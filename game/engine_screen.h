@@ -34,8 +34,9 @@ class EngineScreen : public InvGameScreen {
   void RestartGame();
 
   // The longest time step one update takes; a longer one (after a stall) is
-  // cut to this.
-  static constexpr double kLongestStep = 0.05;
+  // cut to this. Short enough that a shoved figure cannot cross a wall's
+  // band in one step; far longer than an ordinary frame.
+  static constexpr double kLongestStep = 0.04;
 
   Player* player = nullptr;
   Ship* ship = nullptr;
