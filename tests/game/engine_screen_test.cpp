@@ -259,16 +259,15 @@ TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
   EXPECT_EQ(last(circleBlackTexture), int(draws.size()) - 1);
   ClearRecordedDraws();
 
-  // Outside a game only the sea and the circle are drawn.
+  // Outside a game the deck scene is not drawn.
   screen_->state = TitleMenu;
   StartDrawRecording();
   screen_->Draw();
   StopDrawRecording();
-  for (const DrawRecord& d : RecordedDraws()) {
-    EXPECT_TRUE(d.texture == seaPicture || d.texture == waterPictures[0] ||
-                d.texture == waterPictures[1] || d.texture == circleTexture ||
-                d.texture == circleBlackTexture);
-  }
+  EXPECT_EQ(RecordedDraws()[0].texture, seaPicture);
+  const Texture* deckScene[] = {screen_->ship->deck, player_->body, ropePicture, enemy->body,
+                                screen_->cannons->ballPicture, shadowPicture};
+  for (const Texture* t : deckScene) EXPECT_EQ(first(t), -1);
   ClearRecordedDraws();
 }
 

@@ -7,6 +7,9 @@
 #include "characters/enemy_list.h"
 #include "characters/player.h"
 #include "characters/shove_marks.h"
+#include "frontend/game_over.h"
+#include "frontend/title_menu.h"
+#include "frontend/tutorial.h"
 #include "game/death_circle.h"
 #include "game/engine_screen.h"
 #include "game/screen_shake.h"
@@ -82,6 +85,9 @@ void ResetGameModules() {
   ResetShoveMarks();
   ClearEnemies();
   ResetDeathCircle();
+  ResetTitleMenu();
+  ResetGameOver();
+  tutorialPage = kTutorialPageCount;  // no tutorial
   killCounts[0] = 0;
   killCounts[1] = 0;
   ResetScreenStack();

@@ -10,7 +10,8 @@ class Enemy;
 
 // Puts every module with program-wide state back to its start (input, random
 // source, draw recording and colour, shake, sea, fragments, shove marks,
-// enemies, death circle, kill counts, screen stack).
+// enemies, death circle, title menu, game-over screen, tutorial, kill counts,
+// screen stack).
 void ResetGameModules();
 
 // The test process's one game screen; builds it and loads its content the
