@@ -7,8 +7,15 @@
 #include "characters/enemy_list.h"
 #include "characters/player.h"
 #include "characters/shove_marks.h"
+#include "frontend/game_over.h"
+#include "frontend/pause_overlay.h"
+#include "frontend/title_menu.h"
+#include "frontend/tutorial.h"
 #include "game/death_circle.h"
+#include "game/name_entry.h"
 #include "game/screen_shake.h"
+#include "persistence/high_score.h"
+#include "persistence/profile.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
@@ -34,11 +41,10 @@ bool InGame(GameState state) {
 EngineScreen::EngineScreen() {
   score = 0;
   gameScreen = this;
-  // Front end: LoadBestScore() goes here, before the black picture.
+  LoadBestScore();
   blackTexture = LoadTexture("Resource/black.png");
   font = OpenFont("Resource/LiberationSans-Bold.ttf", 30);
-  // Front end: CreateNamePrompt() goes here.
-  nameTexture = nullptr;
+  CreateNamePrompt();
 }
 
 void EngineScreen::LoadContent() {
@@ -51,28 +57,23 @@ void EngineScreen::LoadContent() {
   ropePicture = LoadTexture("Resource/rope.png");
 
   LoadSea();
-  // Front end: LoadTutorialPages() goes here.
+  LoadTutorialPages();
   LoadWoodFragments();
   LoadCharacterResources();
-  // Front end: LoadPauseOverlay() and LoadTitleMenuContent() go here.
+  LoadPauseOverlay();
+  LoadTitleMenuContent();
   LoadDeathCircle();
-  // Front end: LoadGameOverContent() goes here.
+  LoadGameOverContent();
 
   state = TitleMenu;
-  // Front end: EnterTitleMenu() goes here; until then the steps that concern
-  // this screen: the circle open at once and the playing volume.
-  circleScale = circleFullScale;
-  circleClosing = false;
-  circleMinAlpha = 0.0f;
-  SetMusicVolume(kPlayingMusicVolume);
-  // Front end: LoadProfile(), then BeginNameEntry() when askForName is set.
+  EnterTitleMenu();
+  LoadProfile();
+  // A first start asks for the player's name before the menu.
+  if (askForName) BeginNameEntry();
 
   music = LoadMusic("Resource/sfx/shantyloop.mp3");
   SetMusicVolume(kPlayingMusicVolume);
   PlayMusicLooping(music);
-
-  // Until the title menu is called above, a game starts straight away.
-  RestartGame();
 }
 
 void EngineScreen::Update(double seconds) {
@@ -88,7 +89,7 @@ void EngineScreen::Update(double seconds) {
     case Paused:
       if (KeyPressed(kKeyReturn)) {
         state = TitleMenu;
-        // Front end: EnterTitleMenu() goes here.
+        EnterTitleMenu();
       }
       if (KeyPressed(kKeyEscape) && !player->fallen) {
         state = Playing;
@@ -96,18 +97,14 @@ void EngineScreen::Update(double seconds) {
       }
       break;
     case GameOver:
-      if (DeathCircleAtRest()) {
-        // Front end: UpdateGameOver(seconds) goes here. Until then Return,
-        // space or a click start the next game.
-        if (KeyPressed(kKeyReturn) || KeyPressed(kKeySpace) || MouseButtonPressed(kMouseLeft))
-          RestartGame();
-      }
+      // The game-over screen shows only once the circle has closed.
+      if (DeathCircleAtRest()) UpdateGameOver(seconds);
       break;
     case TitleMenu:
-      // Front end: UpdateTitleMenu(float(seconds)) goes here.
+      UpdateTitleMenu(float(seconds));
       break;
     case NameEntry:
-      // Front end: UpdateNameEntry() goes here.
+      UpdateNameEntry();
       break;
   }
 
@@ -118,7 +115,8 @@ void EngineScreen::Update(double seconds) {
   UpdateShake(seconds);
   UpdateShoveMarks(seconds);
 
-  // Front end: if (!TurnTutorialPage()) return; goes here.
+  // A tutorial page holds the game until it is turned.
+  if (!TurnTutorialPage()) return;
 
   if (!InGame(state)) return;
 
@@ -132,7 +130,8 @@ void EngineScreen::Update(double seconds) {
     if (!resumedThisUpdate && KeyPressed(kKeyEscape)) state = Paused;
     if (player->fallen) {
       state = GameOver;
-      // Front end: SaveProfile() and BeginGameOver() go here.
+      SaveProfile();
+      BeginGameOver();
       cannons->Rearm();
       SetMusicVolume(kFallenMusicVolume);
     }
@@ -152,14 +151,15 @@ void EngineScreen::Draw() {
     for (Enemy* enemy : enemies) enemy->Draw();
     cannons->Draw();
     for (WoodFragment* fragment : woodFragments) DrawWoodFragment(*fragment);
-    // Front end: the tutorial page (DrawTutorialPage) goes here.
+    DrawTutorialPage();
   }
 
   DrawDeathCircle();
 
-  // Front end: the overlays go here, in this order: DrawPauseOverlay() in
-  // Paused; DrawGameOver() in GameOver once DeathCircleAtRest(); DrawTitleMenu()
-  // in TitleMenu; DrawNameEntry() in NameEntry.
+  if (state == Paused) DrawPauseOverlay();
+  if (state == GameOver && DeathCircleAtRest()) DrawGameOver();
+  if (state == TitleMenu) DrawTitleMenu();
+  if (state == NameEntry) DrawNameEntry();
 }
 
 void EngineScreen::UnloadContent() {}
