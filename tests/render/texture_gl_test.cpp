@@ -35,7 +35,7 @@ std::vector<uint8_t> QuadrantPixels(int w, int h) {
 }
 
 TEST(TextureGlTest, SurfacesUploadAtTheirOwnSizeAndFormat) {
-  EnsureGlWindow();
+  ASSERT_NO_FATAL_FAILURE(EnsureGlWindow());
   SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, 37, 21, 24, 0xFF, 0xFF00, 0xFF0000, 0);
   SDL_Surface* rgba =
       SDL_CreateRGBSurface(SDL_SWSURFACE, 37, 21, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
@@ -55,7 +55,7 @@ TEST(TextureGlTest, SurfacesUploadAtTheirOwnSizeAndFormat) {
 }
 
 TEST(TextureGlTest, UploadingAgainReplacesTheGlTexture) {
-  EnsureGlWindow();
+  ASSERT_NO_FATAL_FAILURE(EnsureGlWindow());
   int live = LiveGlTextureCount();
   Texture* t = new Texture();
   std::vector<uint8_t> px = QuadrantPixels(8, 8);
@@ -70,7 +70,7 @@ TEST(TextureGlTest, UploadingAgainReplacesTheGlTexture) {
 }
 
 TEST(SpriteGlTest, QuarterTurnAboutTheCentreShowsOnScreen) {
-  EnsureGlWindow();
+  ASSERT_NO_FATAL_FAILURE(EnsureGlWindow());
   Texture* t = new Texture();
   std::vector<uint8_t> px = QuadrantPixels(100, 100);
   UploadPixels(t, 100, 100, px.data(), kPixelsRGBA);

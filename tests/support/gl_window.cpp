@@ -4,16 +4,41 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "render/sprite.h"
 #include "shell/video.h"
 
+namespace {
+// Windows on one X display overlap, and pixels of a covered window may not be
+// drawn at all; so only one test process at a time holds a window on a
+// display. The lock lasts until the process ends.
+void LockDisplay(const char* display) {
+  std::string path = std::string("/tmp/brinebash-gl-test") + display + ".lock";
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0) flock(fd, LOCK_EX);
+}
+}  // namespace
+
 void EnsureGlWindow() {
   static bool open = false;
   if (open) return;
-  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "drawing tests need an X display (./run-tests starts Xvfb)";
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr) << "drawing tests need an X display (./run-tests starts Xvfb)";
+  LockDisplay(display);
+  // Opening the display can fail for a moment while another test process
+  // is still closing its connection; try a few times.
+  int result = -1;
+  for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
+    result = SDL_Init(SDL_INIT_VIDEO);
+    if (result != 0) usleep(100000);
+  }
+  ASSERT_EQ(result, 0) << SDL_GetError();
   OpenVideoMode(false);
   SetupGlState();
   open = true;

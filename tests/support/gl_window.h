@@ -6,6 +6,7 @@
 #include <vector>
 
 // Opens the window the first time; fails the calling test when no display.
+// Call it as ASSERT_NO_FATAL_FAILURE(EnsureGlWindow()).
 void EnsureGlWindow();
 
 struct Rgba {
