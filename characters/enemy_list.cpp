@@ -38,7 +38,7 @@ void UpdateEnemies(double seconds) {
     Enemy* enemy = *sunk;
     if (!gameScreen->player->fallen) {
       gameScreen->score += 1;
-      killCounts[enemy->kind] += 1;
+      CountKill(enemy->kind);  // saturates instead of overflowing
     }
     enemies.erase(sunk);
     delete enemy;
