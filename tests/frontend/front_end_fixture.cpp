@@ -1,9 +1,7 @@
 #include "frontend/front_end_fixture.h"
 
 #include "characters/player.h"
-#include "frontend/game_over.h"
 #include "frontend/title_menu.h"
-#include "frontend/tutorial.h"
 #include "game/death_circle.h"
 #include "game/engine_screen.h"
 #include "persistence/loopback_server.h"
@@ -16,21 +14,14 @@
 void FrontEndTest::SetUp() {
   PersistenceTest::SetUp();
   screen = &HeadlessGameScreen();
-  ResetGameModules();
+  ResetGameModules();  // the front end's modules too
   textInputLimit = 16;  // as the screen's content loading leaves it
-  ResetTitleMenu();
-  ResetGameOver();
-  tutorialPage = kTutorialPageCount;
   running = true;
   screen->state = TitleMenu;
   EnterTitleMenu();
 }
 
 void FrontEndTest::TearDown() {
-  ResetInputState();
-  ResetTitleMenu();
-  ResetGameOver();
-  tutorialPage = kTutorialPageCount;
   running = true;
   ResetGameModules();
   PersistenceTest::TearDown();

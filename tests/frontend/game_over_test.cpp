@@ -303,7 +303,7 @@ TEST_F(GameOverTest, TheLinesFadeInOneAfterAnotherAndSlideUp) {
 
 TEST_F(GameOverTest, TheCountedScoreIsShownCutToAWholeNumber) {
   EndGameWith(100);
-  Step(0.5);  // 10 points counted... and a little more would still show 10
+  Step(0.5);  // 20 a second
   Step(0.01);
   EXPECT_FLOAT_EQ(shownScore, 10.2f);
   std::vector<DrawRecord> draws = DrawScreen();
