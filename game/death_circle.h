@@ -20,3 +20,5 @@ void UpdateDeathCircle(double seconds);
 void DrawDeathCircle();
 bool DeathCircleAtRest();
 void CloseDeathCircle(float x, float y);
+// Puts every value back to its start value; the pictures stay. For tests.
+void ResetDeathCircle();

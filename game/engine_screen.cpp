@@ -1,17 +1,194 @@
 #include "game/engine_screen.h"
 
+#include <algorithm>
+
+#include "characters/character.h"
+#include "characters/enemy.h"
+#include "characters/enemy_list.h"
+#include "characters/player.h"
+#include "characters/shove_marks.h"
+#include "frontend/game_over.h"
+#include "frontend/pause_overlay.h"
+#include "frontend/title_menu.h"
+#include "frontend/tutorial.h"
+#include "game/death_circle.h"
+#include "game/name_entry.h"
+#include "game/screen_shake.h"
+#include "persistence/high_score.h"
+#include "persistence/profile.h"
 #include "render/sprite.h"
+#include "render/text.h"
+#include "render/texture.h"
+#include "shell/audio.h"
+#include "shell/input.h"
+#include "shell/keys.h"
+#include "world/cannons.h"
+#include "world/sea.h"
+#include "world/ship.h"
+#include "world/wood_fragments.h"
 
 EngineScreen* gameScreen = nullptr;
 
-EngineScreen::EngineScreen() { gameScreen = this; }
+namespace {
+constexpr int kPlayingMusicVolume = 65;
+constexpr int kFallenMusicVolume = 20;
 
-void EngineScreen::LoadContent() {}
+bool InGame(GameState state) {
+  return state == Playing || state == Paused || state == GameOver;
+}
+}  // namespace
 
-void EngineScreen::Update(double) {}
+EngineScreen::EngineScreen() {
+  score = 0;
+  gameScreen = this;
+  LoadBestScore();
+  blackTexture = LoadTexture("Resource/black.png");
+  font = OpenFont("Resource/LiberationSans-Bold.ttf", 30);
+  CreateNamePrompt();
+}
+
+void EngineScreen::LoadContent() {
+  ResetText();
+  textInputLimit = 16;
+
+  player = new Player(this);
+  ship = new Ship(this);
+  cannons = new Cannons(this);
+  ropePicture = LoadTexture("Resource/rope.png");
+
+  LoadSea();
+  LoadTutorialPages();
+  LoadWoodFragments();
+  LoadCharacterResources();
+  LoadPauseOverlay();
+  LoadTitleMenuContent();
+  LoadDeathCircle();
+  LoadGameOverContent();
+
+  state = TitleMenu;
+  EnterTitleMenu();
+  LoadProfile();
+  // A first start asks for the player's name before the menu.
+  if (askForName) BeginNameEntry();
+
+  music = LoadMusic("Resource/sfx/shantyloop.mp3");
+  SetMusicVolume(kPlayingMusicVolume);
+  PlayMusicLooping(music);
+}
+
+void EngineScreen::Update(double seconds) {
+  // A stall (loading, a dragged window) must not arrive as one huge step:
+  // the roll's spring would overshoot and fast figures would pass through
+  // walls. Ordinary frames are far shorter than this bound.
+  seconds = std::min(seconds, kLongestStep);
+
+  bool resumedThisUpdate = false;
+  switch (state) {
+    case Playing:
+      break;
+    case Paused:
+      if (KeyPressed(kKeyReturn)) {
+        state = TitleMenu;
+        EnterTitleMenu();
+      }
+      if (KeyPressed(kKeyEscape) && !player->fallen) {
+        state = Playing;
+        resumedThisUpdate = true;
+      }
+      break;
+    case GameOver:
+      // The game-over screen shows only once the circle has closed.
+      if (DeathCircleAtRest()) UpdateGameOver(seconds);
+      break;
+    case TitleMenu:
+      UpdateTitleMenu(float(seconds));
+      break;
+    case NameEntry:
+      UpdateNameEntry();
+      break;
+  }
+
+  UpdateSea(seconds);
+  ship->Update(seconds);
+  UpdateWoodFragments(seconds);
+  UpdateDeathCircle(seconds);
+  UpdateShake(seconds);
+  UpdateShoveMarks(seconds);
+
+  // A tutorial page holds the game until it is turned.
+  if (!TurnTutorialPage()) return;
+
+  if (!InGame(state)) return;
+
+  if (state == Playing || state == GameOver) {
+    UpdateEnemies(seconds);
+    cannons->Update(seconds);
+  }
+
+  if (DeathCircleAtRest() && state == Playing) {
+    player->Update(seconds);
+    if (!resumedThisUpdate && KeyPressed(kKeyEscape)) state = Paused;
+    if (player->fallen) {
+      state = GameOver;
+      SaveProfile();
+      BeginGameOver();
+      cannons->Rearm();
+      SetMusicVolume(kFallenMusicVolume);
+    }
+  }
+}
 
 void EngineScreen::HandleEvent(SDL_Event&) {}
 
-void EngineScreen::Draw() { SetViewProjection(0.0f, 0.0f); }
+void EngineScreen::Draw() {
+  SetViewProjection(cameraX, cameraY);
+  DrawSea();
+
+  if (InGame(state)) {
+    ship->Draw();
+    DrawShoveMarks();
+    player->Draw();
+    for (Enemy* enemy : enemies) enemy->Draw();
+    cannons->Draw();
+    for (WoodFragment* fragment : woodFragments) DrawWoodFragment(*fragment);
+    DrawTutorialPage();
+  }
+
+  DrawDeathCircle();
+
+  if (state == Paused) DrawPauseOverlay();
+  if (state == GameOver && DeathCircleAtRest()) DrawGameOver();
+  if (state == TitleMenu) DrawTitleMenu();
+  if (state == NameEntry) DrawNameEntry();
+}
 
 void EngineScreen::UnloadContent() {}
+
+void EngineScreen::RestartGame() {
+  player->vx = 0.0f;
+  player->vy = 0.0f;
+  player->ResetFeet();
+  player->z = 0.0f;
+  player->vz = 0.0f;
+  player->fallen = false;
+  player->airborne = false;
+  player->stunTimer = 0.0;
+  player->x = 512.0f;
+  player->y = 150.0f;
+  player->ResetFeet();
+
+  cannons->Reset();
+  ClearEnemies();
+  ScatterWaterBesideShip();
+
+  score = 0;
+  state = Playing;
+
+  // The circle opens from nothing around the player's start point.
+  circleScale = 0.0f;
+  circleClosing = false;
+  circleX = 512.0f;
+  circleY = 150.0f;
+
+  SetMusicVolume(kPlayingMusicVolume);
+}

@@ -33,6 +33,11 @@ class EngineScreen : public InvGameScreen {
   // Puts the deck back for a new game and enters Playing.
   void RestartGame();
 
+  // The longest time step one update takes; a longer one (after a stall) is
+  // cut to this. Short enough that a shoved figure cannot cross a wall's
+  // band in one step; far longer than an ordinary frame.
+  static constexpr double kLongestStep = 0.04;
+
   Player* player = nullptr;
   Ship* ship = nullptr;
   Cannons* cannons = nullptr;

@@ -19,6 +19,12 @@ struct Splash {
   float y;
 };
 
+struct Texture;
+
+extern Texture* seaPicture;
+extern Texture* waterPictures[2];
+extern Texture* splashPictures[3];
+
 extern std::vector<WaterSpot> waterSpots;
 extern std::vector<Splash*> splashes;
 

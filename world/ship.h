@@ -38,5 +38,8 @@ class Ship {
   float roll = 0.0f;
 
  private:
-  EngineScreen* screen_;
+  // One step of the roll's spring.
+  void StepRoll(float dtf);
+
+  EngineScreen* screen_;  // gives the score painted on the deck
 };

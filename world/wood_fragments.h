@@ -14,6 +14,9 @@ struct WoodFragment {
   double lifeStart;
 };
 
+struct Texture;
+
+extern Texture* woodFragmentPictures[3];
 extern std::vector<WoodFragment*> woodFragments;
 
 void LoadWoodFragments();

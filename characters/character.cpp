@@ -1,0 +1,194 @@
+#include "characters/character.h"
+
+#include <cmath>
+
+#include "characters/collisions.h"
+#include "game/engine_screen.h"
+#include "render/sprite.h"
+#include "render/texture.h"
+#include "world/ship.h"
+
+Character::Character(float x, float y) : x(x), y(y) { ResetFeet(); }
+
+void Character::Update(double seconds) {
+  if (stunTimer > 0.0) stunTimer -= seconds;
+
+  // The animation counter runs all the time; the overshoot of a long step is
+  // dropped, so one update advances one picture at most.
+  frameTimer -= seconds;
+  if (frameTimer <= 0.0) {
+    animFrame += 1;
+    frameTimer = 0.17;
+    if (shoveState == 1 && animFrame > 2) {
+      shoveState = 0;
+      ApplyShove();
+    }
+  }
+
+  DeckAndFallStep(seconds);
+}
+
+void Character::Move(float inputX, float inputY, double seconds) {
+  float s = float(seconds);
+
+  // Stunned or airborne figures neither steer nor brake: they slide.
+  if (stunTimer <= 0.0 && !airborne) {
+    if (inputX != 0.0f || inputY != 0.0f) {
+      vx += inputX * acceleration * s;
+      vy += inputY * acceleration * s;
+      float speed = std::sqrt(vx * vx + vy * vy);
+      if (speed > maxSpeed) {
+        Vec2 n = Unit({vx, vy});
+        vx = maxSpeed * n.x;
+        vy = maxSpeed * n.y;
+      }
+    } else {
+      int32_t sx = Sign(vx), sy = Sign(vy);
+      float speed = float(std::sqrt(vx * vx + vy * vy) - acceleration * seconds);
+      Vec2 n = Unit({vx, vy});
+      vx = speed * n.x;
+      vy = speed * n.y;
+      // Braking stops the figure; it never turns it round.
+      if (Sign(vx) != sx || Sign(vy) != sy) {
+        vx = 0.0f;
+        vy = 0.0f;
+      }
+    }
+  }
+
+  Vec2 proposed{x + vx * s, y + vy * s};
+  Vec2 p = ResolveCollisions(*this, proposed);
+
+  // A step of no time moves nothing: its displacement rate is 0.
+  if (s > 0.0f) {
+    movedX = (p.x - x) / s;
+    movedY = (p.y - y) / s;
+  } else {
+    movedX = 0.0f;
+    movedY = 0.0f;
+  }
+
+  if (p.x != proposed.x || p.y != proposed.y) {
+    // Keep only the part of the velocity along the way actually travelled.
+    Vec2 n = Unit({p.x - x, p.y - y});
+    float along = vx * n.x + vy * n.y;
+    vx = along * n.x;
+    vy = along * n.y;
+  }
+
+  x = p.x;
+  y = p.y;
+  z = z + s * vz;
+
+  StepFeet(s);
+}
+
+namespace {
+// Moves a stepping foot toward its target; answers false once it has arrived.
+bool StepFoot(float& footX, float& footY, float targetX, float targetY, float footSpeed,
+              float s) {
+  float dx = targetX - footX, dy = targetY - footY;
+  float speed = (std::sqrt(dx * dx + dy * dy) + 30.0f) * footSpeed;
+  int32_t sx = Sign(dx), sy = Sign(dy);
+  Vec2 n = Unit({dx, dy});
+  footX += n.x * speed * s;
+  footY += n.y * speed * s;
+  if (Sign(targetX - footX) != sx || Sign(targetY - footY) != sy) {
+    footX = targetX;
+    footY = targetY;
+    return false;
+  }
+  return true;
+}
+
+float DistanceSquared(float ax, float ay, float bx, float by) {
+  float dx = ax - bx, dy = ay - by;
+  return dx * dx + dy * dy;
+}
+}  // namespace
+
+void Character::StepFeet(float s) {
+  if (leftStepping)
+    leftStepping = StepFoot(leftFootX, leftFootY, leftTargetX, leftTargetY, footSpeed, s);
+  if (rightStepping)
+    rightStepping = StepFoot(rightFootX, rightFootY, rightTargetX, rightTargetY, footSpeed, s);
+  if (leftStepping || rightStepping) return;
+
+  // The next foothold is placed ahead by the actual motion; the foot farther
+  // from its ideal spot goes first, once it is far enough out of place.
+  float a = angle + kHalfPi;
+  float qx = x + movedX * stepLead, qy = y + movedY * stepLead;
+  float ox = footSpread * std::cos(a), oy = footSpread * std::sin(a);
+  float lx = qx + ox, ly = qy + oy;
+  float rx = qx - ox, ry = qy - oy;
+  if (DistanceSquared(rx, ry, rightFootX, rightFootY) <
+      DistanceSquared(lx, ly, leftFootX, leftFootY)) {
+    if (std::sqrt(DistanceSquared(leftTargetX, leftTargetY, lx, ly)) >= stepThreshold) {
+      leftTargetX = lx;
+      leftTargetY = ly;
+      leftStepping = true;
+    }
+  } else if (std::sqrt(DistanceSquared(rightTargetX, rightTargetY, rx, ry)) >= stepThreshold) {
+    rightTargetX = rx;
+    rightTargetY = ry;
+    rightStepping = true;
+  }
+}
+
+void Character::ResetFeet() {
+  float a = angle + kHalfPi;
+  float ox = footSpread * std::cos(a), oy = footSpread * std::sin(a);
+  leftFootX = leftTargetX = x + ox;
+  leftFootY = leftTargetY = y + oy;
+  rightFootX = rightTargetX = x - ox;
+  rightFootY = rightTargetY = y - oy;
+  leftStepping = false;
+  rightStepping = false;
+}
+
+void Character::StartShove() {
+  if (stunTimer > 0.0) return;
+  shoveState = 1;
+  frameTimer = 0.17;
+  animFrame = 0;
+}
+
+void Character::Knock(float stunSeconds, float impulseX, float impulseY) {
+  float inverseMass = 1.0f / mass;
+  vx = impulseX * inverseMass;
+  vy = impulseY * inverseMass;
+  shoveState = 0;
+  animFrame = 0;
+  stunTimer = stunSeconds;
+}
+
+void Character::Draw() {
+  // Deck x is drawn squeezed toward the centre line as the ship rolls.
+  float c = 1.0f - std::fabs(screen->ship->roll / 2000.0f);
+  auto squeezed = [c](float deckX) { return (deckX - 512.0f) * c + 512.0f; };
+  float k = z >= -80.0f ? 1.0f + z / 350.0f : 0.0f;
+  float r = 90.0f - angle * 180.0f / kPi;
+  float lift = 0.3f * z;
+
+  float sw = float(shadowPicture->width / 2), sh = float(shadowPicture->height / 2);
+  shadowPicture->scale = k;
+  DrawSprite(shadowPicture, squeezed(x), y, sw - lift, sh - lift, 0.0f);
+
+  leftFoot->scale = k;
+  DrawSprite(leftFoot, squeezed(leftFootX), leftFootY, float(leftFoot->width) * k / 2.0f,
+             float(leftFoot->height) * k / 2.0f, r);
+  rightFoot->scale = k;
+  DrawSprite(rightFoot, squeezed(rightFootX), rightFootY, float(rightFoot->width) * k / 2.0f,
+             float(rightFoot->height) * k / 2.0f, r);
+
+  Texture* picture = body;
+  if (shoveState == 1 && animFrame >= 0 && animFrame <= 2) picture = shoveFrames[animFrame];
+  picture->scale = k;
+  DrawSprite(picture, squeezed(x), y, float(body->width) * k / 2.0f,
+             float(body->height) * k / 2.0f + lift, r);
+
+  if (!fallen && stunTimer > 0.0) {
+    DrawSprite(stunPicture, squeezed(x), y - 36.0f, float(stunPicture->width / 2),
+               float(stunPicture->height / 2), 0.0f);
+  }
+}

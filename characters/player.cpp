@@ -1,0 +1,50 @@
+#include "characters/player.h"
+
+#include <cmath>
+
+#include "shell/input.h"
+#include "shell/keys.h"
+
+Player::Player(EngineScreen* owner) : Character(512.0f, 150.0f) {
+  screen = owner;
+  isPlayer = true;
+  acceleration = 700.0f;
+  maxSpeed = 150.0f;
+  radius = 16;
+  shoveReach = 55.0f;
+  shoveHalfArc = 1.2566371f;
+  mass = 1.3f;
+  footSpread = 7.0f;
+  body = SharedPicture("Resource/player.png");
+  leftFoot = SharedPicture("Resource/player_lfoot.png");
+  rightFoot = SharedPicture("Resource/player_rfoot.png");
+  shoveFrames[0] = SharedPicture("Resource/player_shove1.png");
+  shoveFrames[1] = SharedPicture("Resource/player_shove2.png");
+  shoveFrames[2] = SharedPicture("Resource/player_shove3.png");
+  shoveMark = SharedPicture("Resource/shove_90.png");
+  ResetFeet();
+}
+
+void Player::Update(double seconds) {
+  Vec2 input{0.0f, 0.0f};
+  if (!airborne) {
+    // Face the pointer: angle points from the aim to the figure.
+    if (stunTimer <= 0.0) angle = std::atan2(y - float(mouseY), x - float(mouseX));
+
+    float ix = 0.0f, iy = 0.0f;
+    if (KeyHeld(kKeyW)) iy = -1.0f;
+    if (KeyHeld(kKeyS)) iy += 1.0f;
+    if (KeyHeld(kKeyA)) ix = -1.0f;
+    if (KeyHeld(kKeyD)) ix += 1.0f;
+    input = Unit({ix, iy});
+
+    // A click during a shove or while stunned is dropped, not queued.
+    if (MouseButtonPressed(kMouseLeft) && shoveState != 1 && stunTimer <= 0.0) {
+      shoveState = 1;
+      frameTimer = 0.17;
+      animFrame = 0;
+    }
+  }
+  Move(input.x, input.y, seconds);
+  Character::Update(seconds);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The game-over screen over the closed death circle: the title, the score
+// counted up from 0, and the best score with the new-best badge and the rank
+// line, each line fading in and sliding up. Return, space or a click start
+// the next game; Escape goes back to the title menu.
+
+#include <cstdint>
+
+struct Texture;
+struct DigitSet;
+
+// One line of the screen: it waits out its delay, then fades in.
+struct GameOverLine {
+  float delay = 0.0f;    // seconds before the fade starts
+  float opacity = 0.0f;  // 0 to 1
+};
+
+extern int32_t finalScore;
+extern float shownScore;
+extern float countSpeed;  // points per second
+extern bool newBest;
+extern bool rankToAsk;    // the rank query of this game over is still to come
+extern GameOverLine gameOverTitleLine;
+extern GameOverLine gameOverScoreLine;
+extern GameOverLine gameOverBestLine;
+extern Texture* gameOverRankText;  // kept from one game over to the next
+
+struct GameOverPictures {
+  Texture* title = nullptr;
+  Texture* scoreLabel = nullptr;
+  Texture* bestLabel = nullptr;
+  Texture* newBestBadge = nullptr;
+  DigitSet* digits = nullptr;
+};
+extern GameOverPictures gameOverPictures;
+
+void LoadGameOverContent();
+// Takes the game screen's score; called in the frame the player's figure
+// is found overboard.
+void BeginGameOver();
+// Runs once the death circle has closed.
+void UpdateGameOver(double seconds);
+void DrawGameOver();
+
+// Everything back to its start values, the rank text destroyed; for tests.
+void ResetGameOver();

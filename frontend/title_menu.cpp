@@ -1,0 +1,222 @@
+#include "frontend/title_menu.h"
+
+#include "frontend/rank_text.h"
+#include "frontend/tutorial.h"
+#include "game/death_circle.h"
+#include "game/engine_screen.h"
+#include "game/name_entry.h"
+#include "persistence/high_score.h"
+#include "persistence/profile.h"
+#include "persistence/score_client.h"
+#include "render/digits.h"
+#include "render/sprite.h"
+#include "render/text.h"
+#include "render/texture.h"
+#include "shell/audio.h"
+#include "shell/input.h"
+#include "shell/keys.h"
+#include "shell/main_loop.h"
+#include "shell/mathutil.h"
+#include "world/sea.h"
+
+int32_t menuPage = 0;
+int32_t menuIndex = 0;
+float selectorY = 360.0f;
+float selectorTargetY = 360.0f;
+float fadeAlpha = 0.0f;
+bool fadingIn = false;
+bool fadingOut = false;
+Texture* statsRankText = nullptr;
+Texture* userNameText = nullptr;
+TitleMenuPictures titleMenuPictures;
+
+namespace {
+constexpr float kItemTop = 360.0f;
+constexpr float kItemSpacing = 40.0f;
+constexpr float kSelectorSpeed = 600.0f;  // pixels per second
+constexpr int kMenuVolume = 65;
+// The statistics page splits the view in thirds: best score left, kills right.
+constexpr float kLeftColumn = 341.33334f;
+constexpr float kRightColumn = 682.6667f;
+
+enum MenuItem : int32_t { kPlay = 0, kTutorial = 1, kStats = 2, kQuit = 3 };
+
+float ItemY(int32_t index) { return kItemTop + kItemSpacing * float(index); }
+
+void DrawTopCentre(Texture* texture, float x, float y) {
+  DrawSprite(texture, x, y, float(texture->width / 2), 0.0f, 0.0f);
+}
+
+void QuitGame() {
+  running = false;
+  SaveProfile();
+}
+
+void ChooseItem() {
+  switch (menuIndex) {
+    case kPlay:
+      fadingOut = true;
+      break;
+    case kTutorial:
+      tutorialPage = 0;
+      fadingOut = true;
+      break;
+    case kStats:
+      menuPage = 1;
+      RefreshStatsPage();
+      break;
+    case kQuit:
+      QuitGame();
+      break;
+  }
+}
+
+void UpdateMainPage(float t) {
+  if ((KeyPressed(kKeyUp) || KeyPressed(kKeyW)) && menuIndex > 0) {
+    menuIndex -= 1;
+    selectorTargetY = ItemY(menuIndex);
+  }
+  if ((KeyPressed(kKeyDown) || KeyPressed(kKeyS)) && menuIndex < 3) {
+    menuIndex += 1;
+    selectorTargetY = ItemY(menuIndex);
+  }
+  if (selectorY != selectorTargetY) {
+    int32_t before = Sign(selectorTargetY - selectorY);
+    selectorY += float(before) * kSelectorSpeed * t;
+    if (Sign(selectorTargetY - selectorY) != before) selectorY = selectorTargetY;
+  }
+  if (KeyPressed(kKeyReturn) || KeyPressed(kKeySpace)) ChooseItem();
+  if (KeyPressed(kKeyEscape)) QuitGame();
+}
+
+void UpdateStatsPage() {
+  if (KeyPressed(kKeyEscape)) menuPage = 0;
+  if (KeyPressed(kKeyZ)) BeginNameEntry();
+  if (!rankPending.load(std::memory_order_acquire) && statsRankText == nullptr)
+    statsRankText = RenderRankText();
+}
+
+void DrawMainPage() {
+  const TitleMenuPictures& p = titleMenuPictures;
+  DrawTopCentre(p.selector, 512.0f, selectorY);
+  for (int32_t i = 0; i < 4; ++i) DrawTopCentre(p.items[i], 512.0f, ItemY(i));
+  DrawSprite(p.credits, 512.0f, 738.0f, float(p.credits->width / 2), float(p.credits->height),
+             0.0f);
+}
+
+void DrawStatsPage() {
+  const TitleMenuPictures& p = titleMenuPictures;
+  DrawTopCentre(p.bestLabel, kLeftColumn, 360.0f);
+  DrawNumberCentred(p.digits, bestScore, kLeftColumn, 410.0f);
+  if (!rankPending.load(std::memory_order_acquire) && statsRankText != nullptr)
+    DrawRankText(statsRankText, kLeftColumn, 485.0f);
+
+  DrawTopCentre(p.killsLabel, kRightColumn, 330.0f);
+  float digitHalfHeight = float(p.digits->digits[0]->height / 2);
+  for (int32_t k = 0; k < 2; ++k) {
+    float rowY = 420.0f + 60.0f * float(k);
+    Texture* figure = p.flatFigures[k];
+    // Right edge and vertical centre on the point, just left of the count.
+    DrawSprite(figure, kRightColumn - 10.0f, rowY, float(figure->width),
+               float(figure->height / 2), 0.0f);
+    DrawNumberLeft(killCounts[k], kRightColumn + 10.0f, rowY - digitHalfHeight);
+  }
+
+  DrawTopCentre(p.nameLabel, 512.0f, 600.0f);
+  if (userNameText != nullptr) DrawTopCentre(userNameText, 512.0f, 630.0f);
+  DrawTopCentre(p.nameChangeHint, 512.0f, 660.0f);
+}
+}  // namespace
+
+void LoadTitleMenuContent() {
+  TitleMenuPictures& p = titleMenuPictures;
+  p.title = LoadTexture("Resource/title.png");
+  p.credits = LoadTexture("Resource/credit.png");
+  p.items[0] = LoadTexture("Resource/menu/menu_play.png");
+  p.items[1] = LoadTexture("Resource/menu/menu_tutorial.png");
+  p.items[2] = LoadTexture("Resource/menu/menu_stats.png");
+  p.items[3] = LoadTexture("Resource/menu/menu_quit.png");
+  p.selector = LoadTexture("Resource/menu/menuselect.png");
+  p.digits = LoadDigitSet("Resource/overnum/*.png", 48);
+  leftNumberDigits = p.digits;
+  p.bestLabel = LoadTexture("Resource/high.png");
+  p.killsLabel = LoadTexture("Resource/kills.png");
+  p.flatFigures[0] = LoadTexture("Resource/spriteflat_pirate.png");
+  p.flatFigures[1] = LoadTexture("Resource/spriteflat_captain.png");
+  p.nameLabel = LoadTexture("Resource/unamelabel.png");
+  p.nameChangeHint = LoadTexture("Resource/unamechange.png");
+}
+
+void EnterTitleMenu() {
+  selectorY = selectorTargetY = kItemTop;
+  menuIndex = kPlay;
+  menuPage = 0;
+  ScatterWaterOverScreen();
+  fadeAlpha = 1.0f;
+  fadingIn = true;
+  fadingOut = false;
+  circleScale = circleFullScale;
+  circleClosing = false;
+  circleMinAlpha = 0.0f;
+  SetMusicVolume(kMenuVolume);
+}
+
+void UpdateTitleMenu(float t) {
+  if (fadingOut) {
+    // No input while the menu darkens; the game starts once it is black.
+    fadeAlpha += t;
+    if (fadeAlpha > 1.0f) {
+      fadeAlpha = 1.0f;
+      gameScreen->RestartGame();
+      circleMinAlpha = 1.0f;
+    }
+    return;
+  }
+  if (fadingIn) {
+    fadeAlpha -= t;
+    if (fadeAlpha < 0.0f) {
+      fadeAlpha = 0.0f;
+      fadingIn = false;
+    }
+  }
+  if (menuPage == 0) {
+    UpdateMainPage(t);
+  } else if (menuPage == 1) {
+    UpdateStatsPage();
+  }
+}
+
+void DrawTitleMenu() {
+  const TitleMenuPictures& p = titleMenuPictures;
+  DrawTopCentre(p.title, 512.0f, 70.0f);
+  if (menuPage == 0) {
+    DrawMainPage();
+  } else if (menuPage == 1) {
+    DrawStatsPage();
+  }
+  SetDrawColor(1.0f, 1.0f, 1.0f, fadeAlpha);
+  DrawStretched(gameScreen->blackTexture, 0.0f, 1024.0f, 0.0f, 1024.0f, 0.0f, 0.0f, 0.0f);
+  SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void RefreshStatsPage() {
+  DestroyTexture(userNameText);
+  // An empty name renders to nothing; the page then shows no name.
+  userNameText = RenderTextTexture(gameScreen->font, userName, TextColor{220, 220, 220, 220});
+  DestroyTexture(statsRankText);
+  statsRankText = nullptr;
+  StartRankQuery(bestScore);
+}
+
+void ResetTitleMenu() {
+  menuPage = 0;
+  menuIndex = 0;
+  selectorY = selectorTargetY = kItemTop;
+  fadeAlpha = 0.0f;
+  fadingIn = false;
+  fadingOut = false;
+  DestroyTexture(statsRankText);
+  statsRankText = nullptr;
+  DestroyTexture(userNameText);
+  userNameText = nullptr;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The title menu over the moving sea (Play, Tutorial, Stats, Quit) and its
+// statistics page. Drawn and updated by the game screen in TitleMenu.
+
+#include <cstdint>
+
+struct Texture;
+struct DigitSet;
+
+extern int32_t menuPage;         // 0 main menu, 1 statistics page
+extern int32_t menuIndex;        // 0 Play, 1 Tutorial, 2 Stats, 3 Quit
+extern float selectorY;          // where the selection bar is
+extern float selectorTargetY;    // where it glides to: 360 + 40 * menuIndex
+extern float fadeAlpha;          // opacity of the black over the menu
+extern bool fadingIn;
+extern bool fadingOut;           // darkening before a game starts
+extern Texture* statsRankText;   // the rank line on the statistics page, or none
+extern Texture* userNameText;    // the player's name on the statistics page, or none
+
+// The pictures, loaded once.
+struct TitleMenuPictures {
+  Texture* title = nullptr;
+  Texture* credits = nullptr;
+  Texture* items[4] = {};
+  Texture* selector = nullptr;
+  DigitSet* digits = nullptr;
+  Texture* bestLabel = nullptr;
+  Texture* killsLabel = nullptr;
+  Texture* flatFigures[2] = {};  // 0 pirate, 1 captain
+  Texture* nameLabel = nullptr;
+  Texture* nameChangeHint = nullptr;
+};
+extern TitleMenuPictures titleMenuPictures;
+
+void LoadTitleMenuContent();
+// Main page, Play selected, black clearing; the sea spread over the screen,
+// the death circle open and idle, the music at its playing volume.
+void EnterTitleMenu();
+void UpdateTitleMenu(float seconds);
+void DrawTitleMenu();
+// Renders the name afresh and asks for the rank of the best score.
+void RefreshStatsPage();
+
+// Forgets the menu values and its rendered texts (pictures stay); for tests.
+void ResetTitleMenu();

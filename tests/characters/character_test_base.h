@@ -1,0 +1,44 @@
+#pragma once
+// A started game without a window for the figure tests: the death circle
+// open, a scripted random source, no boarders yet.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "characters/enemy.h"
+#include "characters/enemy_list.h"
+#include "characters/player.h"
+#include "game/engine_screen.h"
+#include "shell/random.h"
+#include "support/game_fixture.h"
+#include "world/ship.h"
+
+class CharacterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen_ = &StartHeadlessGame();
+    UseDraws({0});
+    OpenDeathCircleNow();
+    player_ = screen_->player;
+  }
+  void TearDown() override { ResetGameModules(); }
+
+  // Rand() answers these values in order, then repeats the last one.
+  void UseDraws(std::vector<int> values) {
+    random_ = std::make_shared<ScriptedRandom>(std::move(values));
+    auto source = random_;
+    SetRandomSource([source] { return source->Next(); });
+  }
+
+  // Moves the player's figure out of the way of a test about enemies.
+  void ParkPlayer(float x = 800.0f, float y = 640.0f) {
+    player_->x = x;
+    player_->y = y;
+    player_->ResetFeet();
+  }
+
+  EngineScreen* screen_ = nullptr;
+  Player* player_ = nullptr;
+  std::shared_ptr<ScriptedRandom> random_;
+};

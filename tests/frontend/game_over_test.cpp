@@ -1,0 +1,326 @@
+// The game-over screen: the count-up and its end (the score recorded, the
+// rank asked), the lines fading in, the badge and the rank line.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/front_end_fixture.h"
+#include "frontend/game_over.h"
+#include "frontend/number_text.h"
+#include "frontend/rank_text.h"
+#include "game/death_circle.h"
+#include "game/engine_screen.h"
+#include "persistence/high_score.h"
+#include "persistence/loopback_server.h"
+#include "persistence/profile.h"
+#include "persistence/score_client.h"
+#include "render/digits.h"
+#include "render/sprite.h"
+#include "render/text.h"
+#include "render/texture.h"
+#include "shell/input.h"
+#include "shell/keys.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(NumberToTextTest, WritesEveryDigitWithoutLeadingZeros) {
+  const struct {
+    int32_t value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {9, "9"},
+      {10, "10"},
+      {100, "100"},
+      {63, "63"},
+      // Near powers of ten a single-precision log10 rounds up a digit.
+      {99999999, "99999999"},
+      {999999999, "999999999"},
+      {1000000000, "1000000000"},
+      {2147483647, "2147483647"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberToText(c.value), c.text) << c.value;
+}
+
+class GameOverTest : public FrontEndTest {
+ protected:
+  // The game has ended with the score and the death circle has closed.
+  void EndGameWith(int32_t score) {
+    StartOpenGame();
+    screen->score = score;
+    screen->state = GameOver;
+    BeginGameOver();
+    circleClosing = true;
+    circleScale = 0.0f;
+  }
+
+  // One update of the game-over screen without input.
+  static void Step(double seconds) {
+    BeginInputFrame();
+    UpdateGameOver(seconds);
+  }
+
+  static std::vector<DrawRecord> DrawScreen() {
+    ClearRecordedDraws();
+    StartDrawRecording();
+    DrawGameOver();
+    // The colour must be back to opaque white for whatever comes next.
+    DrawSprite(gameScreen->blackTexture, 0, 0, 0, 0, 0);
+    StopDrawRecording();
+    std::vector<DrawRecord> draws = RecordedDraws();
+    EXPECT_EQ(draws.back().alpha, 1.0f);
+    draws.pop_back();
+    return draws;
+  }
+
+  static uint32_t TextWidth(const std::string& text) {
+    Texture* texture = RenderTextTexture(gameScreen->font, text.c_str(), {220, 220, 220, 220});
+    uint32_t width = texture->width;
+    DestroyTexture(texture);
+    return width;
+  }
+
+  // The requests a server saw for one path ("submit" or "getrank").
+  static size_t RequestsFor(const LoopbackServer& server, const char* path) {
+    size_t n = 0;
+    for (const std::string& line : server.RequestLines())
+      if (line.find(path) != std::string::npos) ++n;
+    return n;
+  }
+};
+
+LoopbackReply AnswerRank37(const std::string&) { return LoopbackReply{"37"}; }
+
+TEST_F(GameOverTest, TheCountUpTakesScoreOverItsSpeedAndThenRecordsTheScore) {
+  const struct {
+    int32_t score;
+    float speed;
+    double justBefore;  // seconds
+  } cases[] = {
+      {3, 15.0f, 0.19},      // small scores count at 15 a second
+      {10, 15.0f, 0.65},     // 10 / 15 s
+      {200, 40.0f, 4.99},    // 5 s
+      {1000, 200.0f, 4.99},  // 5 s
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.score);
+    LoopbackServer server(AnswerRank37);
+    SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
+    SetUserName("Gull");
+    ResetHighScore();
+    ResetScoreClient();
+    EndGameWith(c.score);
+    EXPECT_EQ(countSpeed, c.speed);
+
+    Step(c.justBefore);
+    EXPECT_LT(shownScore, float(c.score));
+    EXPECT_GT(shownScore, float(c.score) - c.speed * 0.02f);
+    EXPECT_EQ(bestScore, 0);
+    EXPECT_FALSE(newBest);
+    EXPECT_FALSE(rankPending.load());
+
+    Step(0.02);
+    EXPECT_EQ(shownScore, float(c.score));
+    EXPECT_EQ(bestScore, c.score);
+    EXPECT_TRUE(newBest);
+    ASSERT_TRUE(server.WaitForRequests(2, 5000ms));
+    EXPECT_EQ(RequestsFor(server, "hscore_submit"), 1u);
+    ASSERT_EQ(RequestsFor(server, "hscore_getrank"), 1u);
+    for (const std::string& line : server.RequestLines()) {
+      if (line.find("getrank") != std::string::npos) {
+        EXPECT_EQ(QueryParameter(line, "score"), std::to_string(c.score));
+      } else {
+        EXPECT_EQ(QueryParameter(line, "s"), std::to_string(c.score));
+        EXPECT_EQ(QueryParameter(line, "n"), "Gull");
+      }
+    }
+    ASSERT_TRUE(WaitForRankAnswer());
+  }
+}
+
+TEST_F(GameOverTest, AStepLandingExactlyOnTheScoreEndsTheCountUp) {
+  EndGameWith(45);
+  Step(1.0);
+  Step(1.0);
+  EXPECT_EQ(shownScore, 30.0f);
+  EXPECT_EQ(bestScore, 0);
+  Step(1.0);
+  EXPECT_EQ(shownScore, 45.0f);
+  EXPECT_EQ(bestScore, 45);
+  EXPECT_TRUE(newBest);
+  EXPECT_TRUE(rankPending.load());
+  EXPECT_FALSE(rankToAsk);
+}
+
+TEST_F(GameOverTest, LeavingBeforeTheCountUpEndsRecordsNothing) {
+  LoopbackServer server(AnswerRank37);
+  SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
+  const struct {
+    std::vector<int> keys;
+    bool click;
+    GameState after;
+  } ways[] = {
+      {{kKeyReturn}, false, Playing},
+      {{kKeySpace}, false, Playing},
+      {{}, true, Playing},
+      {{kKeyEscape}, false, TitleMenu},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(int(way.after));
+    bestScore = 20;
+    EndGameWith(50);
+    Step(1.0);
+    ASSERT_EQ(shownScore, 15.0f);
+    Frame(way.keys, way.click);
+    EXPECT_EQ(screen->state, way.after);
+    EXPECT_EQ(bestScore, 20);
+    EXPECT_FALSE(newBest);
+    EXPECT_FALSE(rankPending.load());
+  }
+  EXPECT_FALSE(ReadBytes(DataFile("hscore")).has_value());
+  EXPECT_FALSE(server.WaitForRequests(1, 300ms));
+}
+
+TEST_F(GameOverTest, AScoreOfZeroAsksForTheRankOfTheBestAtOnce) {
+  LoopbackServer server(AnswerRank37);
+  SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
+  bestScore = 7;
+  EndGameWith(0);
+  Step(kFrame);
+  EXPECT_TRUE(rankPending.load());
+  ASSERT_TRUE(WaitForRankAnswer());
+  for (int i = 0; i < 120; ++i) Step(kFrame);  // asked once only
+  EXPECT_EQ(shownScore, 0.0f);
+  EXPECT_FALSE(newBest);
+  EXPECT_EQ(bestScore, 7);
+  ASSERT_EQ(server.RequestLines().size(), 1u);
+  EXPECT_EQ(QueryParameter(server.RequestLines()[0], "score"), "7");
+  EXPECT_EQ(FindDraw(DrawScreen(), gameOverPictures.newBestBadge), nullptr);
+}
+
+TEST_F(GameOverTest, TheRankLineShowsTheLastAnswerUntilTheNextQuery) {
+  LoopbackServer server(AnswerRank37);
+  SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
+  EndGameWith(5);
+  // Before any answer of the run the line reads from the starting value.
+  Step(0.1);
+  ASSERT_NE(gameOverRankText, nullptr);
+  EXPECT_EQ(gameOverRankText->width, TextWidth("Top 100% of all scores!"));
+  Step(0.3);  // the count-up ends: the old line goes, the query starts
+  EXPECT_EQ(gameOverRankText, nullptr);
+  ASSERT_TRUE(WaitForRankAnswer());
+  Step(0.5);
+  ASSERT_NE(gameOverRankText, nullptr);
+  EXPECT_EQ(gameOverRankText->width, TextWidth("Top 63% of all scores!"));
+
+  std::vector<DrawRecord> draws = DrawScreen();
+  const DrawRecord* rank = FindDraw(draws, gameOverRankText);
+  ASSERT_NE(rank, nullptr);
+  float w = 0.6f * float(gameOverRankText->width), h = 0.6f * float(gameOverRankText->height);
+  EXPECT_FLOAT_EQ(rank->x[0] + w / 2, 512.0f);
+  EXPECT_FLOAT_EQ(rank->y[0] + h / 2, 575.0f);
+  EXPECT_FLOAT_EQ(rank->x[2] - rank->x[0], w);
+
+  // The next game over keeps showing it until its own query starts.
+  Texture* kept = gameOverRankText;
+  EndGameWith(30);
+  Step(0.5);
+  EXPECT_EQ(gameOverRankText, kept);
+}
+
+TEST_F(GameOverTest, ARankLineThatRendersToNothingIsNotDrawn) {
+  EndGameWith(0);
+  Font* font = screen->font;
+  screen->font = nullptr;
+  Step(1.0);
+  screen->font = font;
+  EXPECT_EQ(gameOverRankText, nullptr);
+  // Drawn without it: the three labels, the badge-less best line, two numbers.
+  EXPECT_EQ(DrawScreen().size(), 5u);
+}
+
+TEST_F(GameOverTest, TheLinesFadeInOneAfterAnotherAndSlideUp) {
+  bestScore = 4;
+  EndGameWith(9);
+  const GameOverPictures& p = gameOverPictures;
+  auto top = [](const Texture* t, float centreY) { return centreY - float(t->height / 2); };
+
+  Step(0.1);  // the title's delay has just run out
+  std::vector<DrawRecord> draws = DrawScreen();
+  const DrawRecord* title = FindDraw(draws, p.title);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->alpha, 0.0f);
+  EXPECT_FLOAT_EQ(title->y[0], top(p.title, 200) + 20);
+
+  Step(0.1);  // the title is halfway in
+  draws = DrawScreen();
+  title = FindDraw(draws, p.title);
+  EXPECT_FLOAT_EQ(title->alpha, 0.5f);
+  EXPECT_FLOAT_EQ(title->y[0], top(p.title, 200) + 10);
+  EXPECT_EQ(FindDraw(draws, p.scoreLabel)->alpha, 0.0f);
+
+  Step(1.0);  // all in; the count-up of 9 has ended with a new best
+  ASSERT_TRUE(newBest);
+  draws = DrawScreen();
+  const struct {
+    const char* what;
+    const Texture* texture;
+    float left, top;
+  } placed[] = {
+      {"title", p.title, 512 - float(p.title->width / 2), top(p.title, 200)},
+      {"score label", p.scoreLabel, 512 - float(p.scoreLabel->width / 2), top(p.scoreLabel, 350)},
+      {"best label", p.bestLabel, 512 - float(p.bestLabel->width / 2), top(p.bestLabel, 480)},
+      {"badge", p.newBestBadge, 587, top(p.newBestBadge, 480)},
+  };
+  for (const auto& item : placed) {
+    SCOPED_TRACE(item.what);
+    const DrawRecord* draw = FindDraw(draws, item.texture);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->x[0], item.left);
+    EXPECT_EQ(draw->y[0], item.top);
+    EXPECT_EQ(draw->alpha, 1.0f);
+  }
+  // The numbers where the digit drawing puts them for these anchors.
+  ClearRecordedDraws();
+  StartDrawRecording();
+  DrawNumberCentred(p.digits, 9, 512, 370);
+  DrawNumberCentred(p.digits, 9, 512, 500);
+  StopDrawRecording();
+  std::vector<DrawRecord> numbers = RecordedDraws();
+  for (const DrawRecord& digit : numbers) {
+    bool found = false;
+    for (const DrawRecord& draw : draws)
+      found = found || (draw.texture == digit.texture && draw.x[0] == digit.x[0] &&
+                        draw.y[0] == digit.y[0] && draw.alpha == 1.0f);
+    EXPECT_TRUE(found) << "digit at y " << digit.y[0];
+  }
+}
+
+TEST_F(GameOverTest, TheCountedScoreIsShownCutToAWholeNumber) {
+  EndGameWith(100);
+  Step(0.5);  // 20 a second
+  Step(0.01);
+  EXPECT_FLOAT_EQ(shownScore, 10.2f);
+  std::vector<DrawRecord> draws = DrawScreen();
+  // "10": the units digit 0 and the tens digit 1 in the score line.
+  ClearRecordedDraws();
+  StartDrawRecording();
+  DrawNumberCentred(gameOverPictures.digits, 10, 512, 370 + 20 * (1 - gameOverScoreLine.opacity));
+  StopDrawRecording();
+  std::vector<DrawRecord> expected = RecordedDraws();
+  ASSERT_EQ(expected.size(), 2u);
+  for (const DrawRecord& digit : expected) {
+    bool found = false;
+    for (const DrawRecord& draw : draws)
+      found = found || (draw.texture == digit.texture && draw.x[0] == digit.x[0] &&
+                        draw.y[0] == digit.y[0]);
+    EXPECT_TRUE(found);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The game screen's states and every way between them, driven by key
+// presses through the screen's own update.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "characters/player.h"
+#include "frontend/front_end_fixture.h"
+#include "frontend/game_over.h"
+#include "frontend/title_menu.h"
+#include "frontend/tutorial.h"
+#include "game/death_circle.h"
+#include "game/engine_screen.h"
+#include "persistence/profile.h"
+#include "render/backend.h"
+#include "shell/audio.h"
+#include "shell/input.h"
+#include "shell/keys.h"
+#include "shell/main_loop.h"
+#include "world/cannons.h"
+#include "world/sea.h"
+
+namespace {
+
+// --- Loading: the first start asks for a name, later starts do not. -------
+
+// Loads a fresh game screen in this (child) process and exits with a code
+// that tells what it showed: the state, or 100 + n when check n failed.
+[[noreturn]] void LoadAndExit(bool withProfile) {
+  std::string folder = std::string(std::getenv("XDG_DATA_HOME")) + "/Brinebash";
+  std::filesystem::create_directories(folder);
+  if (withProfile) {
+    // Two counters (5 pirates, 1 captain) and the name "Ann".
+    const char bytes[] = {2, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 'A', 'n', 'n', 0};
+    FILE* file = std::fopen((folder + "/profile").c_str(), "wb");
+    std::fwrite(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+  }
+  SetRenderBackend(RenderBackend::Null);
+  EngineScreen* screen = new EngineScreen();
+  screen->LoadContent();
+  int state = int(screen->state);
+  if (menuPage != 0 || !fadingIn || fadeAlpha != 1.0f) _exit(101);
+  if (CurrentMusicVolume() != 65 || circleScale != circleFullScale) _exit(102);
+  if (tutorialPage != kTutorialPageCount) _exit(103);
+  if (withProfile && (killCounts[0] != 5 || std::string(userName) != "Ann")) _exit(104);
+  if (state == NameEntry) {
+    // Return with nothing typed: on to the title menu, still fading in.
+    BeginInputFrame();
+    InputKeyDown(KeyRecord{13, kKeyReturn, 0, 13});
+    screen->Update(0.1);
+    if (screen->state != TitleMenu || menuPage != 0) _exit(105);
+    if (std::string(userName) != "[Anonymous]") _exit(106);
+  }
+  _exit(state);
+}
+
+TEST(GameScreenLoadingDeathTest, AFirstStartAsksForTheNameBeforeTheMenu) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(LoadAndExit(false), ::testing::ExitedWithCode(NameEntry), "");
+  EXPECT_EXIT(LoadAndExit(true), ::testing::ExitedWithCode(TitleMenu), "");
+}
+
+// --- The transitions of a running program. --------------------------------
+
+class ScreenStatesTest : public FrontEndTest {
+ protected:
+  void PlayUntilFallen() {
+    StartOpenGame();
+    PutPlayerAboutToSink();
+    Frame();
+    ASSERT_EQ(screen->state, GameOver);
+  }
+};
+
+TEST_F(ScreenStatesTest, PlayAndTutorialStartAGameOnceTheMenuIsBlack) {
+  const struct {
+    int downs;
+    int key;
+    int32_t page;
+  } choices[] = {
+      {0, kKeyReturn, kTutorialPageCount},
+      {0, kKeySpace, kTutorialPageCount},
+      {1, kKeyReturn, 0},
+      {1, kKeySpace, 0},
+  };
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.downs * 100 + c.key);
+    screen->state = TitleMenu;
+    EnterTitleMenu();
+    tutorialPage = kTutorialPageCount;
+    FinishMenuFadeIn();
+    for (int i = 0; i < c.downs; ++i) Frame({kKeyDown});
+    Frame({c.key});
+    int frames = 0;
+    while (screen->state == TitleMenu && frames < 100) {
+      Frame({}, false, 1.0 / 32.0);
+      ++frames;
+    }
+    EXPECT_EQ(screen->state, Playing);
+    EXPECT_EQ(frames, 33);  // a second of fading to black, then the game
+    EXPECT_EQ(circleMinAlpha, 1.0f - 1.0f / 32.0f);
+    EXPECT_EQ(tutorialPage, c.page);
+    EXPECT_EQ(screen->score, 0);
+  }
+}
+
+TEST_F(ScreenStatesTest, ZOnTheStatisticsPageOpensTheNameEntryAndReturnComesBack) {
+  FinishMenuFadeIn();
+  Frame({kKeyDown});
+  Frame({kKeyDown});
+  Frame({kKeyReturn});
+  Frame({kKeyZ});
+  EXPECT_EQ(screen->state, NameEntry);
+  Type("Kit");
+  Frame({kKeyReturn});
+  EXPECT_EQ(screen->state, TitleMenu);
+  EXPECT_EQ(menuPage, 1);
+  EXPECT_STREQ(userName, "Kit");
+  // The new name is kept in memory and reaches the file at the next save.
+  EXPECT_FALSE(ReadBytes(DataFile("profile")).has_value());
+}
+
+TEST_F(ScreenStatesTest, EscapePausesOnlyAnOpenRunningGame) {
+  screen->RestartGame();  // the circle is still opening
+  Frame({kKeyEscape});
+  EXPECT_EQ(screen->state, Playing);
+
+  StartOpenGame();
+  tutorialPage = 3;  // a tutorial page is up
+  Frame({kKeyEscape});
+  EXPECT_EQ(screen->state, Playing);
+
+  tutorialPage = kTutorialPageCount;
+  Frame({kKeyEscape});
+  EXPECT_EQ(screen->state, Paused);
+}
+
+TEST_F(ScreenStatesTest, EscapeResumesAndDoesNotPauseAgainInTheSameUpdate) {
+  StartOpenGame();
+  Frame({kKeyEscape});
+  ASSERT_EQ(screen->state, Paused);
+  // While paused the figure, the enemies and the cannons stand still.
+  screen->player->vx = 200.0f;
+  float x = screen->player->x;
+  double countdown = screen->cannons->countdown;
+  Frame();
+  EXPECT_EQ(screen->player->x, x);
+  EXPECT_EQ(screen->cannons->countdown, countdown);
+
+  Frame({kKeyEscape});
+  EXPECT_EQ(screen->state, Playing);
+  EXPECT_NE(screen->player->x, x);  // updated in the same frame
+  Frame({kKeyEscape});
+  EXPECT_EQ(screen->state, Paused);
+}
+
+TEST_F(ScreenStatesTest, ReturnLeavesAPausedGameForTheMenuWithoutSaving) {
+  StartOpenGame();
+  Frame({kKeyEscape});
+  tutorialPage = 4;
+  Frame({kKeyReturn});
+  EXPECT_EQ(screen->state, TitleMenu);
+  EXPECT_EQ(fadeAlpha, 1.0f);  // the menu was entered afresh
+  EXPECT_TRUE(fadingIn);
+  EXPECT_EQ(waterSpots.size(), 30u);
+  EXPECT_EQ(tutorialPage, 4);
+  EXPECT_FALSE(ReadBytes(DataFile("profile")).has_value());
+}
+
+TEST_F(ScreenStatesTest, ReturnAndEscapeTogetherInAPausedGameEnterTheMenuThenResume) {
+  StartOpenGame();
+  Frame({kKeyEscape});
+  Frame({kKeyReturn, kKeyEscape});
+  EXPECT_EQ(screen->state, Playing);
+  EXPECT_EQ(fadeAlpha, 1.0f);  // the menu's entry steps ran
+  EXPECT_EQ(waterSpots.size(), 30u);
+}
+
+TEST_F(ScreenStatesTest, AFallEndsTheGameEvenWithEscapeInTheSameUpdate) {
+  StartOpenGame();
+  screen->score = 6;
+  killCounts[0] = 4;
+  screen->cannons->countdown = 1000.0;
+  PutPlayerAboutToSink();
+  Frame({kKeyEscape});
+
+  EXPECT_EQ(screen->state, GameOver);
+  EXPECT_EQ(finalScore, 6);
+  EXPECT_TRUE(rankToAsk);
+  EXPECT_LE(screen->cannons->countdown, 12.0);  // armed afresh
+  EXPECT_EQ(CurrentMusicVolume(), 20);
+  std::optional<std::string> saved = ReadBytes(DataFile("profile"));
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->substr(4, 4), Le32(4));
+}
+
+TEST_F(ScreenStatesTest, TheGameOverScreenWaitsForTheCircleToClose) {
+  PlayUntilFallen();
+  ASSERT_FALSE(DeathCircleAtRest());
+  Frame({kKeyEscape});
+  Frame({kKeyReturn}, true);
+  EXPECT_EQ(screen->state, GameOver);
+  EXPECT_EQ(gameOverTitleLine.delay, 0.1f);  // not updated yet
+  EXPECT_EQ(FindDraw(DrawFrame(), gameOverPictures.title), nullptr);
+
+  CloseCircleAfterFall();
+  Frame();
+  std::vector<DrawRecord> draws = DrawFrame();
+  int title = DrawIndex(draws, gameOverPictures.title);
+  EXPECT_GT(title, DrawIndex(draws, circleBlackTexture));
+}
+
+TEST_F(ScreenStatesTest, TheGameOverScreenStartsANewGameOrGoesBackToTheMenu) {
+  const struct {
+    std::vector<int> keys;
+    bool click;
+    GameState after;
+  } ways[] = {
+      {{kKeyReturn}, false, Playing},
+      {{kKeySpace}, false, Playing},
+      {{}, true, Playing},
+      {{kKeyEscape}, false, TitleMenu},
+      {{kKeyEscape, kKeyReturn}, false, Playing},  // the menu, then a new game
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.keys.size() * 10 + way.click);
+    PlayUntilFallen();
+    CloseCircleAfterFall();
+    screen->score = 3;
+    fadeAlpha = 0.0f;
+    Frame(way.keys, way.click);
+    EXPECT_EQ(screen->state, way.after);
+    if (way.after == Playing) {
+      EXPECT_EQ(screen->score, 0);
+      EXPECT_FALSE(circleClosing);
+      EXPECT_FALSE(screen->player->fallen);
+      EXPECT_EQ(CurrentMusicVolume(), 65);
+    } else {
+      EXPECT_EQ(circleScale, circleFullScale);
+      EXPECT_EQ(menuPage, 0);
+    }
+    EXPECT_EQ(fadeAlpha, way.keys.empty() || way.keys[0] != kKeyEscape ? 0.0f : 1.0f);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+// The title menu: moving the selection, the gliding bar, the fades, the
+// statistics page with its name and rank line, and quitting.
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/front_end_fixture.h"
+#include "frontend/title_menu.h"
+#include "frontend/tutorial.h"
+#include "game/death_circle.h"
+#include "game/engine_screen.h"
+#include "persistence/high_score.h"
+#include "persistence/loopback_server.h"
+#include "persistence/profile.h"
+#include "persistence/score_client.h"
+#include "render/digits.h"
+#include "render/sprite.h"
+#include "render/text.h"
+#include "render/texture.h"
+#include "shell/audio.h"
+#include "shell/keys.h"
+#include "shell/main_loop.h"
+#include "world/sea.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class TitleMenuTest : public FrontEndTest {
+ protected:
+  void OpenStatsPage() {
+    Frame({kKeyDown});
+    Frame({kKeyDown});
+    Frame({kKeyReturn});
+    ASSERT_EQ(menuPage, 1);
+  }
+
+  static int32_t TextWidth(const char* text) {
+    Texture* texture = RenderTextTexture(gameScreen->font, text, TextColor{220, 220, 220, 220});
+    int32_t width = int32_t(texture->width);
+    DestroyTexture(texture);
+    return width;
+  }
+};
+
+TEST_F(TitleMenuTest, EnteringPutsTheMenuBackAndOpensTheCircle) {
+  menuPage = 1;
+  menuIndex = 3;
+  selectorY = selectorTargetY = 480.0f;
+  fadeAlpha = 0.0f;
+  fadingIn = false;
+  fadingOut = true;
+  circleScale = 0.0f;
+  circleClosing = true;
+  circleMinAlpha = 1.0f;
+  SetMusicVolume(20);
+  ScatterWaterBesideShip();
+
+  EnterTitleMenu();
+
+  EXPECT_EQ(menuPage, 0);
+  EXPECT_EQ(menuIndex, 0);
+  EXPECT_EQ(selectorY, 360.0f);
+  EXPECT_EQ(selectorTargetY, 360.0f);
+  EXPECT_EQ(fadeAlpha, 1.0f);
+  EXPECT_TRUE(fadingIn);
+  EXPECT_FALSE(fadingOut);
+  EXPECT_EQ(circleScale, circleFullScale);
+  EXPECT_FALSE(circleClosing);
+  EXPECT_EQ(circleMinAlpha, 0.0f);
+  EXPECT_EQ(CurrentMusicVolume(), 65);
+  EXPECT_EQ(waterSpots.size(), 30u);  // spread over the whole screen again
+}
+
+TEST_F(TitleMenuTest, TheSelectionStopsAtBothEnds) {
+  Frame({kKeyUp});
+  EXPECT_EQ(menuIndex, 0);
+  EXPECT_EQ(selectorTargetY, 360.0f);
+  Frame({kKeyS});
+  Frame({kKeyDown});
+  Frame({kKeyDown});
+  ASSERT_EQ(menuIndex, 3);
+  Frame({kKeyDown});
+  EXPECT_EQ(menuIndex, 3);
+  EXPECT_EQ(selectorTargetY, 480.0f);
+  Frame({kKeyW});
+  Frame({kKeyUp, kKeyDown});  // one frame: up, then down again
+  EXPECT_EQ(menuIndex, 2);
+  EXPECT_EQ(selectorTargetY, 440.0f);
+}
+
+TEST_F(TitleMenuTest, TheBarGlidesToTheNextItemInAFifteenthOfASecond) {
+  FinishMenuFadeIn();
+  Frame({kKeyDown}, false, 1.0 / 60.0);
+  EXPECT_NEAR(selectorY, 370.0f, 1e-3);
+  Frame({}, false, 1.0 / 60.0);
+  Frame({}, false, 1.0 / 60.0);
+  EXPECT_LT(selectorY, 400.0f);
+  Frame({}, false, 1.0 / 60.0);
+  EXPECT_EQ(selectorY, 400.0f);
+  Frame({}, false, 1.0 / 60.0);
+  EXPECT_EQ(selectorY, 400.0f);
+
+  // A step that would carry it past the item stops exactly on it, and the
+  // bar glides upward the same way.
+  const double step = 1.0 / 32.0;  // 18.75 px
+  Frame({kKeyDown}, false, step);
+  Frame({}, false, step);
+  EXPECT_EQ(selectorY, 437.5f);
+  Frame({}, false, step);
+  EXPECT_EQ(selectorY, 440.0f);
+  Frame({kKeyUp}, false, step);
+  Frame({}, false, step);
+  EXPECT_EQ(selectorY, 402.5f);
+  Frame({}, false, step);
+  EXPECT_EQ(selectorY, 400.0f);
+}
+
+TEST_F(TitleMenuTest, TheMenuTakesInputWhileItFadesIn) {
+  ASSERT_TRUE(fadingIn);
+  Frame({}, false, 0.25 / 8);
+  EXPECT_EQ(fadeAlpha, 1.0f - 0.25f / 8);
+  Frame({kKeySpace});
+  EXPECT_TRUE(fadingOut);
+}
+
+TEST_F(TitleMenuTest, TheFadeOutTakesNoInputAndStartsTheGameOnceBlack) {
+  FinishMenuFadeIn();
+  ASSERT_EQ(fadeAlpha, 0.0f);
+  Frame({kKeyReturn});
+  ASSERT_TRUE(fadingOut);
+
+  // 1/32 s steps add up exactly: 32 of them make the black opaque, and the
+  // game starts in the step that takes it past 1.
+  const double step = 1.0 / 32.0;
+  for (int i = 0; i < 32; ++i) Frame({kKeyDown, kKeyReturn, kKeyEscape}, false, step);
+  EXPECT_EQ(fadeAlpha, 1.0f);
+  EXPECT_EQ(screen->state, TitleMenu);
+  EXPECT_EQ(menuIndex, 0);
+  EXPECT_EQ(menuPage, 0);
+  EXPECT_TRUE(running);
+
+  Frame({}, false, step);
+  EXPECT_EQ(screen->state, Playing);
+  EXPECT_EQ(fadeAlpha, 1.0f);
+  EXPECT_EQ(tutorialPage, kTutorialPageCount);  // Play: no tutorial
+  // The circle's fade floor was raised to 1 and has already fallen by the
+  // step; the circle opens from nothing.
+  EXPECT_EQ(circleMinAlpha, 1.0f - float(step));
+  EXPECT_FALSE(circleClosing);
+  EXPECT_EQ(circleScale, 1.3f * float(step));
+  EXPECT_EQ(screen->score, 0);
+}
+
+TEST_F(TitleMenuTest, TheStatisticsPageShowsTheNameAndAsksForTheRank) {
+  SetUserName("Marlinspike");
+  bestScore = 12;
+  FinishMenuFadeIn();
+  OpenStatsPage();
+
+  EXPECT_EQ(menuIndex, 2);
+  EXPECT_TRUE(rankPending.load());
+  EXPECT_EQ(statsRankText, nullptr);
+  ASSERT_NE(userNameText, nullptr);
+  EXPECT_EQ(int32_t(userNameText->width), TextWidth("Marlinspike"));
+
+  // Escape goes back to the main page with Stats still selected.
+  Frame({kKeyEscape});
+  EXPECT_EQ(menuPage, 0);
+  EXPECT_EQ(menuIndex, 2);
+  EXPECT_EQ(selectorTargetY, 440.0f);
+  EXPECT_TRUE(running);
+  for (int i = 0; i < 10; ++i) Frame();
+  std::vector<DrawRecord> draws = DrawFrame();
+  const DrawRecord* bar = FindDraw(draws, titleMenuPictures.selector);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->y[0], 440.0f);
+}
+
+TEST_F(TitleMenuTest, TheRankLineAppearsOnceTheServerHasAnswered) {
+  LoopbackServer server([](const std::string&) { return LoopbackReply{"37<br>ranked"}; });
+  SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
+  bestScore = 12;
+  FinishMenuFadeIn();
+  OpenStatsPage();
+
+  ASSERT_TRUE(WaitForRankAnswer());
+  ASSERT_EQ(server.RequestLines().size(), 1u);
+  EXPECT_EQ(QueryParameter(server.RequestLines()[0], "score"), "12");
+  Frame();
+  ASSERT_NE(statsRankText, nullptr);
+  EXPECT_EQ(int32_t(statsRankText->width), TextWidth("Top 63% of all scores!"));
+
+  // Drawn at 0.6 of its size, centred on (341.33334, 485).
+  std::vector<DrawRecord> draws = DrawFrame();
+  const DrawRecord* rank = FindDraw(draws, statsRankText);
+  ASSERT_NE(rank, nullptr);
+  float w = 0.6f * float(statsRankText->width), h = 0.6f * float(statsRankText->height);
+  EXPECT_FLOAT_EQ(rank->x[0] + w / 2, 341.33334f);
+  EXPECT_FLOAT_EQ(rank->y[0] + h / 2, 485.0f);
+  EXPECT_FLOAT_EQ(rank->x[2] - rank->x[0], w);
+}
+
+TEST_F(TitleMenuTest, WithoutAnAnswerTheRankLineStaysEmpty) {
+  FinishMenuFadeIn();
+  OpenStatsPage();
+  ASSERT_TRUE(WaitUntil([] { return RankThreadsUnderWay() == 0; }, 5000ms));
+  Frame();
+  Frame();
+  EXPECT_TRUE(rankPending.load());
+  EXPECT_EQ(statsRankText, nullptr);
+}
+
+TEST_F(TitleMenuTest, NamesAndRankLinesThatRenderToNothingAreLeftOut) {
+  // An empty name (or none at all) renders to no picture.
+  for (const char* name : {"", static_cast<const char*>(nullptr)}) {
+    free(userName);
+    userName = name ? strdup(name) : nullptr;
+    menuPage = 1;
+    RefreshStatsPage();
+    EXPECT_EQ(userNameText, nullptr);
+    std::vector<DrawRecord> draws = DrawFrame();
+    EXPECT_NE(FindDraw(draws, titleMenuPictures.nameLabel), nullptr);
+    EXPECT_NE(FindDraw(draws, titleMenuPictures.nameChangeHint), nullptr);
+  }
+
+  // A rank line that fails to render is not drawn and is tried again.
+  rankPending = false;
+  Font* font = screen->font;
+  screen->font = nullptr;
+  Frame();
+  EXPECT_EQ(statsRankText, nullptr);
+  size_t drawn = DrawFrame().size();
+  screen->font = font;
+  Frame();
+  ASSERT_NE(statsRankText, nullptr);
+  EXPECT_EQ(DrawFrame().size(), drawn + 1);
+}
+
+TEST_F(TitleMenuTest, QuitAndEscapeEndTheProgramAndSaveTheProfile) {
+  const std::vector<std::vector<int>> ways = {
+      {kKeyDown, kKeyDown, kKeyDown, kKeyReturn},  // Quit chosen
+      {kKeyEscape},                                // Escape on the main page
+  };
+  for (const std::vector<int>& presses : ways) {
+    SCOPED_TRACE(presses.size());
+    running = true;
+    EnterTitleMenu();
+    std::filesystem::remove(DataFile("profile"));
+    SetUserName("Quitter");
+    for (int key : presses) Frame({key});
+    EXPECT_FALSE(running);
+    std::optional<std::string> saved = ReadBytes(DataFile("profile"));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_NE(saved->find("Quitter"), std::string::npos);
+  }
+}
+
+// Where each picture of the two pages goes: the top-left corner of its draw.
+struct Placement {
+  const char* what;
+  Texture* texture;
+  float left;
+  float top;
+};
+
+void ExpectPlacements(const std::vector<DrawRecord>& draws, const std::vector<Placement>& table) {
+  for (const Placement& p : table) {
+    SCOPED_TRACE(p.what);
+    const DrawRecord* draw = FindDraw(draws, p.texture);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_FLOAT_EQ(draw->x[0], p.left);
+    EXPECT_FLOAT_EQ(draw->y[0], p.top);
+    EXPECT_FLOAT_EQ(draw->x[2] - draw->x[0], float(p.texture->width));
+    EXPECT_EQ(draw->alpha, 1.0f);
+  }
+}
+
+float HalfWidth(const Texture* t) { return float(t->width / 2); }
+
+// The black over the menu comes last, at the fade's opacity.
+void ExpectFadeOnTop(const std::vector<DrawRecord>& draws, float alpha) {
+  const DrawRecord& fade = draws.back();
+  EXPECT_EQ(fade.texture, gameScreen->blackTexture);
+  EXPECT_EQ(fade.x[0], 0.0f);
+  EXPECT_EQ(fade.y[0], 0.0f);
+  EXPECT_EQ(fade.x[2], 1024.0f);
+  EXPECT_EQ(fade.y[2], 1024.0f);
+  EXPECT_EQ(fade.alpha, alpha);
+}
+
+TEST_F(TitleMenuTest, TheMainPageIsPlacedAsDesigned) {
+  Frame({}, false, 0.25 / 8);
+  std::vector<DrawRecord> draws = DrawFrame();
+  const TitleMenuPictures& p = titleMenuPictures;
+  std::vector<Placement> table = {
+      {"title", p.title, 512 - HalfWidth(p.title), 70},
+      {"bar", p.selector, 512 - HalfWidth(p.selector), 360},
+      {"credits", p.credits, 512 - HalfWidth(p.credits), 738 - float(p.credits->height)},
+  };
+  const char* names[4] = {"play", "tutorial", "stats", "quit"};
+  for (int i = 0; i < 4; ++i)
+    table.push_back({names[i], p.items[i], 512 - HalfWidth(p.items[i]), 360 + 40.0f * i});
+  ExpectPlacements(draws, table);
+  // The bar lies under the items.
+  EXPECT_LT(DrawIndex(draws, p.selector), DrawIndex(draws, p.items[0]));
+  EXPECT_EQ(FindDraw(draws, p.bestLabel), nullptr);
+  ExpectFadeOnTop(draws, 1.0f - 0.25f / 8);
+}
+
+TEST_F(TitleMenuTest, TheStatisticsPageIsPlacedAsDesigned) {
+  SetUserName("Marlinspike");
+  killCounts[0] = 7;
+  killCounts[1] = 3;
+  bestScore = 52;
+  FinishMenuFadeIn();
+  OpenStatsPage();
+  std::vector<DrawRecord> draws = DrawFrame();
+  const TitleMenuPictures& p = titleMenuPictures;
+  const float left = 341.33334f, right = 682.6667f;
+  std::vector<Placement> table = {
+      {"title", p.title, 512 - HalfWidth(p.title), 70},
+      {"best label", p.bestLabel, left - HalfWidth(p.bestLabel), 360},
+      {"kills label", p.killsLabel, right - HalfWidth(p.killsLabel), 330},
+      {"name label", p.nameLabel, 512 - HalfWidth(p.nameLabel), 600},
+      {"name", userNameText, 512 - HalfWidth(userNameText), 630},
+      {"hint", p.nameChangeHint, 512 - HalfWidth(p.nameChangeHint), 660},
+  };
+  for (int k = 0; k < 2; ++k) {
+    // Right edge and vertical centre on (672.6667, row y).
+    Texture* figure = p.flatFigures[k];
+    table.push_back({k == 0 ? "pirate" : "captain", figure, 672.6667f - float(figure->width),
+                     420 + 60.0f * k - float(figure->height / 2)});
+  }
+  ExpectPlacements(draws, table);
+  EXPECT_EQ(FindDraw(draws, p.selector), nullptr);
+  EXPECT_EQ(FindDraw(draws, p.items[0]), nullptr);
+  ExpectFadeOnTop(draws, 0.0f);
+
+  // The numbers go where the digit drawing puts them for these anchors.
+  float digitHalf = float(p.digits->digits[0]->height / 2);
+  ClearRecordedDraws();
+  StartDrawRecording();
+  DrawNumberCentred(p.digits, 52, left, 410);
+  DrawNumberLeft(7, 692.6667f, 420 - digitHalf);
+  DrawNumberLeft(3, 692.6667f, 480 - digitHalf);
+  StopDrawRecording();
+  std::vector<DrawRecord> numbers = RecordedDraws();
+  ASSERT_EQ(numbers.size(), 4u);
+  for (const DrawRecord& digit : numbers) {
+    bool found = false;
+    for (const DrawRecord& draw : draws)
+      found = found || (draw.texture == digit.texture && draw.x[0] == digit.x[0] &&
+                        draw.y[0] == digit.y[0]);
+    EXPECT_TRUE(found) << "digit at " << digit.x[0] << ", " << digit.y[0];
+  }
+}
+
+}  // namespace

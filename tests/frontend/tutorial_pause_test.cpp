@@ -1,0 +1,110 @@
+// The tutorial pages that hold a game until turned, and the pause overlay.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "characters/player.h"
+#include "frontend/front_end_fixture.h"
+#include "frontend/pause_overlay.h"
+#include "frontend/title_menu.h"
+#include "frontend/tutorial.h"
+#include "game/death_circle.h"
+#include "game/engine_screen.h"
+#include "render/texture.h"
+#include "shell/keys.h"
+#include "support/game_fixture.h"
+#include "world/cannons.h"
+
+namespace {
+
+class TutorialTest : public FrontEndTest {};
+
+TEST_F(TutorialTest, ChoosingTutorialOpensOnTheFirstPageAndSevenPressesStartPlay) {
+  FinishMenuFadeIn();
+  Frame({kKeyDown});
+  Frame({kKeyReturn});
+  ASSERT_EQ(tutorialPage, 0);
+  ASSERT_TRUE(fadingOut);
+  // Presses while the menu fades out turn no page: 32 steps of 1/32 s make
+  // the black opaque, the next one starts the game.
+  for (int i = 0; i < 32; ++i) Frame({kKeySpace, kKeyReturn}, true, 1.0 / 32.0);
+  ASSERT_EQ(screen->state, TitleMenu);
+  ASSERT_EQ(fadeAlpha, 1.0f);
+  Frame({}, false, 1.0 / 32.0);
+  ASSERT_EQ(screen->state, Playing);
+  EXPECT_EQ(tutorialPage, 0);
+
+  // The first page goes over the deck scene, top-left corner at (0, 165),
+  // under the death circle that is still opening.
+  std::vector<DrawRecord> draws = DrawFrame();
+  const DrawRecord* page = FindDraw(draws, tutorialPages[0]);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->x[0], 0.0f);
+  EXPECT_EQ(page->y[0], 165.0f);
+  EXPECT_EQ(page->x[2], float(tutorialPages[0]->width));
+  EXPECT_GT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, screen->player->body));
+  EXPECT_LT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, circleTexture));
+
+  // While a page is up the game is held: the figure does not move, the
+  // cannons do not count down, Escape does not pause.
+  OpenDeathCircleNow();
+  screen->player->vx = 200.0f;
+  float x = screen->player->x;
+  double countdown = screen->cannons->countdown;
+  for (int i = 0; i < 10; ++i) Frame({kKeyEscape});
+  EXPECT_EQ(screen->state, Playing);
+  EXPECT_EQ(screen->player->x, x);
+  EXPECT_EQ(screen->cannons->countdown, countdown);
+
+  // One page per press, in seven different frames, by any of the three.
+  const std::vector<int> keys[7] = {{kKeySpace}, {kKeyReturn}, {}, {kKeySpace},
+                                    {kKeyReturn}, {}, {kKeySpace}};
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_EQ(tutorialPage, i);
+    EXPECT_NE(FindDraw(DrawFrame(), tutorialPages[i]), nullptr) << "page " << i;
+    Frame(keys[i], keys[i].empty());
+  }
+  EXPECT_EQ(tutorialPage, 7);
+  EXPECT_LT(screen->cannons->countdown, countdown);  // the game runs
+  for (Texture* t : tutorialPages) EXPECT_EQ(FindDraw(DrawFrame(), t), nullptr);
+}
+
+TEST_F(TutorialTest, SeveralPressesInOneFrameTurnOnePage) {
+  StartOpenGame();
+  tutorialPage = 2;
+  Frame({kKeySpace, kKeyReturn}, true);
+  EXPECT_EQ(tutorialPage, 3);
+  Frame();
+  EXPECT_EQ(tutorialPage, 3);
+}
+
+class PauseTest : public FrontEndTest {};
+
+TEST_F(PauseTest, ThePausedGameIsDimmedUnderThePausePicture) {
+  StartOpenGame();
+  Frame({kKeyEscape});
+  ASSERT_EQ(screen->state, Paused);
+  std::vector<DrawRecord> draws = DrawFrame();
+  int dim = DrawIndex(draws, pauseDimmingPicture);
+  int picture = DrawIndex(draws, pausePicture);
+  ASSERT_GE(dim, 0);
+  ASSERT_EQ(picture, int(draws.size()) - 1);  // over everything
+  EXPECT_EQ(dim, picture - 1);
+  EXPECT_GT(dim, DrawIndex(draws, screen->player->body));
+
+  // The dimming reaches 128 pixels past every edge.
+  const DrawRecord& d = draws[size_t(dim)];
+  EXPECT_EQ(d.x[0], -128.0f);
+  EXPECT_EQ(d.y[0], -128.0f);
+  EXPECT_EQ(d.x[2], 1152.0f);
+  EXPECT_EQ(d.y[2], 896.0f);
+  EXPECT_FLOAT_EQ(d.alpha, 0.35f);
+
+  const DrawRecord& p = draws[size_t(picture)];
+  EXPECT_EQ(p.x[0], 512.0f - float(pausePicture->width) * 0.5f);
+  EXPECT_EQ(p.y[0], 384.0f - float(pausePicture->height) * 0.5f);
+  EXPECT_EQ(p.alpha, 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// The game screen's states: what runs and what is drawn in which state, the
+// restart of a game, pausing, the fall that ends a game, and long steps.
+
+#include "game/engine_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "characters/character.h"
+#include "characters/enemy.h"
+#include "characters/enemy_list.h"
+#include "characters/player.h"
+#include "characters/shove_marks.h"
+#include "game/death_circle.h"
+#include "game/screen_shake.h"
+#include "render/backend.h"
+#include "render/texture.h"
+#include "shell/audio.h"
+#include "shell/input.h"
+#include "support/game_fixture.h"
+#include "world/cannons.h"
+#include "world/sea.h"
+#include "world/ship.h"
+#include "world/wood_fragments.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+class EngineScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen_ = &StartHeadlessGame();
+    player_ = screen_->player;
+  }
+  void TearDown() override { ResetGameModules(); }
+
+  // Steps until the death circle has opened and the player's figure moves.
+  void OpenCircle() {
+    for (int i = 0; i < 200 && !DeathCircleAtRest(); ++i) StepGame(*screen_, {});
+    ASSERT_TRUE(DeathCircleAtRest());
+  }
+
+  StepInput Escape() {
+    StepInput in;
+    in.escape = true;
+    return in;
+  }
+
+  EngineScreen* screen_ = nullptr;
+  Player* player_ = nullptr;
+};
+
+TEST_F(EngineScreenTest, RestartPutsTheDeckBackForANewGame) {
+  OpenCircle();
+  player_->x = 300.0f;
+  player_->y = 400.0f;
+  player_->vx = 50.0f;
+  player_->z = -90.0f;
+  player_->vz = -30.0f;
+  player_->fallen = true;
+  player_->airborne = true;
+  player_->stunTimer = 1.0;
+  player_->angle = 0.7f;
+  PlaceEnemy(0, 600.0f, 300.0f);
+  screen_->score = 9;
+  screen_->state = GameOver;
+  screen_->ship->roll = 12.0f;
+  AddShoveMark(SharedPicture("Resource/shove_90.png"), 0.0f, 1.0f, 2.0f);
+  SetMusicVolume(20);
+
+  screen_->RestartGame();
+
+  EXPECT_EQ(player_->x, 512.0f);
+  EXPECT_EQ(player_->y, 150.0f);
+  EXPECT_EQ(player_->vx, 0.0f);
+  EXPECT_EQ(player_->z, 0.0f);
+  EXPECT_EQ(player_->vz, 0.0f);
+  EXPECT_FALSE(player_->fallen);
+  EXPECT_FALSE(player_->airborne);
+  EXPECT_EQ(player_->stunTimer, 0.0);
+  EXPECT_EQ(player_->angle, 0.7f);  // the facing stays
+  // Feet beside the figure at its new place.
+  EXPECT_NEAR((player_->leftFootX + player_->rightFootX) / 2.0f, 512.0f, 1e-3);
+  EXPECT_TRUE(enemies.empty());
+  EXPECT_EQ(waveTimer, 2.3);
+  EXPECT_EQ(waterSpots.size(), 14u);
+  EXPECT_EQ(screen_->cannons->ballX, -300.0f);
+  EXPECT_EQ(screen_->score, 0);
+  EXPECT_EQ(screen_->state, Playing);
+  EXPECT_EQ(circleScale, 0.0f);
+  EXPECT_FALSE(circleClosing);
+  EXPECT_EQ(circleX, 512.0f);
+  EXPECT_EQ(circleY, 150.0f);
+  EXPECT_EQ(CurrentMusicVolume(), 65);
+  // Left as they were.
+  EXPECT_EQ(screen_->ship->roll, 12.0f);
+  EXPECT_EQ(shoveMarks.size(), 1u);
+}
+
+TEST_F(EngineScreenTest, OpeningCircleHoldsThePlayerWhileBoardersAndCannonsRun) {
+  StepInput walk;
+  walk.d = true;
+  walk.escape = true;
+  double countdown = screen_->cannons->countdown;
+  int steps = 0;
+  while (!DeathCircleAtRest()) {
+    StepGame(*screen_, walk);
+    ++steps;
+    ASSERT_LT(steps, 200);
+    if (!DeathCircleAtRest()) {
+      EXPECT_EQ(player_->x, 512.0f);
+      EXPECT_EQ(screen_->state, Playing);  // no pause while the circle opens
+    }
+  }
+  EXPECT_NEAR(steps * kStep, 2.0 / 1.3, 2 * kStep);
+  EXPECT_LT(waveTimer, 2.3 - 1.5);
+  EXPECT_LT(screen_->cannons->countdown, countdown - 1.5);
+  StepGame(*screen_, walk);
+  EXPECT_GT(player_->x, 512.0f);
+}
+
+TEST_F(EngineScreenTest, EscapePausesAndResumesWithoutPausingAgain) {
+  OpenCircle();
+  StepGame(*screen_, Escape());
+  ASSERT_EQ(screen_->state, Paused);
+
+  // Paused: the boarders, the cannons and the figure stand still; the sea
+  // and the ship go on.
+  double timer = waveTimer, countdown = screen_->cannons->countdown;
+  float roll = screen_->ship->roll;
+  StepInput walk;
+  walk.d = true;
+  for (int i = 0; i < 30; ++i) StepGame(*screen_, walk);
+  EXPECT_EQ(waveTimer, timer);
+  EXPECT_EQ(screen_->cannons->countdown, countdown);
+  EXPECT_EQ(player_->x, 512.0f);
+  EXPECT_NE(screen_->ship->roll, roll);
+
+  // The Escape that resumes does not pause again in the same update.
+  StepInput resume = Escape();
+  resume.d = true;
+  StepGame(*screen_, resume);
+  EXPECT_EQ(screen_->state, Playing);
+  EXPECT_GT(player_->x, 512.0f);  // the figure was updated in that update
+  StepGame(*screen_, Escape());
+  EXPECT_EQ(screen_->state, Paused);
+}
+
+TEST_F(EngineScreenTest, ReturnAndEscapeWhilePausedAreBothApplied) {
+  OpenCircle();
+  StepGame(*screen_, Escape());
+  ASSERT_EQ(screen_->state, Paused);
+  BeginInputFrame();
+  InputKeyDown(KeyRecord{13, 13, 0, 0});
+  InputKeyDown(KeyRecord{27, 27, 0, 0});
+  screen_->Update(kStep);
+  EXPECT_EQ(screen_->state, Playing);  // title menu first, then resumed
+}
+
+TEST_F(EngineScreenTest, FallEndsTheGameEvenWithEscapeInTheSameUpdate) {
+  OpenCircle();
+  player_->x = 145.0f;
+  player_->y = 300.0f;
+  player_->airborne = true;
+  player_->z = -79.0f;
+  player_->vz = -200.0f;
+  screen_->cannons->countdown = 0.5;
+  StepGame(*screen_, Escape());
+  ASSERT_TRUE(player_->fallen);
+  EXPECT_EQ(screen_->state, GameOver);
+  EXPECT_EQ(CurrentMusicVolume(), 20);
+  EXPECT_GT(screen_->cannons->countdown, 7.9);  // re-armed
+  EXPECT_TRUE(circleClosing);
+}
+
+TEST_F(EngineScreenTest, AfterTheFallBoardersMoveOnButNothingCounts) {
+  OpenCircle();
+  Enemy* walker = PlaceEnemy(0, 600.0f, 300.0f);
+  walker->targetX = 700.0f;
+  Enemy* sinking = PlaceEnemy(0, 140.0f, 600.0f);
+  sinking->airborne = true;
+  sinking->z = -79.0f;
+  sinking->vz = -100.0f;
+  player_->fallen = true;
+  screen_->state = GameOver;
+  screen_->score = 5;
+  float x = walker->x;
+  StepGame(*screen_, {});
+  EXPECT_GT(walker->x, x);
+  EXPECT_EQ(std::count(enemies.begin(), enemies.end(), sinking), 0);
+  EXPECT_EQ(screen_->score, 5);
+  // The player's figure is no longer updated.
+  float px = player_->x;
+  player_->vx = 100.0f;
+  StepGame(*screen_, {});
+  EXPECT_EQ(player_->x, px);
+}
+
+TEST_F(EngineScreenTest, StallIsCutToOneBoundedStep) {
+  OpenCircle();
+  Ship& ship = *screen_->ship;
+  ship.roll = 18.0f;
+  ship.rollSpeed = 0.0f;
+  // A shoved pirate just clear of the left obstacle's left side, sliding
+  // into it: a fifth of a second would carry it through the wall.
+  Enemy* enemy = PlaceEnemy(0, 303.0f, 470.0f);
+  enemy->stunTimer = 0.733;
+  enemy->vx = 300.0f / 0.9f;
+  double timer = waveTimer;
+  StepGame(*screen_, {}, 5.0);
+  EXPECT_NEAR(waveTimer, timer - EngineScreen::kLongestStep, 1e-12);
+  EXPECT_LT(std::fabs(ship.roll), 19.0f);
+  EXPECT_FALSE(player_->airborne);
+  EXPECT_EQ(enemy->x, 304.0f);  // stopped at the wall, not through it
+}
+
+TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
+  OpenCircle();
+  Enemy* enemy = PlaceEnemy(1, 600.0f, 300.0f);
+  AddShoveMark(SharedPicture("Resource/shove_360.png"), 0.0f, 600.0f, 300.0f);
+  SpawnWoodFragments(150.0f, 258.0f, 1.0f);
+  screen_->cannons->ballX = 400.0f;
+  screen_->cannons->ballY = 258.0f;
+  screen_->cannons->ballSpeed = 2600.0f;
+  circleScale = 1.0f;  // the circle drawn over everything
+
+  StartDrawRecording();
+  screen_->Draw();
+  StopDrawRecording();
+  const auto& draws = RecordedDraws();
+  auto first = [&](const Texture* t) {
+    for (size_t i = 0; i < draws.size(); ++i)
+      if (draws[i].texture == t) return int(i);
+    return -1;
+  };
+  auto last = [&](const Texture* t) {
+    for (size_t i = draws.size(); i-- > 0;)
+      if (draws[i].texture == t) return int(i);
+    return -1;
+  };
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws[0].texture, seaPicture);
+  int order[] = {
+      first(seaPicture),
+      first(screen_->ship->deck),
+      first(SharedPicture("Resource/shove_360.png")),
+      first(player_->body),
+      first(ropePicture),
+      first(enemy->body),
+      first(screen_->cannons->ballPicture),
+      first(woodFragmentPictures[woodFragments.back()->picture]),
+      first(circleTexture),
+  };
+  for (size_t i = 0; i < std::size(order); ++i) EXPECT_GE(order[i], 0) << i;
+  for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(order[i - 1], order[i]) << i;
+  EXPECT_EQ(last(circleBlackTexture), int(draws.size()) - 1);
+  ClearRecordedDraws();
+
+  // Outside a game the deck scene is not drawn.
+  screen_->state = TitleMenu;
+  StartDrawRecording();
+  screen_->Draw();
+  StopDrawRecording();
+  EXPECT_EQ(RecordedDraws()[0].texture, seaPicture);
+  const Texture* deckScene[] = {screen_->ship->deck, player_->body, ropePicture, enemy->body,
+                                screen_->cannons->ballPicture, shadowPicture};
+  for (const Texture* t : deckScene) EXPECT_EQ(first(t), -1);
+  ClearRecordedDraws();
+}
+
+TEST_F(EngineScreenTest, TitleMenuStateRunsOnlyTheBackground) {
+  OpenCircle();
+  screen_->state = TitleMenu;
+  PlaceEnemy(0, 600.0f, 300.0f);
+  Enemy* enemy = enemies.back();
+  enemy->targetX = 700.0f;
+  float x = enemy->x;
+  float roll = screen_->ship->roll;
+  double timer = waveTimer;
+  StepGame(*screen_, {});
+  EXPECT_EQ(enemy->x, x);
+  EXPECT_EQ(waveTimer, timer);
+  EXPECT_NE(screen_->ship->roll, roll);
+}
+
+}  // namespace

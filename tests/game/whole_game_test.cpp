@@ -1,0 +1,231 @@
+// A whole game, played by a scripted player on scripted draws at 60 steps a
+// second: boarders come on the timer, shoves send them overboard, the score
+// and the lifetime counts rise, and a fall ends the game. The same draws and
+// input give the same game.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "characters/enemy.h"
+#include "characters/enemy_list.h"
+#include "characters/player.h"
+#include "game/engine_screen.h"
+#include "persistence/profile.h"
+#include "shell/random.h"
+#include "support/game_fixture.h"
+#include "world/cannons.h"
+
+namespace {
+
+constexpr int kStepsPerSecond = 60;
+constexpr int kMostSteps = 150 * kStepsPerSecond;
+
+// The draws of a game: a fixed pseudo-random list.
+std::vector<int> GameDraws(uint32_t seed, size_t count) {
+  std::vector<int> draws;
+  uint32_t s = seed;
+  for (size_t i = 0; i < count; ++i) {
+    s = s * 1103515245u + 12345u;
+    draws.push_back(int((s >> 8) & 0x7FFFFF));
+  }
+  return draws;
+}
+
+// The scripted player. It keeps out of a lane that a cannonball is about to
+// cross; otherwise it takes up a spot on the inner side of the nearest
+// boarder on deck, some way off, so that the boarder chasing it walks into
+// its shove and is sent toward the nearer open side. Once it has scored
+// `leaveAt`, it walks off the deck.
+StepInput ScriptedPlayer(const EngineScreen& screen, int leaveAt) {
+  const Player& p = *screen.player;
+  const Cannons& cannons = *screen.cannons;
+  StepInput in;
+  in.hasMouse = true;
+  in.mouseX = 512;
+  in.mouseY = 400;
+  auto walkTo = [&](float x, float y) {
+    const float dead = 3.0f;
+    in.a = x < p.x - dead;
+    in.d = x > p.x + dead;
+    in.w = y < p.y - dead;
+    in.s = y > p.y + dead;
+  };
+
+  if (screen.score >= leaveAt) {
+    walkTo(-100.0f, p.y > 390.0f && p.y < 560.0f ? 380.0f : p.y);
+    in.mouseX = 0;
+    in.mouseY = int32_t(p.y);
+    return in;
+  }
+
+  // A warned or flying ball: leave its lane by the shorter way.
+  float laneY = cannons.BallFlying() ? cannons.ballY : cannons.lanes[cannons.lane];
+  if ((cannons.countdown < 3.3 || cannons.BallFlying()) && std::fabs(p.y - laneY) < 100.0f) {
+    float up = laneY - 105.0f, down = laneY + 105.0f;
+    bool goUp = (up > 135.0f && p.y < laneY) || down > 645.0f;
+    walkTo(p.x, goUp ? up : down);
+    return in;
+  }
+
+  const Enemy* target = nullptr;
+  float best = 1e30f;
+  for (const Enemy* e : enemies) {
+    if (e->boarding || e->airborne || e->fallen) continue;
+    float d = (e->x - p.x) * (e->x - p.x) + (e->y - p.y) * (e->y - p.y);
+    if (d < best) {
+      best = d;
+      target = e;
+    }
+  }
+  if (!target) {
+    walkTo(512.0f, 200.0f);
+    return in;
+  }
+  float distance = std::sqrt(best);
+  float side = target->x < 512.0f ? 1.0f : -1.0f;
+  float inner = (p.x - target->x) * side;
+  in.mouseX = int32_t(target->x);
+  in.mouseY = int32_t(target->y);
+  if (inner < 25.0f) {
+    // On the wrong side: go round the boarder, out of its reach.
+    float aside = p.y < target->y ? -90.0f : 90.0f;
+    if (target->y + aside < 140.0f || target->y + aside > 640.0f) aside = -aside;
+    walkTo(target->x + side * 80.0f, target->y + aside);
+  } else if (distance > 100.0f) {
+    walkTo(target->x + side * 85.0f, target->y);
+  }
+  // The boarder walks into the shove while it takes effect.
+  in.click = inner >= 25.0f && distance < 95.0f && p.shoveState != 1;
+  return in;
+}
+
+struct GameRecord {
+  std::vector<uint64_t> checksums;  // one per step
+  int firstBoarderStep = -1;
+  int firstPushStep = -1;       // the player's shove pushed a boarder
+  int pushedRemovedStep = -1;   // a boarder pushed by the player left the list
+  int scoreAtRemoval = -1;
+  int firstKillStep = -1;
+  int fallStep = -1;
+  int finalScore = 0;
+  int scoreAtFall = -1;
+  int killsAtEnd = 0;
+  bool countsMatchedScore = true;
+  GameState finalState = Playing;
+  size_t drawsTaken = 0;
+  int mostAboard = 0;
+};
+
+uint64_t Mix(uint64_t h, float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (h ^ bits) * 1099511628211ull;
+}
+
+GameRecord PlayGame(uint32_t seed, int leaveAt) {
+  auto random = std::make_shared<ScriptedRandom>(GameDraws(seed, 200000));
+  EngineScreen& screen = StartHeadlessGame([random] { return random->Next(); });
+  GameRecord record;
+
+  std::vector<const Enemy*> pushed;
+  int afterFall = 0;
+  for (int step = 0; step < kMostSteps && afterFall < 3 * kStepsPerSecond; ++step) {
+    int scoreBefore = screen.score;
+    int shoveBefore = screen.player->shoveState;
+    StepGame(screen, ScriptedPlayer(screen, leaveAt));
+
+    const Player& p = *screen.player;
+    if (record.firstBoarderStep < 0 && !enemies.empty()) record.firstBoarderStep = step;
+    record.mostAboard = std::max(record.mostAboard, int(enemies.size()));
+    if (shoveBefore == 1 && p.shoveState == 0 && p.animFrame == 3) {
+      for (const Enemy* e : enemies) {
+        if (e->stunTimer == double(0.733f) && !e->fallen) {
+          pushed.push_back(e);
+          if (record.firstPushStep < 0) record.firstPushStep = step;
+        }
+      }
+    }
+    for (auto it = pushed.begin(); it != pushed.end();) {
+      if (std::find(enemies.begin(), enemies.end(), *it) == enemies.end()) {
+        if (record.pushedRemovedStep < 0) {
+          record.pushedRemovedStep = step;
+          record.scoreAtRemoval = screen.score;
+        }
+        it = pushed.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (record.firstKillStep < 0 && screen.score > scoreBefore) record.firstKillStep = step;
+    if (killCounts[0] + killCounts[1] != screen.score) record.countsMatchedScore = false;
+    if (record.fallStep < 0 && p.fallen) {
+      record.fallStep = step;
+      record.scoreAtFall = screen.score;
+      record.finalState = screen.state;
+    }
+    if (record.fallStep >= 0) ++afterFall;
+
+    uint64_t h = 1469598103934665603ull;
+    h = Mix(h, p.x);
+    h = Mix(h, p.y);
+    h = Mix(h, p.z);
+    for (const Enemy* e : enemies) {
+      h = Mix(h, e->x);
+      h = Mix(h, e->y);
+      h = Mix(h, e->z);
+    }
+    h = Mix(h, screen.cannons->ballX);
+    h = (h ^ uint64_t(screen.score)) * 1099511628211ull;
+    record.checksums.push_back(h);
+  }
+  record.finalScore = screen.score;
+  record.killsAtEnd = killCounts[0] + killCounts[1];
+  if (record.fallStep >= 0) record.finalState = screen.state;
+  record.drawsTaken = random->drawsTaken();
+  ResetGameModules();
+  return record;
+}
+
+TEST(WholeGameTest, BoardersComeShovesScoreAndAFallEndsTheGame) {
+  // About two minutes: eight boarders sent overboard, then a walk off the deck.
+  GameRecord game = PlayGame(3, 8);
+
+  ASSERT_LT(game.drawsTaken, 200000u);  // the scripted draws never ran out
+  // The first boarder comes 2.3 seconds in.
+  EXPECT_NEAR(game.firstBoarderStep, 2.3 * kStepsPerSecond, 1);
+  // The player's shove sent a boarder overboard; the list took it away in a
+  // later step and counted it.
+  ASSERT_GE(game.firstPushStep, 0);
+  ASSERT_GT(game.pushedRemovedStep, game.firstPushStep);
+  EXPECT_GE(game.scoreAtRemoval, 1);
+  EXPECT_GE(game.firstKillStep, 0);
+  EXPECT_TRUE(game.countsMatchedScore);
+  EXPECT_GE(game.finalScore, 8);
+  EXPECT_GE(game.mostAboard, 3);  // the cap grew with the score
+  EXPECT_LE(game.mostAboard, 13);
+  // The fall ended the game, and nothing counted after it.
+  ASSERT_GE(game.fallStep, 0);
+  EXPECT_EQ(game.finalState, GameOver);
+  EXPECT_EQ(game.finalScore, game.scoreAtFall);
+  EXPECT_EQ(game.killsAtEnd, game.scoreAtFall);
+}
+
+TEST(WholeGameTest, SameDrawsAndInputGiveTheSameGame) {
+  GameRecord first = PlayGame(11, 2);
+  GameRecord second = PlayGame(11, 2);
+  for (size_t i = 0; i < std::min(first.checksums.size(), second.checksums.size()); ++i)
+    ASSERT_EQ(first.checksums[i], second.checksums[i]) << "step " << i;
+  ASSERT_EQ(first.checksums.size(), second.checksums.size());
+  for (size_t i = 0; i < first.checksums.size(); ++i)
+    ASSERT_EQ(first.checksums[i], second.checksums[i]) << "step " << i;
+  EXPECT_EQ(first.finalScore, second.finalScore);
+  // And other draws give another game.
+  GameRecord other = PlayGame(12, 2);
+  EXPECT_NE(first.checksums, other.checksums);
+}
+
+}  // namespace
