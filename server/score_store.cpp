@@ -54,18 +54,19 @@ ScoreStore::ScoreStore(const std::string& path) {
     if (!wal) throw StoreError("cannot switch the database " + path + " to WAL mode");
     // Every commit reaches the disk before its submission is answered.
     Execute("PRAGMA synchronous=FULL");
-    if (sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      throw StoreError(ErrorText(db, "cannot lock the database " + path +
-                                         " (is another server using it?)"));
-    }
+    Execute("BEGIN EXCLUSIVE; COMMIT;");  // takes the lock now and keeps it
     Execute(kSchema);
     insert = Prepare("INSERT INTO scores (game, name, score, submitted_at) VALUES (?1, ?2, ?3, ?4)");
     LoadCounts();
-  } catch (...) {
+  } catch (const StoreError& e) {
+    const bool locked = (sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY;
     sqlite3_finalize(insert);
     insert = nullptr;
     sqlite3_close(db);
     db = nullptr;
+    if (locked) {
+      throw StoreError("the database " + path + " is locked (is another server using it?)");
+    }
     throw;
   }
   writer = std::thread([this] { WriterLoop(); });
