@@ -75,6 +75,9 @@ ScoreServer::~ScoreServer() { Stop(); }
 void ScoreServer::Route() {
   const size_t threads = static_cast<size_t>(options.threads > 0 ? options.threads : 1);
   http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  // Answers go out as soon as they are written, not after the peer's delayed
+  // acknowledgement (header and body are separate writes).
+  http->set_tcp_nodelay(true);
   http->set_keep_alive_max_count(1000);
   http->set_keep_alive_timeout(2);
   http->set_read_timeout(5);

@@ -54,6 +54,9 @@ ScoreStore::ScoreStore(const std::string& path) {
     if (!wal) throw StoreError("cannot switch the database " + path + " to WAL mode");
     // Every commit reaches the disk before its submission is answered.
     Execute("PRAGMA synchronous=FULL");
+    // Room for the score index of a few million rows, so inserts at random
+    // places in it do not read pages back from disk.
+    Execute("PRAGMA cache_size=-65536");
     Execute("BEGIN EXCLUSIVE; COMMIT;");  // takes the lock now and keeps it
     Execute(kSchema);
     insert = Prepare("INSERT INTO scores (game, name, score, submitted_at) VALUES (?1, ?2, ?3, ?4)");
