@@ -66,14 +66,16 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
   }
 
-  // SIGINT and SIGTERM are taken by one thread with sigwait; every other thread
-  // inherits this mask, so none is interrupted. A peer that hangs up while it
-  // is being answered must not end the process.
+  // While serving, SIGINT and SIGTERM are taken by one thread with sigwait;
+  // every other thread inherits this mask (so it is set before the store starts
+  // its writer), and none is interrupted. An import keeps the default actions:
+  // stopping it midway stores nothing. A peer that hangs up while it is being
+  // answered must not end the process.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  if (line.importPath.empty()) pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
   try {
