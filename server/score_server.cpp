@@ -37,7 +37,7 @@ double SteadySeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The parameters of a request, or a 400 answer already given.
+// The value of the named parameter, or nullptr after answering 400.
 const std::string* Param(const ParsedQuery& query, const char* name, httplib::Response& res) {
   const auto it = query.params.find(name);
   if (it == query.params.end()) {

@@ -131,10 +131,6 @@ void ScoreStore::WriterLoop() {
       batch.swap(queue);
     }
     const bool stored = CommitBatch(batch);
-    if (stored) {
-      std::unique_lock<std::shared_mutex> lock(countsMutex);
-      for (const Pending* p : batch) counts[p->game].Add(p->score);
-    }
     for (Pending* p : batch) p->done.set_value(stored);
     batch.clear();
   }
@@ -161,8 +157,13 @@ bool ScoreStore::CommitBatch(const std::vector<Pending*>& batch) {
   if (!ok) {
     std::cerr << "brinebash-scored: " << ErrorText(db, "cannot store scores") << "\n";
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
   }
-  return ok;
+  // Counted while the connection is still held, so that an import reloading
+  // the counts never sees this batch twice or not at all.
+  std::unique_lock<std::shared_mutex> countsLock(countsMutex);
+  for (const Pending* p : batch) counts[p->game].Add(p->score);
+  return true;
 }
 
 int32_t ScoreStore::PercentBelow(const std::string& game, int32_t score) const {
