@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -225,7 +226,11 @@ TEST_F(ScoreServerTest, StopAnswersWhatIsUnderWayAndEndsServe) {
       }
     });
   }
-  while (answered < 40) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (answered < 40 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(answered, 40);
   server->Stop();
   serving.join();
   go = false;

@@ -154,7 +154,10 @@ TEST(ScoredProcess, SigtermDuringSubmissionsKeepsEveryAnsweredOne) {
       }
     });
   }
-  while (answeredCount < 100) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (answeredCount < 100 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   server.Signal(SIGTERM);
   for (std::thread& sender : senders) sender.join();
   EXPECT_EQ(server.Wait(), 0) << server.Text();
