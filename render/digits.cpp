@@ -6,7 +6,7 @@
 DigitSet* leftNumberDigits = nullptr;
 
 namespace {
-int32_t DigitCount(int32_t value) {
+int32_t DigitCount(int64_t value) {
   int32_t n = 1;
   while (value >= 10) {
     value /= 10;
@@ -15,12 +15,15 @@ int32_t DigitCount(int32_t value) {
   return n;
 }
 
-// Units first, so each digit's picture covers the one to its right.
-void DrawDigits(DigitSet* set, int32_t value, float x, float y, bool centred) {
-  int32_t n = DigitCount(value);
+// Units first, so each digit's picture covers the one to its right. A
+// negative value (only a damaged file can hold one) is drawn as its
+// magnitude.
+void DrawDigits(DigitSet* set, int32_t signedValue, float x, float y, bool centred) {
+  int64_t magnitude = signedValue < 0 ? -int64_t(signedValue) : int64_t(signedValue);
+  int32_t n = DigitCount(magnitude);
   float w0 = float(set->digits[0]->width);
   int64_t place = 1;
-  int64_t rest = value;
+  int64_t rest = magnitude;
   for (int32_t i = 0; i < n; ++i) {
     int64_t p = place * 10;
     int64_t r = rest % p;

@@ -13,37 +13,76 @@
 namespace {
 int liveGlTextures = 0;
 
-uint32_t SurfaceFormat(const SDL_Surface* surface) {
-  return surface->format->BytesPerPixel == 3 ? kPixelsRGB : kPixelsRGBA;
+// Whether the surface's bytes already lie in memory as GL reads them:
+// red, green, blue (and alpha), one byte each, rows packed.
+bool InGlByteOrder(const SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  int bpp = f->BytesPerPixel;
+  if (bpp != 3 && bpp != 4) return false;
+  if (surface->pitch != surface->w * bpp) return false;
+  auto byteMask = [bpp](int i) -> Uint32 {
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    (void)bpp;
+    return Uint32(0xFF) << (8 * i);
+#else
+    return Uint32(0xFF) << (8 * (bpp - 1 - i));
+#endif
+  };
+  if (f->Rmask != byteMask(0) || f->Gmask != byteMask(1) || f->Bmask != byteMask(2)) return false;
+  return bpp == 3 || f->Amask == byteMask(3);
 }
 
-// Pictures that are neither 24- nor 32-bit (paletted PNGs, say) are
-// converted to RGBA so that they upload like any other.
+Uint32 ReadPixel(const SDL_Surface* surface, int x, int y) {
+  int bpp = surface->format->BytesPerPixel;
+  const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bpp;
+  switch (bpp) {
+    case 1:
+      return *p;
+    case 2:
+      return *reinterpret_cast<const Uint16*>(p);
+    case 3:
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+      return Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16;
+#else
+      return Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | Uint32(p[2]);
+#endif
+    default:
+      return *reinterpret_cast<const Uint32*>(p);
+  }
+}
+
+// Uploads any surface: pictures already in GL's byte order go as they lie;
+// others (text from SDL_ttf in its own channel order, paletted, grey or
+// 16-bit pictures) are repacked channel by channel first, so colours and
+// transparency survive. 24-bit pictures stay RGB, everything else is RGBA.
 void UploadSurface(Texture* texture, SDL_Surface* surface) {
-  uint8_t bpp = surface->format->BytesPerPixel;
-  if (bpp == 3 || bpp == 4) {
-    SDL_LockSurface(surface);
-    if (surface->pitch == int(surface->w) * bpp) {
-      UploadPixels(texture, surface->w, surface->h, surface->pixels, SurfaceFormat(surface));
-    } else {
-      // Rows with padding: pack them first.
-      std::string packed(size_t(surface->w) * bpp * surface->h, '\0');
-      for (int row = 0; row < surface->h; ++row)
-        std::memcpy(&packed[size_t(row) * surface->w * bpp],
-                    static_cast<const char*>(surface->pixels) + row * surface->pitch,
-                    size_t(surface->w) * bpp);
-      UploadPixels(texture, surface->w, surface->h, packed.data(), SurfaceFormat(surface));
-    }
+  SDL_LockSurface(surface);
+  if (InGlByteOrder(surface)) {
+    uint32_t format = surface->format->BytesPerPixel == 3 ? kPixelsRGB : kPixelsRGBA;
+    UploadPixels(texture, surface->w, surface->h, surface->pixels, format);
     SDL_UnlockSurface(surface);
     return;
   }
-  SDL_Surface* rgba = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, 32,
-                                           0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
-  BB_CHECK(rgba != NULL);
-  SDL_SetAlpha(surface, 0, 255);
-  SDL_BlitSurface(surface, nullptr, rgba, nullptr);
-  UploadSurface(texture, rgba);
-  SDL_FreeSurface(rgba);
+  const SDL_PixelFormat* f = surface->format;
+  bool rgb = f->BytesPerPixel == 3 && f->Amask == 0;
+  bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
+  size_t channels = rgb ? 3 : 4;
+  std::string packed(size_t(surface->w) * surface->h * channels, '\0');
+  size_t at = 0;
+  for (int y = 0; y < surface->h; ++y) {
+    for (int x = 0; x < surface->w; ++x) {
+      Uint32 pixel = ReadPixel(surface, x, y);
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(pixel, surface->format, &r, &g, &b, &a);
+      if (keyed && pixel == f->colorkey) a = 0;
+      packed[at++] = char(r);
+      packed[at++] = char(g);
+      packed[at++] = char(b);
+      if (!rgb) packed[at++] = char(a);
+    }
+  }
+  SDL_UnlockSurface(surface);
+  UploadPixels(texture, surface->w, surface->h, packed.data(), rgb ? kPixelsRGB : kPixelsRGBA);
 }
 }  // namespace
 

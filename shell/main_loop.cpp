@@ -40,7 +40,8 @@ void RunLoopIteration(const LoopPlatform& platform) {
   while (platform.pollEvent(&event)) HandleLoopEvent(event, platform);
 
   uint32_t now = ClockMs();
-  if (!inactive) UpdateScreens(double(int64_t(now) - int64_t(lastUpdateTime)) / 1000.0);
+  // Unsigned differences stay right when the millisecond counter wraps.
+  if (!inactive) UpdateScreens(double(uint32_t(now - lastUpdateTime)) / 1000.0);
   lastUpdateTime = now;
 
   if (ClockMs() - lastDrawTime < kFrameIntervalMs) return;

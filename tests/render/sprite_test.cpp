@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "render/backend.h"
 #include "render/digits.h"
 #include "render/sprite.h"
@@ -130,6 +132,20 @@ TEST_F(DigitLayoutTest, WiderPicturesOverlapAndLeftNumbersStartAtX) {
   EXPECT_FLOAT_EQ(drawn[0].second, 692.6667f);
   EXPECT_FLOAT_EQ(drawn[1].second, 740.6667f);
   leftNumberDigits = nullptr;
+}
+
+TEST_F(DigitLayoutTest, TenDigitAndNegativeValuesDrawTheirMagnitude) {
+  struct Case {
+    int32_t value;
+    const char* shown;
+  } cases[] = {{2147483647, "2147483647"}, {-2147483647 - 1, "2147483648"}, {-37, "37"}};
+  for (const Case& c : cases) {
+    ClearRecordedDraws();
+    DrawNumberCentred(&set, c.value, 512, 0);
+    std::string shown;
+    for (auto [digit, left] : Drawn()) shown += char('0' + digit);
+    EXPECT_EQ(shown, c.shown) << c.value;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/sprite.h"
+#include "render/text.h"
 #include "render/texture.h"
 #include "support/gl_window.h"
 
@@ -101,6 +102,71 @@ TEST(SpriteGlTest, QuarterTurnAboutTheCentreShowsOnScreen) {
   SetDrawColor(1, 1, 1, 1);
   EXPECT_NEAR(ReadPixel(100, 100).r, 128, 2);
   DestroyTexture(t);
+}
+
+}  // namespace
+
+namespace {
+
+// Fills a surface of the given layout with one colour through SDL's own
+// colour mapping, uploads it, draws it over the view and reads it back.
+Rgba DrawnColourOf(SDL_Surface* surface, uint8_t r, uint8_t g, uint8_t b) {
+  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, r, g, b, 255));
+  Texture* t = TextureFromSurface(surface);
+  ClearGlFrame();
+  DrawStretched(t, 0, 1024, 0, 768, 0, 0, 0);
+  Rgba seen = ReadPixel(500, 400);
+  DestroyTexture(t);
+  SDL_FreeSurface(surface);
+  return seen;
+}
+
+TEST(TextureGlTest, EverySurfaceLayoutKeepsItsColours) {
+  ASSERT_NO_FATAL_FAILURE(EnsureGlWindow());
+  struct Layout {
+    const char* name;
+    SDL_Surface* (*make)();
+  } layouts[] = {
+      {"RGBA bytes", [] { return SDL_CreateRGBSurface(0, 8, 8, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000); }},
+      {"ARGB words (text)",
+       [] { return SDL_CreateRGBSurface(0, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000); }},
+      {"BGR bytes", [] { return SDL_CreateRGBSurface(0, 8, 8, 24, 0xFF0000, 0xFF00, 0xFF, 0); }},
+      {"odd width RGB", [] { return SDL_CreateRGBSurface(0, 7, 5, 24, 0xFF, 0xFF00, 0xFF0000, 0); }},
+      {"16-bit", [] { return SDL_CreateRGBSurface(0, 8, 8, 16, 0xF800, 0x07E0, 0x001F, 0); }},
+      {"paletted",
+       [] {
+         SDL_Surface* s = SDL_CreateRGBSurface(0, 8, 8, 8, 0, 0, 0, 0);
+         SDL_Color palette[2] = {{0, 0, 0, 0}, {200, 40, 96, 0}};
+         SDL_SetColors(s, palette, 0, 2);
+         return s;
+       }},
+  };
+  for (const Layout& layout : layouts) {
+    Rgba seen = DrawnColourOf(layout.make(), 200, 40, 96);
+    EXPECT_NEAR(seen.r, 200, 8) << layout.name;
+    EXPECT_NEAR(seen.g, 40, 8) << layout.name;
+    EXPECT_NEAR(seen.b, 96, 8) << layout.name;
+  }
+}
+
+TEST(TextureGlTest, ColouredTextKeepsItsColour) {
+  ASSERT_NO_FATAL_FAILURE(EnsureGlWindow());
+  Font* font = OpenFont("Resource/LiberationSans-Bold.ttf", 60);
+  ASSERT_NE(font, nullptr);
+  Texture* text = RenderTextTexture(font, "MMMM", TextColor{230, 30, 20, 255});
+  ASSERT_NE(text, nullptr);
+  ClearGlFrame();
+  DrawSprite(text, 100, 100, 0, 0, 0);
+  // The strongest pixel of the glyphs is red, not blue.
+  int reddest = 0;
+  for (int x = 100; x < 100 + int(text->width); x += 2)
+    for (int y = 100; y < 100 + int(text->height); y += 2) {
+      Rgba p = ReadPixel(x, y);
+      if (p.r > reddest && p.b < 60) reddest = p.r;
+      EXPECT_LE(p.b, p.r + 1) << x << "," << y;
+    }
+  EXPECT_GT(reddest, 200);
+  DestroyTexture(text);
 }
 
 }  // namespace

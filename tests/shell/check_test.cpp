@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "render/texture.h"
 #include "shell/check.h"
@@ -21,6 +24,23 @@ TEST(FatalCheckTest, PassingCheckContinues) {
   int n = 0;
   BB_CHECK(++n == 1);
   EXPECT_EQ(n, 1);  // the expression is evaluated exactly once
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FatalCheckDeathTest, CorruptPictureStopsWithTheTextureMessage) {
+  char path[] = "/tmp/brinebash-corrupt-XXXXXX.png";
+  int fd = mkstemps(path, 4);
+  ASSERT_GE(fd, 0);
+  // A PNG signature followed by garbage: a truncated, broken file.
+  const char bytes[] = "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDRgarbage";
+  ASSERT_EQ(write(fd, bytes, sizeof bytes - 1), ssize_t(sizeof bytes - 1));
+  close(fd);
+  EXPECT_EXIT(LoadTexture(path), ::testing::ExitedWithCode(1),
+              "InvTexture:10: Assertion `texture != NULL' failed");
+  unlink(path);
 }
 
 }  // namespace

@@ -139,6 +139,17 @@ TEST_F(MainLoopTest, EventsReachScreensBeforeTheInputState) {
   EXPECT_TRUE(screen.sawReturn.back());
 }
 
+TEST_F(MainLoopTest, StepsStayRightWhenTheMillisecondCounterWraps) {
+  fakeNow = 0xFFFFFFF0u;
+  StartMainLoop();
+  Iterate(0xFFFFFFF0u);  // no frame drawn yet: draws at once
+  Iterate(0xFFFFFFFFu);  // 15 ms since that frame: no draw
+  Iterate(0x10u);
+  ASSERT_EQ(screen.steps.size(), 2u);
+  EXPECT_DOUBLE_EQ(screen.steps.back(), 0.017);
+  EXPECT_EQ(screen.draws, 2);  // 32 ms since the last frame, across the wrap
+}
+
 TEST_F(MainLoopTest, QuitSavesOnceAndTheIterationStillRuns) {
   Iterate(0);
   SDL_Event quit{};
