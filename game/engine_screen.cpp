@@ -32,6 +32,9 @@ EngineScreen* gameScreen = nullptr;
 namespace {
 constexpr int kPlayingMusicVolume = 65;
 constexpr int kFallenMusicVolume = 20;
+// How far inside the deck's edges its picture is fully opaque, with room for
+// the filtering at the plank edge.
+constexpr float kDeckOpaqueInset = 6.0f;
 
 bool InGame(GameState state) {
   return state == Playing || state == Paused || state == GameOver;
@@ -142,7 +145,13 @@ void EngineScreen::HandleEvent(SDL_Event&) {}
 
 void EngineScreen::Draw() {
   SetViewProjection(cameraX, cameraY);
-  DrawSea();
+  if (InGame(state)) {
+    // The deck's planks are opaque a few pixels inside its edges; the sea
+    // beneath them is never seen.
+    DrawSeaAround(ship->DeckLeftEdge() + kDeckOpaqueInset, ship->DeckRightEdge() - kDeckOpaqueInset);
+  } else {
+    DrawSea();
+  }
 
   if (InGame(state)) {
     ship->Draw();

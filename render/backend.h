@@ -22,6 +22,9 @@ struct DrawRecord {
   float x[4];
   float y[4];
   float red, green, blue, alpha;  // the draw colour in force
+  // The horizontal band the draw is cut to, when one is set.
+  bool clipped;
+  float clipLeft, clipRight;
 };
 
 // Recording works with either backend.

@@ -9,6 +9,9 @@
 
 namespace {
 float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+float viewLeft = 0.0f;
+bool clipOn = false;
+float clipLeft = 0.0f, clipRight = 0.0f;
 
 void ConsumeOneShots(Texture* texture) {
   texture->scale = 1.0f;
@@ -41,6 +44,9 @@ void Record(DrawKind kind, const Texture* texture, DrawRecord& record) {
   record.green = colour[1];
   record.blue = colour[2];
   record.alpha = colour[3];
+  record.clipped = clipOn;
+  record.clipLeft = clipLeft;
+  record.clipRight = clipRight;
   RecordDraw(record);
 }
 
@@ -136,8 +142,26 @@ void SetDrawColor(float red, float green, float blue, float alpha) {
 }
 
 void SetViewProjection(float left, float top) {
+  viewLeft = left;
   if (CurrentRenderBackend() != RenderBackend::OpenGL) return;
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(left, left + 1024.0, top + 768.0, top, -1.0, 1.0);
+}
+
+void SetDrawClip(float left, float right) {
+  clipOn = true;
+  clipLeft = std::floor(left);
+  clipRight = std::ceil(right);
+  if (CurrentRenderBackend() != RenderBackend::OpenGL) return;
+  // The scissor box is in window pixels; the view may be shifted by a shake.
+  int x0 = int(std::floor(clipLeft - viewLeft));
+  int x1 = int(std::ceil(clipRight - viewLeft));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, 0, x1 > x0 ? x1 - x0 : 0, 768);
+}
+
+void ClearDrawClip() {
+  clipOn = false;
+  if (CurrentRenderBackend() == RenderBackend::OpenGL) glDisable(GL_SCISSOR_TEST);
 }

@@ -17,3 +17,10 @@ void SetDrawColor(float red, float green, float blue, float alpha);
 
 // The view: 1024 by 768 logical pixels with the top-left corner at (left, top).
 void SetViewProjection(float left, float top);
+
+// Cuts the following draws to the band of view x from left to right (whole
+// pixels), until ClearDrawClip. Lets a picture that something opaque will
+// cover be drawn only where it shows, which saves the software renderer
+// most of its work.
+void SetDrawClip(float left, float right);
+void ClearDrawClip();

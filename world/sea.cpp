@@ -106,12 +106,32 @@ void UpdateSea(double seconds) {
   }
 }
 
-void DrawSea() {
-  DrawStretched(seaPicture, 0.0f, 1024.0f, 0.0f, 768.0f, 0.0f, 0.0f, 0.0f);
+namespace {
+void DrawSeaSpotsAndSplashes() {
   for (const WaterSpot& spot : waterSpots)
     if (spot.shown >= 0 && spot.shown < 2) DrawCentred(waterPictures[spot.shown], spot.x, spot.y);
   for (const Splash* splash : splashes)
     if (splash->frame <= 2) DrawCentred(splashPictures[splash->frame], splash->x, splash->y);
+}
+
+void DrawSeaPicture() {
+  DrawStretched(seaPicture, 0.0f, 1024.0f, 0.0f, 768.0f, 0.0f, 0.0f, 0.0f);
+}
+}  // namespace
+
+void DrawSea() {
+  DrawSeaPicture();
+  DrawSeaSpotsAndSplashes();
+}
+
+void DrawSeaAround(float hiddenLeft, float hiddenRight) {
+  // The view reaches up to 64 pixels past the screen's edges while it shakes.
+  SetDrawClip(-64.0f, hiddenLeft);
+  DrawSeaPicture();
+  SetDrawClip(hiddenRight, 1088.0f);
+  DrawSeaPicture();
+  ClearDrawClip();
+  DrawSeaSpotsAndSplashes();
 }
 
 void AddSplash(float x, float y) {

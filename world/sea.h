@@ -33,5 +33,8 @@ void ScatterWaterOverScreen();
 void ScatterWaterBesideShip();
 void UpdateSea(double seconds);
 void DrawSea();
+// The same picture, leaving out the sea between hiddenLeft and hiddenRight,
+// where the deck's opaque planks will cover it anyway.
+void DrawSeaAround(float hiddenLeft, float hiddenRight);
 void AddSplash(float x, float y);
 void ResetSea();  // empties both lists; for tests

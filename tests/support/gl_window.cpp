@@ -63,3 +63,12 @@ Rgba ReadPixel(int x, int y) {
   glReadPixels(x, 767 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
   return Rgba{p[0], p[1], p[2], p[3]};
 }
+
+std::vector<uint8_t> ReadFrame() {
+  glFinish();
+  std::vector<uint8_t> pixels(size_t(1024) * 768 * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}

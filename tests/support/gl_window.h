@@ -17,3 +17,6 @@ struct Rgba {
 void ClearGlFrame();
 // Reads one pixel of the frame being drawn, in view coordinates (y down).
 Rgba ReadPixel(int x, int y);
+
+// The whole 1024x768 frame being drawn, RGBA rows bottom first.
+std::vector<uint8_t> ReadFrame();
