@@ -20,7 +20,9 @@ TEST(SeaBesideDeckGlTest, FrameIsTheSameAsWithTheWholeSea) {
   SeedRandom(3);
   ScatterWaterBesideShip();
   AddSplash(140, 400);
-  Ship ship(nullptr);
+  // Like the game's, this ship lives until the process ends.
+  static Ship* keptShip = new Ship(nullptr);
+  Ship& ship = *keptShip;
 
   struct Case {
     float roll, cameraX, cameraY;
