@@ -1,0 +1,119 @@
+// brinebash-scored: the Brinebash score server.
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "server/options.h"
+#include "server/score_server.h"
+#include "server/score_store.h"
+
+namespace {
+
+const char* const kGame = "brinebash";
+
+int Import(ScoreStore& store, const std::string& path) {
+  try {
+    int64_t imported;
+    if (path == "-") {
+      imported = store.Import(kGame, std::cin);
+    } else {
+      std::ifstream file(path);
+      if (!file) {
+        std::cerr << "brinebash-scored: cannot read " << path << "\n";
+        return 1;
+      }
+      imported = store.Import(kGame, file);
+    }
+    std::cout << "brinebash-scored: imported " << imported << " scores\n";
+    return 0;
+  } catch (const StoreError& e) {
+    std::cerr << "brinebash-scored: import failed, nothing stored: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedCommandLine parsed =
+      ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "brinebash-scored: " << parsed.error << "\n"
+              << "Try 'brinebash-scored --help'.\n";
+    return 2;
+  }
+  const CommandLine& line = parsed.line;
+  if (line.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+
+  std::string path = line.databasePath;
+  if (path.empty()) {
+    path = DefaultDatabasePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (path.empty()) {
+      std::cerr << "brinebash-scored: neither XDG_DATA_HOME nor HOME is set; give --db FILE\n";
+      return 1;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  }
+
+  // While serving, SIGINT and SIGTERM are taken by one thread with sigwait;
+  // every other thread inherits this mask (so it is set before the store starts
+  // its writer), and none is interrupted. An import keeps the default actions:
+  // stopping it midway stores nothing. A peer that hangs up while it is being
+  // answered must not end the process.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  if (line.importPath.empty()) pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  try {
+    ScoreStore store(path);
+    if (!line.importPath.empty()) return Import(store, line.importPath);
+
+    ScoreServer server(store, line.server);
+    std::string error;
+    if (!server.Bind(&error)) {
+      std::cerr << "brinebash-scored: " << error << "\n";
+      return 1;
+    }
+
+    std::atomic<bool> served{false};
+    std::thread signalWatcher([&] {
+      int signal = 0;
+      sigwait(&stopSignals, &signal);
+      if (!served) {
+        std::cout << "brinebash-scored: " << (signal == SIGINT ? "SIGINT" : "SIGTERM")
+                  << ", stopping" << std::endl;
+      }
+      server.Stop();
+    });
+
+    std::cout << "brinebash-scored: listening on http://" << line.server.address << ":"
+              << server.Port() << " with " << store.CountScores(kGame) << " scores in " << path
+              << std::endl;
+    server.Serve();
+    served = true;
+    pthread_kill(signalWatcher.native_handle(), SIGTERM);  // wakes it when no signal came
+    signalWatcher.join();
+
+    store.Close();
+    std::cout << "brinebash-scored: stopped; every answered submission is stored" << std::endl;
+    return 0;
+  } catch (const StoreError& e) {
+    std::cerr << "brinebash-scored: " << e.what() << "\n";
+    return 1;
+  }
+}

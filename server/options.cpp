@@ -1,0 +1,112 @@
+#include "server/options.h"
+
+#include <optional>
+
+namespace {
+
+std::optional<int> Number(const std::string& text, int low, int high) {
+  if (text.empty() || text.size() > 6) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed;
+  CommandLine& line = parsed.line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string option = args[i];
+    std::optional<std::string> inlineValue;
+    if (const size_t equals = option.find('='); option.rfind("--", 0) == 0 && equals != std::string::npos) {
+      inlineValue = option.substr(equals + 1);
+      option.resize(equals);
+    }
+    if (option == "--help" || option == "-h") {
+      line.help = true;
+      continue;
+    }
+    const bool takesValue = option == "--address" || option == "--port" || option == "--db" ||
+                            option == "--rate-limit" || option == "--threads" ||
+                            option == "--import";
+    if (!takesValue) {
+      parsed.error = "unknown option " + args[i];
+      return parsed;
+    }
+    std::string value;
+    if (inlineValue) {
+      value = *inlineValue;
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      parsed.error = option + " needs a value";
+      return parsed;
+    }
+
+    if (option == "--address") {
+      if (value.empty()) parsed.error = "--address needs an address";
+      line.server.address = value;
+    } else if (option == "--port") {
+      const auto port = Number(value, 0, 65535);
+      if (!port) parsed.error = "--port needs a number from 0 to 65535";
+      line.server.port = port.value_or(0);
+    } else if (option == "--db") {
+      if (value.empty()) parsed.error = "--db needs a file name";
+      line.databasePath = value;
+    } else if (option == "--rate-limit") {
+      const auto limit = ParseRateLimit(value);
+      if (!limit) parsed.error = "--rate-limit needs COUNT/SECONDS (for example 10/60) or off";
+      line.server.rateLimit = limit.value_or(RateLimit{});
+    } else if (option == "--threads") {
+      const auto threads = Number(value, 1, 1024);
+      if (!threads) parsed.error = "--threads needs a number from 1 to 1024";
+      line.server.threads = threads.value_or(1);
+    } else if (option == "--import") {
+      if (value.empty()) parsed.error = "--import needs a file name or -";
+      line.importPath = value;
+    }
+    if (!parsed.error.empty()) return parsed;
+  }
+  return parsed;
+}
+
+std::string UsageText() {
+  return "Usage: brinebash-scored [OPTION]...\n"
+         "The Brinebash score server: stores submitted scores and answers rank queries\n"
+         "over HTTP. Stops cleanly on SIGINT (Ctrl+C) or SIGTERM.\n"
+         "\n"
+         "  --address ADDR       address to listen on (default 127.0.0.1)\n"
+         "  --port N             port to listen on, 0 for any free port (default 8765)\n"
+         "  --db FILE            SQLite database file, created when missing (default\n"
+         "                       $XDG_DATA_HOME/brinebash-scored/scores.db, or\n"
+         "                       ~/.local/share/brinebash-scored/scores.db)\n"
+         "  --rate-limit N/SECS  per client address, at most N submissions at once, earned\n"
+         "                       back at N per SECS seconds (default 10/60); off: no limit\n"
+         "  --threads N          worker threads, each serving one connection at a time\n"
+         "                       (default 16)\n"
+         "  --import FILE        add the scores in FILE (- for standard input), one\n"
+         "                       \"SCORE NAME\" per line, in one transaction, then exit\n"
+         "  -h, --help           show this help and exit\n"
+         "\n"
+         "Endpoints:\n"
+         "  GET /projects/hscore_submit.php?game=brinebash&n=NAME&s=SCORE\n"
+         "  GET /projects/hscore_getrank.php?game=brinebash&score=SCORE\n"
+         "      answers the whole percentage of stored scores below SCORE\n";
+}
+
+std::string DefaultDatabasePath(const char* xdgDataHome, const char* home) {
+  std::string base;
+  if (xdgDataHome && *xdgDataHome == '/') {
+    base = xdgDataHome;
+  } else if (home && *home) {
+    base = std::string(home) + "/.local/share";
+  } else {
+    return "";
+  }
+  return base + "/brinebash-scored/scores.db";
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The command line of brinebash-scored.
+
+#include <string>
+#include <vector>
+
+#include "server/score_server.h"
+
+struct CommandLine {
+  ServerOptions server;
+  std::string databasePath;  // empty: the default path
+  std::string importPath;    // set: import scores from it ("-": standard input) and exit
+  bool help = false;
+};
+
+struct ParsedCommandLine {
+  CommandLine line;
+  std::string error;  // empty when the arguments are fine
+};
+
+// Arguments without the program name. Takes "--option value" and "--option=value".
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+// $XDG_DATA_HOME/brinebash-scored/scores.db, else
+// $HOME/.local/share/brinebash-scored/scores.db; empty when neither is set.
+std::string DefaultDatabasePath(const char* xdgDataHome, const char* home);

@@ -1,0 +1,53 @@
+#include "server/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, DefaultsMeetTheGamesDefaultServer) {
+  const ParsedCommandLine parsed = ParseCommandLine({});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.line.server.address, "127.0.0.1");
+  EXPECT_EQ(parsed.line.server.port, 8765);
+  EXPECT_TRUE(parsed.line.server.rateLimit.Enabled());
+  EXPECT_EQ(parsed.line.databasePath, "");
+  EXPECT_FALSE(parsed.line.help);
+}
+
+TEST(CommandLine, ReadsEveryOptionInBothForms) {
+  const ParsedCommandLine parsed =
+      ParseCommandLine({"--address", "0.0.0.0", "--port=9000", "--db", "/tmp/s.db",
+                        "--rate-limit=3/10", "--threads", "4", "--import", "-", "--help"});
+  ASSERT_EQ(parsed.error, "");
+  const CommandLine& line = parsed.line;
+  EXPECT_EQ(line.server.address, "0.0.0.0");
+  EXPECT_EQ(line.server.port, 9000);
+  EXPECT_EQ(line.databasePath, "/tmp/s.db");
+  EXPECT_EQ(line.server.rateLimit.count, 3);
+  EXPECT_EQ(line.server.rateLimit.seconds, 10);
+  EXPECT_EQ(line.server.threads, 4);
+  EXPECT_EQ(line.importPath, "-");
+  EXPECT_TRUE(line.help);
+}
+
+TEST(CommandLine, RefusesBadArguments) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--port", "70000"}, {"--port", "http"}, {"--port"},         {"--threads", "0"},
+      {"--rate-limit", "fast"}, {"--db", ""},  {"--verbose"},      {"extra"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_NE(ParseCommandLine(args).error, "") << args[0];
+  }
+}
+
+TEST(DefaultDatabasePath, PrefersXdgDataHomeThenHome) {
+  EXPECT_EQ(DefaultDatabasePath("/data", "/home/p"), "/data/brinebash-scored/scores.db");
+  EXPECT_EQ(DefaultDatabasePath(nullptr, "/home/p"),
+            "/home/p/.local/share/brinebash-scored/scores.db");
+  // A relative XDG_DATA_HOME is ignored, as the XDG rules say.
+  EXPECT_EQ(DefaultDatabasePath("rel", "/home/p"),
+            "/home/p/.local/share/brinebash-scored/scores.db");
+  EXPECT_EQ(DefaultDatabasePath(nullptr, nullptr), "");
+}
+
+}  // namespace

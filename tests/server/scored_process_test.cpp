@@ -1,0 +1,237 @@
+// The real brinebash-scored program: options, signals, restarts.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/server_test_support.h"
+
+extern char** environ;
+
+namespace {
+
+// One run of the program with its standard output and error in one pipe.
+class ScoredProcess {
+ public:
+  explicit ScoredProcess(std::vector<std::string> args) {
+    args.insert(args.begin(), BRINEBASH_SCORED_PATH);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    output = fds[0];
+  }
+
+  ~ScoredProcess() {
+    if (pid > 0 && !exited) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (output >= 0) close(output);
+  }
+
+  // Reads output until it holds `text` or the time is up.
+  bool WaitForOutput(const std::string& text, int timeoutMs = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (text_.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{output, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      char buffer[1024];
+      const ssize_t n = read(output, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      text_.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+  }
+
+  // The port from "listening on http://127.0.0.1:PORT", or 0.
+  int WaitUntilListening() {
+    const std::string mark = "listening on http://127.0.0.1:";
+    if (!WaitForOutput(mark) || !WaitForOutput(" with ")) return 0;
+    return std::atoi(text_.c_str() + text_.find(mark) + mark.size());
+  }
+
+  // Waits for the exit and returns the exit status, or -1 (killed, time out).
+  int Wait(int timeoutMs = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    exited = true;
+    WaitForOutput("\x01", 200);  // collect what is left in the pipe
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  void Signal(int signal) { kill(pid, signal); }
+  const std::string& Text() const { return text_; }
+
+ private:
+  pid_t pid = -1;
+  int output = -1;
+  bool exited = false;
+  std::string text_;
+};
+
+std::vector<std::string> ServeArgs(const TempDir& dir, const char* rateLimit = "off") {
+  return {"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", rateLimit};
+}
+
+std::multiset<std::string> StoredNames(const std::string& path) {
+  std::multiset<std::string> names;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM scores", -1, &statement, nullptr),
+            SQLITE_OK);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    names.insert(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return names;
+}
+
+TEST(ScoredProcess, HelpAndBadOptions) {
+  ScoredProcess help({"--help"});
+  EXPECT_EQ(help.Wait(), 0);
+  for (const char* option :
+       {"--address", "--port", "--db", "--rate-limit", "--threads", "--import"}) {
+    EXPECT_NE(help.Text().find(option), std::string::npos) << option;
+  }
+
+  ScoredProcess badPort({"--port", "eighty"});
+  EXPECT_EQ(badPort.Wait(), 2);
+  EXPECT_NE(badPort.Text().find("--port"), std::string::npos) << badPort.Text();
+  ScoredProcess unknown({"--fast"});
+  EXPECT_EQ(unknown.Wait(), 2);
+}
+
+TEST(ScoredProcess, SigtermDuringSubmissionsKeepsEveryAnsweredOne) {
+  TempDir dir;
+  ScoredProcess server(ServeArgs(dir));
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+
+  std::atomic<int> answeredCount{0};
+  std::vector<std::vector<std::string>> answered(4);
+  std::vector<std::thread> senders;
+  for (int t = 0; t < 4; ++t) {
+    senders.emplace_back([&, t] {
+      for (int i = 1; i < 100000; ++i) {
+        const std::string name = "t" + std::to_string(t) + "-" + std::to_string(i);
+        const HttpAnswer answer = HttpGet(port, SubmitTarget(name, i));
+        if (answer.status == 0) return;  // the server is gone
+        if (answer.status == 200) {
+          answered[static_cast<size_t>(t)].push_back(name);
+          ++answeredCount;
+        }
+      }
+    });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (answeredCount < 100 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  server.Signal(SIGTERM);
+  for (std::thread& sender : senders) sender.join();
+  EXPECT_EQ(server.Wait(), 0) << server.Text();
+  EXPECT_NE(server.Text().find("SIGTERM"), std::string::npos) << server.Text();
+
+  const std::multiset<std::string> stored = StoredNames(dir.File("scores.db"));
+  size_t total = 0;
+  for (const auto& names : answered) {
+    for (const std::string& name : names) {
+      EXPECT_EQ(stored.count(name), 1u) << "answered but not stored: " << name;
+    }
+    total += names.size();
+  }
+  EXPECT_GE(total, 100u);
+  EXPECT_EQ(stored.size(), total);  // and nothing stored that was not answered
+}
+
+TEST(ScoredProcess, SigintThenRestartKeepsScoresNamesAndRanks) {
+  TempDir dir;
+  const std::string name = "a&b=c #d";
+  {
+    ScoredProcess server(ServeArgs(dir, "10/60"));
+    const int port = server.WaitUntilListening();
+    ASSERT_GT(port, 0) << server.Text();
+    for (int score : {10, 20, 30, 40}) {
+      ASSERT_EQ(HttpGet(port, SubmitTarget(name, score)).status, 200);
+    }
+    EXPECT_EQ(HttpGet(port, RankTarget(30)).body, "50\n");
+    server.Signal(SIGINT);
+    EXPECT_EQ(server.Wait(), 0) << server.Text();
+    EXPECT_NE(server.Text().find("stopped"), std::string::npos) << server.Text();
+  }
+  EXPECT_EQ(StoredNames(dir.File("scores.db")), std::multiset<std::string>({name, name, name, name}));
+
+  ScoredProcess restarted(ServeArgs(dir));
+  const int port = restarted.WaitUntilListening();
+  ASSERT_GT(port, 0) << restarted.Text();
+  EXPECT_NE(restarted.Text().find("with 4 scores"), std::string::npos) << restarted.Text();
+  EXPECT_EQ(HttpGet(port, RankTarget(30)).body, "50\n");
+  EXPECT_EQ(HttpGet(port, RankTarget(41)).body, "100\n");
+  ASSERT_EQ(HttpGet(port, SubmitTarget("fifth", 50)).status, 200);
+  EXPECT_EQ(HttpGet(port, RankTarget(50)).body, "80\n");
+  restarted.Signal(SIGTERM);
+  EXPECT_EQ(restarted.Wait(), 0) << restarted.Text();
+}
+
+TEST(ScoredProcess, ASecondServerOnTheSameDatabaseRefusesToStart) {
+  TempDir dir;
+  ScoredProcess first(ServeArgs(dir));
+  ASSERT_GT(first.WaitUntilListening(), 0) << first.Text();
+  ScoredProcess second(ServeArgs(dir));
+  EXPECT_EQ(second.Wait(), 1);
+  EXPECT_NE(second.Text().find("another server"), std::string::npos) << second.Text();
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.Wait(), 0);
+}
+
+TEST(ScoredProcess, ImportLoadsScoresForServing) {
+  TempDir dir;
+  const std::string file = dir.File("scores.txt");
+  FILE* f = fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  for (int score = 1; score <= 100; ++score) fprintf(f, "%d bulk player\n", score);
+  fclose(f);
+  ScoredProcess import({"--db", dir.File("scores.db"), "--import", file});
+  EXPECT_EQ(import.Wait(), 0) << import.Text();
+  EXPECT_NE(import.Text().find("imported 100 scores"), std::string::npos) << import.Text();
+
+  ScoredProcess server(ServeArgs(dir));
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  EXPECT_EQ(HttpGet(port, RankTarget(76)).body, "75\n");
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
+}  // namespace
