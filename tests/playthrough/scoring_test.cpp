@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "characters/enemy.h"
@@ -33,6 +35,7 @@ namespace {
 
 constexpr uint32_t kSeed = 20240607;
 constexpr int kLeaveAtScore = 2;
+constexpr int kMostGames = 3;
 const std::string kName = "Kit & Kat=#1";
 
 // What the scripted player does in one frame.
@@ -115,6 +118,12 @@ bool IterateUntil(InProcessGame& game, Done done, double seconds) {
   return true;
 }
 
+// The game-over screen has counted up, recorded the score, asked for the rank
+// and shows the answer.
+bool CountedUpAndRanked() {
+  return gameScreen->state == GameOver && !rankToAsk && !rankPending.load() && gameOverRankText != nullptr;
+}
+
 TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   ASSERT_TRUE(MakeFreshFolder(Folder()));
   const std::string data = Folder() + "/data";
@@ -130,7 +139,9 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   const GamePictures pictures(BRINEBASH_SOURCE_DIR);
   ASSERT_TRUE(pictures.missing.empty()) << pictures.missing.front();
 
-  InProcessGame game(Folder() + "/xvfb.log", data, server.Url(), kSeed);
+  const char* seedText = std::getenv("BRINEBASH_SCORING_SEED");
+  const uint32_t seed = seedText ? uint32_t(std::strtoul(seedText, nullptr, 10)) : kSeed;
+  InProcessGame game(Folder() + "/xvfb.log", data, server.Url(), seed);
   ASSERT_TRUE(game.Started()) << game.Problem();
 
   // The first start asks for the name.
@@ -152,45 +163,59 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
     if (!report.Ok()) Keep("menu", menu);
   }
 
-  // Play: the menu fades out, the circle opens, the game runs.
+  // Play: the menu fades out, the circle opens, the game runs. A game lost
+  // before the second boarder went overboard is followed by another.
   game.Tap(SDLK_RETURN);
   ASSERT_TRUE(IterateUntil(game, [] { return gameScreen->state == Playing; }, 30));
-  int lastScore = 0;
+  std::vector<int> scores;
   bool deckChecked = false;
-  while (!gameScreen->player->fallen && game.GameSeconds() < 300) {
-    const Move m = ScriptedPlayer(*gameScreen, gameScreen->score >= kLeaveAtScore);
-    game.HoldWasd(m.w, m.a, m.s, m.d);
-    game.MovePointer(m.pointerX, m.pointerY);
-    if (m.click) game.Click();
-    // The painted score, checked on the frame after each kill while the
-    // figure is away from the digits.
-    const bool look = !deckChecked && gameScreen->score > 0 && gameScreen->score != lastScore &&
-                      std::fabs(gameScreen->player->y - 150.0f) > 60.0f;
-    ASSERT_TRUE(game.Iterate(look));
-    if (look) {
-      const ScreenReport deck = DeckScreen(game.Frame(), pictures, gameScreen->score);
-      if (deck.Ok()) {
-        deckChecked = true;
+  for (int round = 0; round < kMostGames; ++round) {
+    int lastScore = 0;
+    const double start = game.GameSeconds();
+    while (!gameScreen->player->fallen && game.GameSeconds() - start < 300) {
+      const Move m = ScriptedPlayer(*gameScreen, gameScreen->score >= kLeaveAtScore);
+      game.HoldWasd(m.w, m.a, m.s, m.d);
+      game.MovePointer(m.pointerX, m.pointerY);
+      if (m.click) game.Click();
+      // The painted score, checked on the frame after a kill while the
+      // figure is away from the digits.
+      const bool look = !deckChecked && gameScreen->score > 0 && gameScreen->score != lastScore &&
+                        std::fabs(gameScreen->player->y - 150.0f) > 60.0f;
+      ASSERT_TRUE(game.Iterate(look));
+      if (look) {
         lastScore = gameScreen->score;
+        deckChecked = DeckScreen(game.Frame(), pictures, gameScreen->score).Ok();
+        if (deckChecked) Keep("deck", game.Frame());
       }
     }
+    ASSERT_TRUE(gameScreen->player->fallen) << "no fall after 300 s of play";
+    game.HoldWasd(false, false, false, false);
+    scores.push_back(gameScreen->score);
+    std::printf("game %d: score %d after %.1f s\n", round + 1, gameScreen->score, game.GameSeconds() - start);
+    if (gameScreen->score >= kLeaveAtScore) break;
+    // Lost early: the game-over screen counts up and asks for the rank; then
+    // Return starts the next game.
+    ASSERT_TRUE(IterateUntil(game, [] { return gameScreen->state == GameOver; }, 10));
+    ASSERT_TRUE(IterateUntil(game, CountedUpAndRanked, 60));
+    game.Tap(SDLK_RETURN);
+    ASSERT_EQ(gameScreen->state, Playing);
   }
-  ASSERT_TRUE(gameScreen->player->fallen) << "no fall after " << game.GameSeconds() << " s of play";
-  const int score = gameScreen->score;
-  ASSERT_GE(score, kLeaveAtScore) << "the scripted player sent too few boarders overboard";
+  const int score = scores.back();
+  ASSERT_GE(score, kLeaveAtScore) << "the scripted player sent too few boarders overboard in "
+                                  << kMostGames << " games";
   EXPECT_TRUE(deckChecked) << "the deck never showed the painted score";
-  EXPECT_EQ(killCounts[0] + killCounts[1], score);
-  game.HoldWasd(false, false, false, false);
+  int total = 0;
+  for (int s : scores) total += s;
+  EXPECT_EQ(killCounts[0] + killCounts[1], total);
 
   // The circle closes, the score counts up, is recorded and submitted; the
   // rank of the new best score comes back from the server.
   ASSERT_TRUE(IterateUntil(game, [] { return gameScreen->state == GameOver; }, 10));
-  ASSERT_TRUE(IterateUntil(
-      game, [] { return !rankPending.load() && gameOverRankText != nullptr && bestScore > 0; }, 60))
-      << "the game-over screen got no rank";
+  ASSERT_TRUE(IterateUntil(game, CountedUpAndRanked, 60)) << "the game-over screen got no rank";
   game.Run(1.0);  // every line faded in
   const Image& over = game.NextFrame();
   Keep("game-over", over);
+  // Earlier games, if any, scored below 2: this one is a new best.
   const ScreenReport report = GameOverScreen(over, pictures, score, score, true, 50);
   EXPECT_TRUE(report.Ok()) << report.Describe();
 
@@ -211,18 +236,24 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   ASSERT_TRUE(profile.has_value()) << "no profile file";
   EXPECT_EQ(Printable(*profile), Printable(ProfileBytes(Profile{pirates, captains, kName})));
 
-  // The submission reached the server with the exact name.
-  ASSERT_TRUE(server.WaitForRequests("hscore_submit.php", 1, 10)) << "no submission reached the server";
-  const std::string encoded = "n=Kit%20%26%20Kat%3D%231&s=" + std::to_string(score);
-  ASSERT_EQ(server.Submissions().size(), 1u);
-  EXPECT_EQ(server.Submissions()[0], "/projects/hscore_submit.php?game=brinebash&" + encoded + " 200");
+  // Every score above 0 reached the server with the exact name.
+  std::vector<std::string> expected;
+  for (int s : scores) {
+    if (s > 0) {
+      expected.push_back("/projects/hscore_submit.php?game=brinebash&n=Kit%20%26%20Kat%3D%231&s=" +
+                         std::to_string(s) + " 200");
+    }
+  }
+  ASSERT_TRUE(server.WaitForRequests("hscore_submit.php", expected.size(), 10))
+      << "not every submission reached the server";
+  EXPECT_EQ(server.Submissions(), expected);
   EXPECT_FALSE(server.RankQueries().empty());
   const ExitStatus stopped = server.Stop();
   EXPECT_TRUE(stopped.exited && stopped.code == 0) << stopped.Describe();
   std::string problem;
   const auto stored = server.StoredScores(&problem);
   ASSERT_TRUE(stored.has_value()) << problem;
-  ASSERT_EQ(stored->size(), others.size() + 1);
+  ASSERT_EQ(stored->size(), others.size() + expected.size());
   EXPECT_EQ(stored->back().name, kName);
   EXPECT_EQ(stored->back().score, score);
 
