@@ -124,6 +124,19 @@ bool CountedUpAndRanked() {
   return gameScreen->state == GameOver && !rankToAsk && !rankPending.load() && gameOverRankText != nullptr;
 }
 
+// From the fall to a game-over screen with its rank, in the same number of
+// loop iterations however fast the server answers: the boarders and the
+// cannons keep running behind the game-over screen and draw random numbers,
+// so the next game must not depend on the answer's timing.
+bool SettleGameOver(InProcessGame& game) {
+  // The circle closes in about 1.5 s; the lines fade in and the count-up of
+  // a small score ends within 2 s more.
+  if (!game.Run(4.0)) return false;
+  const double end = NowSeconds() + 30;
+  while (rankPending.load() && NowSeconds() < end) SleepSeconds(0.01);
+  return game.Iterate() && CountedUpAndRanked();
+}
+
 TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   ASSERT_TRUE(MakeFreshFolder(Folder()));
   const std::string data = Folder() + "/data";
@@ -167,6 +180,7 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   // before the second boarder went overboard is followed by another.
   game.Tap(SDLK_RETURN);
   ASSERT_TRUE(IterateUntil(game, [] { return gameScreen->state == Playing; }, 30));
+  game.DrawEvery(4);  // during play; the frames checked are drawn anyway
   std::vector<int> scores;
   bool deckChecked = false;
   for (int round = 0; round < kMostGames; ++round) {
@@ -195,8 +209,7 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
     if (gameScreen->score >= kLeaveAtScore) break;
     // Lost early: the game-over screen counts up and asks for the rank; then
     // Return starts the next game.
-    ASSERT_TRUE(IterateUntil(game, [] { return gameScreen->state == GameOver; }, 10));
-    ASSERT_TRUE(IterateUntil(game, CountedUpAndRanked, 60));
+    ASSERT_TRUE(SettleGameOver(game)) << "the game-over screen did not count up or got no rank";
     game.Tap(SDLK_RETURN);
     ASSERT_EQ(gameScreen->state, Playing);
   }
@@ -210,9 +223,7 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
 
   // The circle closes, the score counts up, is recorded and submitted; the
   // rank of the new best score comes back from the server.
-  ASSERT_TRUE(IterateUntil(game, [] { return gameScreen->state == GameOver; }, 10));
-  ASSERT_TRUE(IterateUntil(game, CountedUpAndRanked, 60)) << "the game-over screen got no rank";
-  game.Run(1.0);  // every line faded in
+  ASSERT_TRUE(SettleGameOver(game)) << "the game-over screen did not count up or got no rank";
   const Image& over = game.NextFrame();
   Keep("game-over", over);
   // Earlier games, if any, scored below 2: this one is a new best.

@@ -120,6 +120,11 @@ bool InProcessGame::Iterate(bool keepFrame) {
   if (!running) return false;
   fakeNow += 16;
   keepNextFrame = keepFrame;
+  if (!keepFrame && drawEvery > 1 && ++iterationsSinceDraw < drawEvery) {
+    lastDrawTime = fakeNow;  // to the loop, a frame was just drawn
+  } else {
+    iterationsSinceDraw = 0;
+  }
   RunLoopIteration(kPlatform);
   return running;
 }

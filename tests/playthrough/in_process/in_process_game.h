@@ -48,6 +48,10 @@ class InProcessGame {
   void HoldWasd(bool w, bool a, bool s, bool d);
 
   double GameSeconds() const;
+  // Draws one frame in `n` (1: every frame, as the real loop at 16 ms per
+  // iteration does); frames kept for checks are always drawn. The game's
+  // logic does not depend on drawing, so this only saves time.
+  void DrawEvery(int n) { drawEvery = n; }
 
  private:
   std::unique_ptr<PrivateXServer> xServer;
@@ -56,4 +60,6 @@ class InProcessGame {
   std::string problem;
   Image frame;
   bool held[4] = {};
+  int drawEvery = 1;
+  int iterationsSinceDraw = 0;
 };

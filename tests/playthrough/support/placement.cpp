@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t kMostSamples = 3000;
+constexpr size_t kMostSamples = 2000;
 
 struct Sample {
   int x, y;          // screen pixel at the predicted place
@@ -89,9 +89,10 @@ Placement ScaledCentre(const Image& p, double x, double y, double scale) {
 
 std::string MatchResult::Describe() const {
   if (!compared) return "nothing to compare (no opaque part of the picture on screen)";
-  char text[160];
-  std::snprintf(text, sizeof text, "best fit %+d,%+d px from the expected place, difference %.1f over %zu pixels",
-                dx, dy, error, samples);
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "best fit %+d,%+d px from the expected place, difference %.1f, %.1f%% wrong, over %zu pixels",
+                dx, dy, error, 100.0 * badShare, samples);
   return text;
 }
 
@@ -99,29 +100,38 @@ MatchResult MatchOpaque(const Image& screen, const Image& picture, Placement at,
   MatchResult best;
   const std::vector<Sample> samples = Samples(picture, at, true);
   if (samples.empty()) return best;
-  for (int dy = -radius; dy <= radius; ++dy) {
-    for (int dx = -radius; dx <= radius; ++dx) {
-      double sum = 0;
-      size_t counted = 0;
-      for (const Sample& s : samples) {
-        if (!OnScreen(screen, s.x + dx, s.y + dy)) continue;
-        Rgba8 p = screen.At(s.x + dx, s.y + dy);
-        sum += std::fabs(p.r - s.r) + std::fabs(p.g - s.g) + std::fabs(p.b - s.b);
-        ++counted;
-      }
-      if (counted < samples.size() / 2) continue;
-      const double error = sum / (3.0 * double(counted));
-      const bool closer = std::abs(dx) + std::abs(dy) < std::abs(best.dx) + std::abs(best.dy);
-      if (!best.compared || error < best.error - 1e-9 ||
-          (std::fabs(error - best.error) <= 1e-9 && closer)) {
-        best.compared = true;
-        best.dx = dx;
-        best.dy = dy;
-        best.error = error;
-        best.samples = counted;
-      }
+  auto tryShift = [&](int dx, int dy) {
+    double sum = 0;
+    size_t counted = 0, bad = 0;
+    for (const Sample& s : samples) {
+      if (!OnScreen(screen, s.x + dx, s.y + dy)) continue;
+      Rgba8 p = screen.At(s.x + dx, s.y + dy);
+      const double d = std::fabs(p.r - s.r) + std::fabs(p.g - s.g) + std::fabs(p.b - s.b);
+      sum += d;
+      if (d > 3 * kBadPixel) ++bad;
+      ++counted;
     }
-  }
+    if (counted < samples.size() / 2) return;
+    const double error = sum / (3.0 * double(counted));
+    const bool closer = std::abs(dx) + std::abs(dy) < std::abs(best.dx) + std::abs(best.dy);
+    if (!best.compared || error < best.error - 1e-9 || (std::fabs(error - best.error) <= 1e-9 && closer)) {
+      best.compared = true;
+      best.dx = dx;
+      best.dy = dy;
+      best.error = error;
+      best.badShare = double(bad) / double(counted);
+      best.samples = counted;
+    }
+  };
+  // The picture is usually right where expected: a near-perfect fit next to
+  // the prediction settles it without searching further.
+  const int near = std::min(radius, 1);
+  for (int dy = -near; dy <= near; ++dy)
+    for (int dx = -near; dx <= near; ++dx) tryShift(dx, dy);
+  if (best.compared && best.error <= 3.0 && best.badShare <= 0.002) return best;
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx)
+      if (std::abs(dx) > near || std::abs(dy) > near) tryShift(dx, dy);
   return best;
 }
 
@@ -163,6 +173,7 @@ MatchResult MatchByCorrelation(const Image& screen, const Image& picture, Placem
         best.dx = dx;
         best.dy = dy;
         best.error = error;
+        best.badShare = 0;
         best.samples = counted;
       }
     }
@@ -172,5 +183,5 @@ MatchResult MatchByCorrelation(const Image& screen, const Image& picture, Placem
 
 bool IsPlaced(const MatchResult& result, int tolerance, double maxError) {
   return result.compared && std::abs(result.dx) <= tolerance && std::abs(result.dy) <= tolerance &&
-         result.error <= maxError;
+         result.error <= maxError && result.badShare <= 0.01;
 }

@@ -36,6 +36,7 @@ struct MatchResult {
   int dx = 0;             // best shift from the predicted place
   int dy = 0;
   double error = 1e9;     // mean difference per colour channel, 0 to 255
+  double badShare = 1.0;  // share of pixels off by more than kBadPixel
   size_t samples = 0;
   std::string Describe() const;
 };
@@ -50,6 +51,11 @@ MatchResult MatchOpaque(const Image& screen, const Image& picture, Placement at,
 MatchResult MatchByCorrelation(const Image& screen, const Image& picture, Placement at,
                                int radius = 6);
 
-// Placed within `tolerance` pixels of the prediction and differing by at most
-// `maxError` per channel.
+// A pixel differing by more than this (mean per channel) is a wrong pixel, not
+// filtering noise.
+constexpr double kBadPixel = 40.0;
+
+// Placed within `tolerance` pixels of the prediction, differing by at most
+// `maxError` per channel on average, and with at most 1% wrong pixels (so
+// one wrong letter in a long text still fails).
 bool IsPlaced(const MatchResult& result, int tolerance = 1, double maxError = 12.0);

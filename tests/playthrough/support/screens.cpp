@@ -1,6 +1,7 @@
 #include "playthrough/support/screens.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "playthrough/support/process.h"
 #include "playthrough/support/x_session.h"
@@ -166,11 +167,25 @@ ScreenReport DeckScreen(const Image& shot, const GamePictures& p, int score) {
   ScreenReport report{"deck", {}};
   int k = 0;
   for (const auto& [digit, at] : NumberLayout(p.deckDigits, 38, score, 512, 128, true)) {
+    // Translucent digits over the planks: the expected digit must correlate
+    // well with the screen there, and clearly better than any other digit.
     Finding f;
-    f.what = "score digit " + std::to_string(k++) + " of " + std::to_string(score) +
-             " on the deck about x 512 at y 128 (error is 1 - correlation)";
     f.match = MatchByCorrelation(shot, *digit, at);
-    f.placed = IsPlaced(f.match, 1, 0.5);
+    double runnerUp = 1e9;
+    int runnerUpDigit = -1;
+    for (int d = 0; d < 10; ++d) {
+      if (&p.deckDigits[d] == digit) continue;
+      const double error = MatchByCorrelation(shot, p.deckDigits[d], at, 1).error;
+      if (error < runnerUp) {
+        runnerUp = error;
+        runnerUpDigit = d;
+      }
+    }
+    f.placed = IsPlaced(f.match, 1, 0.2) && f.match.error + 0.05 <= runnerUp;
+    char next[80];
+    std::snprintf(next, sizeof next, "; next best digit %d with %.2f", runnerUpDigit, runnerUp);
+    f.what = "score digit " + std::to_string(k++) + " of " + std::to_string(score) +
+             " on the deck about x 512 at y 128 (difference is 1 - correlation" + next + ")";
     report.findings.push_back(f);
   }
   return report;

@@ -146,9 +146,11 @@ Image XSession::Screenshot() {
   if (!shot) return Image{};
   Image image = BlankImage(shot->width, shot->height);
   const int rs = ShiftOf(shot->red_mask), gs = ShiftOf(shot->green_mask), bs = ShiftOf(shot->blue_mask);
+  const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
   for (int y = 0; y < shot->height; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(shot->data + size_t(y) * size_t(shot->bytes_per_line));
     for (int x = 0; x < shot->width; ++x) {
-      unsigned long p = XGetPixel(shot, x, y);
+      const unsigned long p = direct ? row[x] : XGetPixel(shot, x, y);
       image.Set(x, y, Rgba8{uint8_t((p & shot->red_mask) >> rs), uint8_t((p & shot->green_mask) >> gs),
                             uint8_t((p & shot->blue_mask) >> bs), 255});
     }
@@ -194,7 +196,9 @@ bool XSession::MinimiseGameWindow() {
 bool XSession::RestoreGameWindow() {
   Window window = GameWindow();
   if (!window) return false;
-  XMapRaised(dpy, window);
+  XMapWindow(dpy, window);
+  // A window manager gives the restored window the focus again.
+  XSetInputFocus(dpy, window, RevertToPointerRoot, CurrentTime);
   Flush();
   return true;
 }
