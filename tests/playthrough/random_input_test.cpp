@@ -336,22 +336,27 @@ class RandomInput : public Playthrough {
                                                        : 1.5 + 2.0 * (rng() % 100) / 100.0;
     Storm(steered ? target : State::Chaos, stormSeconds);
 
+    // Input sent last has had time to take effect: a Quit chosen by chaos has
+    // saved, ended the loop and closed the window by now.
+    SleepSeconds(0.6);
     std::string how = "ended by its own input (Quit or Escape)";
-    if (game->Process().Running()) {
-      SleepSeconds(0.3);
+    if (game->Process().Running() && x->GameWindow() != 0) {
       const Image shot = x->Screenshot();
       const State shown = ShownState(shot);
       if (shown == State::Unknown) KeepScreenshot("session-" + std::to_string(number) + "-unknown", shot);
       // Closing must save the profile: it is removed first, so a profile
       // after the exit was written by this run's close.
       std::remove(ProfilePath(data).c_str());
-      x->CloseGameWindow();
+      EXPECT_TRUE(x->CloseGameWindow()) << label << ": the window vanished before it was closed";
       if (!game->Process().WaitFor(30)) {
         ADD_FAILURE() << label << ": the game did not end within 30 s of closing its window";
         return;
       }
       closedIn[shown] += 1;
       how = std::string("window closed in ") + Name(shown);
+    } else if (!game->Process().WaitFor(30)) {
+      ADD_FAILURE() << label << ": the game closed its window but did not end within 30 s";
+      return;
     }
     std::printf("%s: %s, %s (%.1f s)\n", label.c_str(), how.c_str(),
                 game->Process().Ended()->Describe().c_str(), NowSeconds() - sessionStart);

@@ -107,8 +107,8 @@ std::string Folder() { return std::string(PLAYTHROUGH_OUT_DIR) + "/scoring-run";
 
 void Keep(const std::string& name, const Image& frame) { SaveBmp(frame, Folder() + "/" + name + ".bmp"); }
 
-// Iterates until `done` holds or `seconds` of real time pass (the rank answer
-// comes from another thread at its own pace).
+// Iterates until `done` holds; false when the loop ends or `seconds` of real
+// time pass first.
 template <typename Done>
 bool IterateUntil(InProcessGame& game, Done done, double seconds) {
   const double end = NowSeconds() + seconds;
