@@ -29,16 +29,12 @@ TEST_F(FirstStart, NamePromptMenuStatsAGameOfNothingAndQuit) {
   // The title menu; Stats shows the name typed, the best score 0 and no
   // kills, and the server's rank of 0 among no scores ("Top 100%").
   ASSERT_TRUE(ExpectScreen("title-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }, 10));
-  x->Tap(XK_Down);
-  x->Tap(XK_Down);
-  ASSERT_TRUE(ExpectScreen("stats-chosen", [&](const Image& s) { return TitleMenuScreen(s, p, 2); }, 5));
+  ASSERT_TRUE(SelectMenuItem(0, 2));
   x->Tap(XK_Return);
   ASSERT_TRUE(ExpectScreen("stats", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, 100); }, 15));
   x->Tap(XK_Escape);
   ASSERT_TRUE(ExpectScreen("menu-again", [&](const Image& s) { return TitleMenuScreen(s, p, 2); }, 5));
-  x->Tap(XK_Up);
-  x->Tap(XK_Up);
-  ASSERT_TRUE(ExpectScreen("play-chosen", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }, 5));
+  ASSERT_TRUE(SelectMenuItem(2, 0));
 
   // Play, and walk left until the figure goes over the side. The score 0 is
   // painted on the deck once the figure has walked off it.
@@ -54,8 +50,7 @@ TEST_F(FirstStart, NamePromptMenuStatsAGameOfNothingAndQuit) {
   // Escape to the menu, then Quit.
   x->Tap(XK_Escape);
   ASSERT_TRUE(ExpectScreen("menu-after-game", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }, 10));
-  for (int i = 0; i < 3; ++i) x->Tap(XK_Down);
-  ASSERT_TRUE(ExpectScreen("quit-chosen", [&](const Image& s) { return TitleMenuScreen(s, p, 3); }, 5));
+  ASSERT_TRUE(SelectMenuItem(0, 3));
   x->Tap(XK_Return);
   ExpectCleanExit(*game, 30);
 

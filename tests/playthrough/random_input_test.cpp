@@ -177,32 +177,35 @@ class RandomInput : public Playthrough {
         return true;
       case State::Stats:
       case State::NameEntry:
-        x->Tap(XK_Down);
-        x->Tap(XK_Down);
-        SleepSeconds(0.2);
+        if (!SelectMenuItem(0, 2)) return false;
         x->Tap(XK_Return);
         if (!WaitFor(State::Stats, 10)) return false;
         if (target == State::Stats) return true;
         x->Tap(XK_z);
         return WaitFor(State::NameEntry, 10);
       case State::Tutorial:
-        x->Tap(XK_Down);
-        SleepSeconds(0.2);
+        if (!SelectMenuItem(0, 1)) return false;
         x->Tap(XK_Return);
         return WaitFor(State::Tutorial, 10);
       case State::Playing:
       case State::Paused:
       case State::GameOver:
         x->Tap(XK_Return);
-        SleepSeconds(2.8);  // the fade to black and the opening circle
-        if (target == State::Playing) return WaitFor(State::Playing, 5);
+        SleepSeconds(2.6);  // the fade to black and the opening circle
+        if (!WaitFor(State::Playing, 10)) return false;
+        if (target == State::Playing) return true;
         if (target == State::Paused) {
-          x->Tap(XK_Escape);
-          return WaitFor(State::Paused, 5);
+          // Escape pauses only once the circle has opened, which takes
+          // longer on a busy machine: press until the pause shows.
+          for (int attempt = 0; attempt < 5; ++attempt) {
+            x->Tap(XK_Escape);
+            if (WaitFor(State::Paused, 2)) return true;
+          }
+          return false;
         }
         x->KeyDown(XK_a);
         {
-          const bool over = WaitFor(State::GameOver, 20);
+          const bool over = WaitFor(State::GameOver, 40);
           x->KeyUp(XK_a);
           return over;
         }

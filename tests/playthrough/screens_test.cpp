@@ -26,13 +26,8 @@ TEST_F(Screens, MenuTutorialDeckAndPauseSitWhereTheyBelong) {
 
   // The bar moves down to each item and back up.
   ASSERT_TRUE(ExpectScreen("menu-0", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }, 10));
-  for (int i = 1; i <= 3; ++i) {
-    x->Tap(XK_Down);
-    EXPECT_TRUE(ExpectScreen("menu-" + std::to_string(i), [&](const Image& s) { return TitleMenuScreen(s, p, i); }, 5));
-  }
-  x->Tap(XK_Up);
-  x->Tap(XK_Up);
-  ASSERT_TRUE(ExpectScreen("menu-tutorial", [&](const Image& s) { return TitleMenuScreen(s, p, 1); }, 5));
+  ASSERT_TRUE(SelectMenuItem(0, 3));
+  ASSERT_TRUE(SelectMenuItem(3, 1));
 
   // Tutorial: seven pages at (0, 165), turned with space, Return and clicks.
   x->Tap(XK_Return);

@@ -60,9 +60,7 @@ TEST_F(SecondStart, NoNamePromptAndTheStatsOfTheFirstRun) {
 
   // Stats: the best score of the first run and its rank among the server's
   // 201 scores (101 below it: "Top 50%"), the kills and the name.
-  x->Tap(XK_Down);
-  x->Tap(XK_Down);
-  ASSERT_TRUE(ExpectScreen("stats-chosen", [&](const Image& s) { return TitleMenuScreen(s, p, 2); }, 5));
+  ASSERT_TRUE(SelectMenuItem(0, 2));
   x->Tap(XK_Return);
   EXPECT_TRUE(ExpectScreen(
       "stats", [&](const Image& s) { return StatsScreen(s, p, score, pirates, captains, name, 50); }, 15));

@@ -1,5 +1,7 @@
 #include "playthrough/support/playthrough.h"
 
+#include <X11/keysym.h>
+
 #include <cstdlib>
 
 void Playthrough::SetUp() {
@@ -50,6 +52,19 @@ bool Playthrough::ExpectScreen(const std::string& label,
                            << " s (screenshot kept in " << out << "):\n"
                            << report.Describe();
   return report.Ok();
+}
+
+bool Playthrough::SelectMenuItem(int from, int to) {
+  for (int item = from; item != to;) {
+    item += to > item ? 1 : -1;
+    x->Tap(to > from ? XK_Down : XK_Up);
+    const int expected = item;
+    if (!ExpectScreen("menu-item-" + std::to_string(item),
+                      [&](const Image& s) { return TitleMenuScreen(s, *pictures, expected); }, 10)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void Playthrough::ExpectCleanExit(GameRun& game, double seconds) {

@@ -36,6 +36,11 @@ class Playthrough : public ::testing::Test {
   // environment every checked screen is kept.
   bool ExpectScreen(const std::string& label, const std::function<ScreenReport(const Image&)>& check,
                     double seconds);
+  // Moves the title menu's selection from item `from` to item `to` (0 Play
+  // ... 3 Quit) one key press at a time, each seen on screen before the next:
+  // presses that land in the same frame of the game count once.
+  bool SelectMenuItem(int from, int to);
+
   // Keeps the current screen as out/<step>-<label>.bmp.
   void KeepScreenshot(const std::string& label, const Image& shot);
 
