@@ -10,7 +10,7 @@
 #include "persistence/profile.h"
 #include "shell/random.h"
 
-std::vector<Enemy*> enemies;
+std::vector<Enemy*>& enemies = *new std::vector<Enemy*>;
 double waveTimer = 2.3;
 
 namespace {

@@ -6,7 +6,9 @@
 
 class Enemy;
 
-extern std::vector<Enemy*> enemies;  // owns its enemies
+// Owns its enemies; never destroyed, so the enemies aboard at exit live
+// until the process ends.
+extern std::vector<Enemy*>& enemies;
 extern double waveTimer;             // seconds to the next timed boarder
 
 // Updates every enemy, removes (and counts) one sunken enemy, and brings new

@@ -31,6 +31,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.help = true;
       continue;
     }
+    if (option == "--log-requests" && !inlineValue) {
+      line.server.logRequests = true;
+      continue;
+    }
     const bool takesValue = option == "--address" || option == "--port" || option == "--db" ||
                             option == "--rate-limit" || option == "--threads" ||
                             option == "--import";
@@ -91,6 +95,8 @@ std::string UsageText() {
          "                       (default 16)\n"
          "  --import FILE        add the scores in FILE (- for standard input), one\n"
          "                       \"SCORE NAME\" per line, in one transaction, then exit\n"
+         "  --log-requests       print one line per answered request on standard output:\n"
+         "                       client address, method, target and status\n"
          "  -h, --help           show this help and exit\n"
          "\n"
          "Endpoints:\n"

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "server/query.h"
@@ -65,6 +67,22 @@ bool ReadGameQuery(const httplib::Request& req, httplib::Response& res, ParsedQu
 
 }  // namespace
 
+std::string RequestLogLine(const std::string& address, const std::string& method,
+                           const std::string& target, int status) {
+  std::string line = address + " " + method + " ";
+  static const char hex[] = "0123456789ABCDEF";
+  for (unsigned char c : target) {
+    if (c > ' ' && c < 127) {
+      line += char(c);
+    } else {
+      line += '%';
+      line += hex[c >> 4];
+      line += hex[c & 15];
+    }
+  }
+  return line + " " + std::to_string(status);
+}
+
 ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options)
     : store(store), options(options), limiter(options.rateLimit), http(new HttpServer) {
   Route();
@@ -84,6 +102,15 @@ void ScoreServer::Route() {
   http->set_write_timeout(5);
   http->set_payload_max_length(4096);  // the endpoints read no request body
   http->set_default_headers({{"Cache-Control", "no-store"}});
+  if (options.logRequests) {
+    http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+      static std::mutex writing;
+      const std::string line = RequestLogLine(req.remote_addr, req.method, req.target, res.status);
+      std::lock_guard<std::mutex> lock(writing);
+      std::fprintf(stdout, "%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+  }
 
   http->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
     if (req.target.size() <= kMaxTargetLength) return httplib::Server::HandlerResponse::Unhandled;

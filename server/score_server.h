@@ -19,7 +19,13 @@ struct ServerOptions {
   int port = 8765;  // 0: any free port
   RateLimit rateLimit;
   int threads = 16;  // each serves one connection at a time
+  bool logRequests = false;  // one line per answered request on standard output
 };
+
+// The log line of one answered request: client address, method, target and
+// status. Bytes of the target outside printable ASCII are written as %XX.
+std::string RequestLogLine(const std::string& address, const std::string& method,
+                           const std::string& target, int status);
 
 class ScoreServer {
  public:

@@ -9,7 +9,7 @@ Texture* waterPictures[2] = {};
 Texture* splashPictures[3] = {};
 
 std::vector<WaterSpot> waterSpots;
-std::vector<Splash*> splashes;
+std::vector<Splash*>& splashes = *new std::vector<Splash*>;
 
 namespace {
 constexpr double kWaterStep = 0.35;

@@ -26,7 +26,8 @@ extern Texture* waterPictures[2];
 extern Texture* splashPictures[3];
 
 extern std::vector<WaterSpot> waterSpots;
-extern std::vector<Splash*> splashes;
+// Never destroyed, so the splashes it owns live until the process ends.
+extern std::vector<Splash*>& splashes;
 
 void LoadSea();
 void ScatterWaterOverScreen();

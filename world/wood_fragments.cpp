@@ -5,7 +5,7 @@
 #include "shell/random.h"
 
 Texture* woodFragmentPictures[3] = {};
-std::vector<WoodFragment*> woodFragments;
+std::vector<WoodFragment*>& woodFragments = *new std::vector<WoodFragment*>;
 
 void LoadWoodFragments() {
   woodFragmentPictures[0] = LoadTexture("Resource/part/woodfrag1.png");

@@ -17,7 +17,8 @@ struct WoodFragment {
 struct Texture;
 
 extern Texture* woodFragmentPictures[3];
-extern std::vector<WoodFragment*> woodFragments;
+// Never destroyed, so the fragments it owns live until the process ends.
+extern std::vector<WoodFragment*>& woodFragments;
 
 void LoadWoodFragments();
 void SpawnWoodFragments(float x, float y, float direction);

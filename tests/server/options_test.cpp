@@ -11,13 +11,15 @@ TEST(CommandLine, DefaultsMeetTheGamesDefaultServer) {
   EXPECT_EQ(parsed.line.server.port, 8765);
   EXPECT_TRUE(parsed.line.server.rateLimit.Enabled());
   EXPECT_EQ(parsed.line.databasePath, "");
+  EXPECT_FALSE(parsed.line.server.logRequests);
   EXPECT_FALSE(parsed.line.help);
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
   const ParsedCommandLine parsed =
       ParseCommandLine({"--address", "0.0.0.0", "--port=9000", "--db", "/tmp/s.db",
-                        "--rate-limit=3/10", "--threads", "4", "--import", "-", "--help"});
+                        "--rate-limit=3/10", "--threads", "4", "--import", "-", "--log-requests",
+                        "--help"});
   ASSERT_EQ(parsed.error, "");
   const CommandLine& line = parsed.line;
   EXPECT_EQ(line.server.address, "0.0.0.0");
@@ -27,6 +29,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(line.server.rateLimit.seconds, 10);
   EXPECT_EQ(line.server.threads, 4);
   EXPECT_EQ(line.importPath, "-");
+  EXPECT_TRUE(line.server.logRequests);
   EXPECT_TRUE(line.help);
 }
 
@@ -34,6 +37,7 @@ TEST(CommandLine, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--port", "70000"}, {"--port", "http"}, {"--port"},         {"--threads", "0"},
       {"--rate-limit", "fast"}, {"--db", ""},  {"--verbose"},      {"extra"},
+      {"--log-requests=yes"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseCommandLine(args).error, "") << args[0];

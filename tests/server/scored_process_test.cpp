@@ -234,4 +234,38 @@ TEST(ScoredProcess, ImportLoadsScoresForServing) {
   EXPECT_EQ(server.Wait(), 0);
 }
 
+TEST(ScoredProcess, RequestLogShowsEveryAnsweredRequestWithoutRawBytes) {
+  TempDir dir;
+  std::vector<std::string> args = ServeArgs(dir);
+  args.push_back("--log-requests");
+  ScoredProcess server(args);
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  ASSERT_EQ(HttpGet(port, RankTarget(7)).status, 200);
+  ASSERT_EQ(HttpGet(port, SubmitTarget("a&b #c", 12)).status, 200);
+  ASSERT_EQ(HttpGet(port, "/projects/hscore_getrank.php?game=other&score=1").status, 400);
+  ASSERT_EQ(HttpGet(port, "/nothing\x01here").status, 404);
+  const std::vector<std::string> lines = {
+      "127.0.0.1 GET /projects/hscore_getrank.php?game=brinebash&score=7 200\n",
+      "127.0.0.1 GET /projects/hscore_submit.php?game=brinebash&n=a%26b%20%23c&s=12 200\n",
+      "127.0.0.1 GET /projects/hscore_getrank.php?game=other&score=1 400\n",
+      "127.0.0.1 GET /nothing%01here 404\n"};
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(server.WaitForOutput(line, 5000)) << line << server.Text();
+  }
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST(ScoredProcess, RequestsAreNotLoggedUnlessAskedFor) {
+  TempDir dir;
+  ScoredProcess server(ServeArgs(dir));
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  ASSERT_EQ(HttpGet(port, RankTarget(7)).status, 200);
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+  EXPECT_EQ(server.Text().find("hscore_getrank"), std::string::npos) << server.Text();
+}
+
 }  // namespace

@@ -1,0 +1,201 @@
+#include "playthrough/in_process/in_process_game.h"
+
+#include <GL/gl.h>
+#include <SDL/SDL_image.h>
+#include <SDL/SDL_mixer.h>
+#include <SDL/SDL_ttf.h>
+#include <stdlib.h>
+
+#include "game/engine_screen.h"
+#include "persistence/profile.h"
+#include "playthrough/support/gl_driver.h"
+#include "shell/clock.h"
+#include "shell/main_loop.h"
+#include "shell/random.h"
+#include "shell/screen_stack.h"
+#include "shell/video.h"
+
+namespace {
+
+uint32_t fakeNow = 1000;
+uint32_t FakeClock() { return fakeNow; }
+
+bool keepNextFrame = false;
+Image* keptFrame = nullptr;
+
+bool PollEvent(SDL_Event* event) { return SDL_PollEvent(event) != 0; }
+
+void SwapKeepingFrame() {
+  if (keepNextFrame && keptFrame) {
+    glFinish();
+    Image image = BlankImage(1024, 768);
+    std::vector<uint8_t> rows(size_t(1024) * 768 * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    for (int y = 0; y < 768; ++y) {
+      // GL's rows go bottom up.
+      std::copy(&rows[size_t(767 - y) * 1024 * 4], &rows[size_t(768 - y) * 1024 * 4],
+                &image.rgba[size_t(y) * 1024 * 4]);
+    }
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    *keptFrame = std::move(image);
+    keepNextFrame = false;
+  }
+  SwapFrame();
+}
+
+void SaveOnQuit() { SaveProfile(); }
+
+const LoopPlatform kPlatform{PollEvent, ClearFrame, SwapKeepingFrame, SaveOnQuit};
+
+void Push(SDL_Event& event) { SDL_PushEvent(&event); }
+
+SDL_Event KeyEvent(Uint8 type, SDLKey key, uint16_t unicode) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.type = type;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = Uint8(key & 0xFF);
+  event.key.keysym.sym = key;
+  event.key.keysym.mod = KMOD_NONE;
+  // Characters come with key presses only while SDL translates them.
+  event.key.keysym.unicode = type == SDL_KEYDOWN && SDL_EnableUNICODE(-1) == 1 ? unicode : 0;
+  return event;
+}
+
+}  // namespace
+
+InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& dataHome,
+                             const std::string& serverUrl, uint32_t seed) {
+  xServer = std::make_unique<PrivateXServer>(xvfbLog);
+  if (!xServer->Started()) {
+    problem = "Xvfb did not start";
+    return;
+  }
+  setenv("DISPLAY", xServer->Display().c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  setenv("BRINEBASH_SCORE_SERVER", serverUrl.c_str(), 1);
+
+  KeepGlDriverLoaded();
+  // The program's own start-up, with a fixed seed and the test's clock.
+  SeedRandom(seed);
+  SetClockSource(FakeClock);
+  if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
+    problem = std::string("SDL_Init: ") + SDL_GetError();
+    return;
+  }
+  OpenVideoMode(true);
+  IMG_Init(IMG_INIT_PNG);
+  if (TTF_Init() < 0) {
+    problem = "TTF_Init failed";
+    return;
+  }
+  Mix_Init(8);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) < 0) {
+    problem = "Mix_OpenAudio failed";
+    return;
+  }
+  SetupGlState();
+  AddScreen(new EngineScreen());
+  StartMainLoop();
+  keptFrame = &frame;
+  started = true;
+}
+
+InProcessGame::~InProcessGame() {
+  keptFrame = nullptr;
+  SetClockSource(nullptr);
+  if (!started) return;
+  ClearScreens();
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_Quit();
+}
+
+bool InProcessGame::Iterate(bool keepFrame) {
+  if (!running) return false;
+  fakeNow += 16;
+  keepNextFrame = keepFrame;
+  if (!keepFrame && drawEvery > 1 && ++iterationsSinceDraw < drawEvery) {
+    lastDrawTime = fakeNow;  // to the loop, a frame was just drawn
+  } else {
+    iterationsSinceDraw = 0;
+  }
+  RunLoopIteration(kPlatform);
+  return running;
+}
+
+bool InProcessGame::Run(double seconds) {
+  const int iterations = int(seconds / 0.016 + 0.5);
+  for (int i = 0; i < iterations; ++i)
+    if (!Iterate()) return false;
+  return true;
+}
+
+const Image& InProcessGame::NextFrame() {
+  Iterate(true);
+  return frame;
+}
+
+void InProcessGame::KeyDown(SDLKey key, uint16_t unicode) {
+  SDL_Event event = KeyEvent(SDL_KEYDOWN, key, unicode);
+  Push(event);
+}
+
+void InProcessGame::KeyUp(SDLKey key) {
+  SDL_Event event = KeyEvent(SDL_KEYUP, key, 0);
+  Push(event);
+}
+
+void InProcessGame::Tap(SDLKey key, uint16_t unicode) {
+  KeyDown(key, unicode);
+  Iterate();
+  KeyUp(key);
+  Iterate();
+}
+
+void InProcessGame::Type(const std::string& text) {
+  for (char c : text) {
+    const SDLKey key = c >= 'A' && c <= 'Z' ? SDLKey(c - 'A' + 'a') : SDLKey(static_cast<unsigned char>(c));
+    Tap(key, uint16_t(static_cast<unsigned char>(c)));
+  }
+}
+
+void InProcessGame::MovePointer(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.type = SDL_MOUSEMOTION;
+  event.motion.x = Uint16(x < 0 ? 0 : x > 1023 ? 1023 : x);
+  event.motion.y = Uint16(y < 0 ? 0 : y > 767 ? 767 : y);
+  Push(event);
+}
+
+void InProcessGame::Click() {
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.state = SDL_PRESSED;
+  Push(down);
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  up.button.type = SDL_MOUSEBUTTONUP;
+  up.button.state = SDL_RELEASED;
+  Push(up);
+}
+
+void InProcessGame::HoldWasd(bool w, bool a, bool s, bool d) {
+  const SDLKey keys[4] = {SDLK_w, SDLK_a, SDLK_s, SDLK_d};
+  const bool want[4] = {w, a, s, d};
+  for (int i = 0; i < 4; ++i) {
+    if (want[i] && !held[i]) KeyDown(keys[i], uint16_t(keys[i]));
+    if (!want[i] && held[i]) KeyUp(keys[i]);
+    held[i] = want[i];
+  }
+}
+
+double InProcessGame::GameSeconds() const { return (fakeNow - 1000) / 1000.0; }

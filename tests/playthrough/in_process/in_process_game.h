@@ -1,0 +1,65 @@
+#pragma once
+// The real program's start-up, main loop and shutdown run inside the test
+// process, on a private Xvfb with real OpenGL, so that a whole game can be
+// played deterministically: the random generator gets a fixed seed, the clock
+// moves exactly 16 ms per loop iteration, and input arrives as SDL events in
+// SDL's own queue, which the loop reads as it always does.
+
+#include <SDL/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "playthrough/support/image.h"
+#include "playthrough/support/xvfb.h"
+
+class InProcessGame {
+ public:
+  // Sets the environment the program reads (display, data folder, score
+  // server), starts SDL and its libraries as the program does, opens the
+  // full-screen OpenGL view and hands the game screen to the screen stack.
+  InProcessGame(const std::string& xvfbLog, const std::string& dataHome,
+                const std::string& serverUrl, uint32_t seed);
+  // Shuts down as the program does after its loop.
+  ~InProcessGame();
+
+  bool Started() const { return started; }
+  const std::string& Problem() const { return problem; }
+
+  // One main-loop iteration, 16 ms of game time; answers whether the loop
+  // still runs. With `keepFrame` the frame drawn in it is kept for Frame().
+  bool Iterate(bool keepFrame = false);
+  // Iterations for `seconds` of game time.
+  bool Run(double seconds);
+  // The last kept frame, read back from OpenGL.
+  const Image& Frame() const { return frame; }
+  // The frame drawn by the next iteration.
+  const Image& NextFrame();
+
+  // Input, queued for the next iteration.
+  void KeyDown(SDLKey key, uint16_t unicode = 0);
+  void KeyUp(SDLKey key);
+  void Tap(SDLKey key, uint16_t unicode = 0);
+  void Type(const std::string& text);  // one key a frame
+  void MovePointer(int x, int y);
+  void Click();
+  // Holds exactly the keys given, releasing the others of W, A, S and D.
+  void HoldWasd(bool w, bool a, bool s, bool d);
+
+  double GameSeconds() const;
+  // Draws one frame in `n` (1: every frame, as the real loop at 16 ms per
+  // iteration does); frames kept for checks are always drawn. The game's
+  // logic does not depend on drawing, so this only saves time.
+  void DrawEvery(int n) { drawEvery = n; }
+
+ private:
+  std::unique_ptr<PrivateXServer> xServer;
+  bool started = false;
+  bool shutDown = false;
+  std::string problem;
+  Image frame;
+  bool held[4] = {};
+  int drawEvery = 1;
+  int iterationsSinceDraw = 0;
+};

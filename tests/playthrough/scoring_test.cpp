@@ -1,0 +1,276 @@
+// A scoring play-through: the real program's start-up and main loop in this
+// process with real OpenGL on a private Xvfb, the real score server, a fixed
+// seed and a clock of exactly 16 ms per loop iteration. A scripted player
+// types its name at the first start, chooses Play, sends boarders overboard
+// and then walks off the deck. The submission must reach the server with the
+// exact name, the best-score file must hold the score, and the game-over
+// screen must show the score, the new-best badge and the server's rank.
+// The run's data folder and database stay in out/scoring-run for the
+// second-start play-through.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "characters/enemy.h"
+#include "characters/enemy_list.h"
+#include "characters/player.h"
+#include "frontend/game_over.h"
+#include "game/engine_screen.h"
+#include "persistence/high_score.h"
+#include "persistence/profile.h"
+#include "persistence/score_client.h"
+#include "playthrough/in_process/in_process_game.h"
+#include "playthrough/support/files.h"
+#include "playthrough/support/game_run.h"
+#include "playthrough/support/process.h"
+#include "playthrough/support/score_server.h"
+#include "playthrough/support/screens.h"
+#include "world/cannons.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 20240607;
+constexpr int kLeaveAtScore = 2;
+constexpr int kMostGames = 3;
+const std::string kName = "Kit & Kat=#1";
+
+// What the scripted player does in one frame.
+struct Move {
+  bool w = false, a = false, s = false, d = false;
+  bool click = false;
+  int pointerX = 512, pointerY = 400;
+};
+
+// Keeps out of a lane a cannonball is about to cross; otherwise stands on the
+// inner side of the nearest boarder, so that the boarder walks into the shove
+// and is sent toward the nearer open side. With `leave` set, walks off the
+// left side of the deck, clear of the obstacles.
+Move ScriptedPlayer(const EngineScreen& screen, bool leave) {
+  const Player& p = *screen.player;
+  const Cannons& cannons = *screen.cannons;
+  Move m;
+  auto walkTo = [&](float x, float y) {
+    const float dead = 3.0f;
+    m.a = x < p.x - dead;
+    m.d = x > p.x + dead;
+    m.w = y < p.y - dead;
+    m.s = y > p.y + dead;
+  };
+  if (leave) {
+    walkTo(-100.0f, p.y > 390.0f && p.y < 560.0f ? 380.0f : p.y);
+    m.pointerX = 0;
+    m.pointerY = int(p.y);
+    return m;
+  }
+  const float laneY = cannons.BallFlying() ? cannons.ballY : cannons.lanes[cannons.lane];
+  if ((cannons.countdown < 3.3 || cannons.BallFlying()) && std::fabs(p.y - laneY) < 100.0f) {
+    const float up = laneY - 105.0f, down = laneY + 105.0f;
+    const bool goUp = (up > 135.0f && p.y < laneY) || down > 645.0f;
+    walkTo(p.x, goUp ? up : down);
+    return m;
+  }
+  const Enemy* target = nullptr;
+  float best = 1e30f;
+  for (const Enemy* e : enemies) {
+    if (e->boarding || e->airborne || e->fallen) continue;
+    const float d = (e->x - p.x) * (e->x - p.x) + (e->y - p.y) * (e->y - p.y);
+    if (d < best) {
+      best = d;
+      target = e;
+    }
+  }
+  if (!target) {
+    walkTo(512.0f, 200.0f);
+    return m;
+  }
+  const float distance = std::sqrt(best);
+  const float side = target->x < 512.0f ? 1.0f : -1.0f;
+  const float inner = (p.x - target->x) * side;
+  m.pointerX = int(target->x);
+  m.pointerY = int(target->y);
+  if (inner < 25.0f) {
+    float aside = p.y < target->y ? -90.0f : 90.0f;
+    if (target->y + aside < 140.0f || target->y + aside > 640.0f) aside = -aside;
+    walkTo(target->x + side * 80.0f, target->y + aside);
+  } else if (distance > 100.0f) {
+    walkTo(target->x + side * 85.0f, target->y);
+  }
+  m.click = inner >= 25.0f && distance < 95.0f && p.shoveState != 1;
+  return m;
+}
+
+std::string Folder() { return std::string(PLAYTHROUGH_OUT_DIR) + "/scoring-run"; }
+
+void Keep(const std::string& name, const Image& frame) { SaveBmp(frame, Folder() + "/" + name + ".bmp"); }
+
+// Iterates until `done` holds; false when the loop ends or `seconds` of real
+// time pass first.
+template <typename Done>
+bool IterateUntil(InProcessGame& game, Done done, double seconds) {
+  const double end = NowSeconds() + seconds;
+  while (!done()) {
+    if (NowSeconds() > end || !game.Iterate()) return false;
+  }
+  return true;
+}
+
+// The game-over screen has counted up, recorded the score, asked for the rank
+// and shows the answer.
+bool CountedUpAndRanked() {
+  return gameScreen->state == GameOver && !rankToAsk && !rankPending.load() && gameOverRankText != nullptr;
+}
+
+// From the fall to a game-over screen with its rank, in the same number of
+// loop iterations however fast the server answers: the boarders and the
+// cannons keep running behind the game-over screen and draw random numbers,
+// so the next game must not depend on the answer's timing.
+bool SettleGameOver(InProcessGame& game) {
+  // The circle closes in about 1.5 s; the lines fade in and the count-up of
+  // a small score ends within 2 s more.
+  if (!game.Run(4.0)) return false;
+  const double end = NowSeconds() + 30;
+  while (rankPending.load() && NowSeconds() < end) SleepSeconds(0.01);
+  return game.Iterate() && CountedUpAndRanked();
+}
+
+TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
+  ASSERT_TRUE(MakeFreshFolder(Folder()));
+  const std::string data = Folder() + "/data";
+  ASSERT_TRUE(MakeFolder(data));
+  // Other players' scores: 101 of 1 and 99 of 1000. A best score from 2 to
+  // 1000 has 101 of 200 scores below it before its own submission and 101 of
+  // 201 after: "Top 50%" either way, whichever request the server answers first.
+  std::vector<std::string> others;
+  for (int i = 0; i < 101; ++i) others.push_back("1 low" + std::to_string(i));
+  for (int i = 0; i < 99; ++i) others.push_back("1000 high" + std::to_string(i));
+  ScoreServerRun server(Folder() + "/server", others);
+  ASSERT_NE(server.Url(), "") << server.Problem();
+  const GamePictures pictures(BRINEBASH_SOURCE_DIR);
+  ASSERT_TRUE(pictures.missing.empty()) << pictures.missing.front();
+
+  const char* seedText = std::getenv("BRINEBASH_SCORING_SEED");
+  const uint32_t seed = seedText ? uint32_t(std::strtoul(seedText, nullptr, 10)) : kSeed;
+  InProcessGame game(Folder() + "/xvfb.log", data, server.Url(), seed);
+  ASSERT_TRUE(game.Started()) << game.Problem();
+
+  // The first start asks for the name.
+  ASSERT_TRUE(IterateUntil(game, [] { return gameScreen && gameScreen->state == NameEntry; }, 30));
+  game.Run(0.2);
+  {
+    const ScreenReport prompt = NamePromptScreen(game.NextFrame(), pictures, "");
+    EXPECT_TRUE(prompt.Ok()) << prompt.Describe();
+  }
+  game.Type(kName);
+  game.Tap(SDLK_RETURN);
+  ASSERT_EQ(gameScreen->state, TitleMenu);
+  EXPECT_EQ(std::string(userName), kName);
+  game.Run(1.2);  // the menu's fade-in
+  {
+    const Image& menu = game.NextFrame();
+    const ScreenReport report = TitleMenuScreen(menu, pictures, 0);
+    EXPECT_TRUE(report.Ok()) << report.Describe();
+    if (!report.Ok()) Keep("menu", menu);
+  }
+
+  // Play: the menu fades out, the circle opens, the game runs. A game lost
+  // before the second boarder went overboard is followed by another.
+  game.Tap(SDLK_RETURN);
+  ASSERT_TRUE(IterateUntil(game, [] { return gameScreen->state == Playing; }, 30));
+  game.DrawEvery(4);  // during play; the frames checked are drawn anyway
+  std::vector<int> scores;
+  bool deckChecked = false;
+  for (int round = 0; round < kMostGames; ++round) {
+    int lastScore = 0;
+    const double start = game.GameSeconds();
+    while (!gameScreen->player->fallen && game.GameSeconds() - start < 300) {
+      const Move m = ScriptedPlayer(*gameScreen, gameScreen->score >= kLeaveAtScore);
+      game.HoldWasd(m.w, m.a, m.s, m.d);
+      game.MovePointer(m.pointerX, m.pointerY);
+      if (m.click) game.Click();
+      // The painted score, checked on the frame after a kill while the
+      // figure is away from the digits.
+      const bool look = !deckChecked && gameScreen->score > 0 && gameScreen->score != lastScore &&
+                        std::fabs(gameScreen->player->y - 150.0f) > 60.0f;
+      ASSERT_TRUE(game.Iterate(look));
+      if (look) {
+        lastScore = gameScreen->score;
+        deckChecked = DeckScreen(game.Frame(), pictures, gameScreen->score).Ok();
+        if (deckChecked) Keep("deck", game.Frame());
+      }
+    }
+    ASSERT_TRUE(gameScreen->player->fallen) << "no fall after 300 s of play";
+    game.HoldWasd(false, false, false, false);
+    scores.push_back(gameScreen->score);
+    std::printf("game %d: score %d after %.1f s\n", round + 1, gameScreen->score, game.GameSeconds() - start);
+    if (gameScreen->score >= kLeaveAtScore) break;
+    // Lost early: the game-over screen counts up and asks for the rank; then
+    // Return starts the next game.
+    ASSERT_TRUE(SettleGameOver(game)) << "the game-over screen did not count up or got no rank";
+    game.Tap(SDLK_RETURN);
+    ASSERT_EQ(gameScreen->state, Playing);
+  }
+  const int score = scores.back();
+  ASSERT_GE(score, kLeaveAtScore) << "the scripted player sent too few boarders overboard in "
+                                  << kMostGames << " games";
+  EXPECT_TRUE(deckChecked) << "the deck never showed the painted score";
+  int total = 0;
+  for (int s : scores) total += s;
+  EXPECT_EQ(killCounts[0] + killCounts[1], total);
+
+  // The circle closes, the score counts up, is recorded and submitted; the
+  // rank of the new best score comes back from the server.
+  ASSERT_TRUE(SettleGameOver(game)) << "the game-over screen did not count up or got no rank";
+  const Image& over = game.NextFrame();
+  Keep("game-over", over);
+  // Earlier games, if any, scored below 2: this one is a new best.
+  const ScreenReport report = GameOverScreen(over, pictures, score, score, true, 50);
+  EXPECT_TRUE(report.Ok()) << report.Describe();
+
+  // The best-score file holds the score.
+  const auto best = ReadFileBytes(BestScorePath(data));
+  ASSERT_TRUE(best.has_value()) << "no best-score file";
+  EXPECT_EQ(DecodeBestScore(*best), std::optional<int32_t>(score));
+
+  // Escape to the menu, Escape to quit; the profile is saved with the name
+  // and the kills.
+  game.Tap(SDLK_ESCAPE);
+  ASSERT_EQ(gameScreen->state, TitleMenu);
+  game.Run(0.1);
+  game.Tap(SDLK_ESCAPE);
+  EXPECT_FALSE(game.Iterate());
+  const int pirates = killCounts[0], captains = killCounts[1];
+  const auto profile = ReadFileBytes(ProfilePath(data));
+  ASSERT_TRUE(profile.has_value()) << "no profile file";
+  EXPECT_EQ(Printable(*profile), Printable(ProfileBytes(Profile{pirates, captains, kName})));
+
+  // Every score above 0 reached the server with the exact name.
+  std::vector<std::string> expected;
+  for (int s : scores) {
+    if (s > 0) {
+      expected.push_back("/projects/hscore_submit.php?game=brinebash&n=Kit%20%26%20Kat%3D%231&s=" +
+                         std::to_string(s) + " 200");
+    }
+  }
+  ASSERT_TRUE(server.WaitForRequests("hscore_submit.php", expected.size(), 10))
+      << "not every submission reached the server";
+  EXPECT_EQ(server.Submissions(), expected);
+  EXPECT_FALSE(server.RankQueries().empty());
+  const ExitStatus stopped = server.Stop();
+  EXPECT_TRUE(stopped.exited && stopped.code == 0) << stopped.Describe();
+  std::string problem;
+  const auto stored = server.StoredScores(&problem);
+  ASSERT_TRUE(stored.has_value()) << problem;
+  ASSERT_EQ(stored->size(), others.size() + expected.size());
+  EXPECT_EQ(stored->back().name, kName);
+  EXPECT_EQ(stored->back().score, score);
+
+  // What the second start will find.
+  std::ofstream result(Folder() + "/result.txt");
+  result << "score " << score << "\npirates " << pirates << "\ncaptains " << captains << "\n";
+}
+
+}  // namespace
