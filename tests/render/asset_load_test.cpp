@@ -191,14 +191,14 @@ TEST_F(AssetAudio, SoundsAre16Bit44kWavesThatTheMixerLoads) {
   ASSERT_EQ(sounds.size(), 3u);
   for (const std::string& path : sounds) {
     SCOPED_TRACE(path);
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &data, &length), nullptr) << SDL_GetError();
-    EXPECT_EQ(spec.freq, 44100);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    ASSERT_NE(SDL_LoadWAV(path.c_str(), &wav, &data, &length), nullptr) << SDL_GetError();
+    EXPECT_EQ(wav.freq, 44100);
+    EXPECT_EQ(wav.format, AUDIO_S16LSB);
     // Short effects that start and end at silence, so they never click.
-    int channels = spec.channels;
+    int channels = wav.channels;
     const int16_t* samples = reinterpret_cast<const int16_t*>(data);
     size_t count = length / 2;
     EXPECT_GT(count, size_t(channels));

@@ -36,14 +36,14 @@ def adsr(n, attack, release, sustain_seconds):
 def band(signal, low, high, slope=1.0):
     """Band-pass with soft edges, done in the frequency domain."""
     n = len(signal)
-    spec = np.fft.rfft(signal)
+    spectrum = np.fft.rfft(signal)
     f = np.fft.rfftfreq(n, 1 / RATE)
     gain = np.ones_like(f)
     if low > 0:
         gain *= 1 / (1 + (low / np.maximum(f, 1e-3)) ** (2 * slope))
     if high > 0:
         gain *= 1 / (1 + (f / high) ** (2 * slope))
-    return np.fft.irfft(spec * gain, n)
+    return np.fft.irfft(spectrum * gain, n)
 
 
 def noise(n, rng):
