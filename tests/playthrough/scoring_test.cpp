@@ -29,6 +29,7 @@
 #include "playthrough/support/process.h"
 #include "playthrough/support/score_server.h"
 #include "playthrough/support/screens.h"
+#include "support/scripted_player.h"
 #include "world/cannons.h"
 
 namespace {
@@ -37,71 +38,6 @@ constexpr uint32_t kSeed = 20240607;
 constexpr int kLeaveAtScore = 2;
 constexpr int kMostGames = 3;
 const std::string kName = "Kit & Kat=#1";
-
-// What the scripted player does in one frame.
-struct Move {
-  bool w = false, a = false, s = false, d = false;
-  bool click = false;
-  int pointerX = 512, pointerY = 400;
-};
-
-// Keeps out of a lane a cannonball is about to cross; otherwise stands on the
-// inner side of the nearest boarder, so that the boarder walks into the shove
-// and is sent toward the nearer open side. With `leave` set, walks off the
-// left side of the deck, clear of the obstacles.
-Move ScriptedPlayer(const EngineScreen& screen, bool leave) {
-  const Player& p = *screen.player;
-  const Cannons& cannons = *screen.cannons;
-  Move m;
-  auto walkTo = [&](float x, float y) {
-    const float dead = 3.0f;
-    m.a = x < p.x - dead;
-    m.d = x > p.x + dead;
-    m.w = y < p.y - dead;
-    m.s = y > p.y + dead;
-  };
-  if (leave) {
-    walkTo(-100.0f, p.y > 390.0f && p.y < 560.0f ? 380.0f : p.y);
-    m.pointerX = 0;
-    m.pointerY = int(p.y);
-    return m;
-  }
-  const float laneY = cannons.BallFlying() ? cannons.ballY : cannons.lanes[cannons.lane];
-  if ((cannons.countdown < 3.3 || cannons.BallFlying()) && std::fabs(p.y - laneY) < 100.0f) {
-    const float up = laneY - 105.0f, down = laneY + 105.0f;
-    const bool goUp = (up > 135.0f && p.y < laneY) || down > 645.0f;
-    walkTo(p.x, goUp ? up : down);
-    return m;
-  }
-  const Enemy* target = nullptr;
-  float best = 1e30f;
-  for (const Enemy* e : enemies) {
-    if (e->boarding || e->airborne || e->fallen) continue;
-    const float d = (e->x - p.x) * (e->x - p.x) + (e->y - p.y) * (e->y - p.y);
-    if (d < best) {
-      best = d;
-      target = e;
-    }
-  }
-  if (!target) {
-    walkTo(512.0f, 200.0f);
-    return m;
-  }
-  const float distance = std::sqrt(best);
-  const float side = target->x < 512.0f ? 1.0f : -1.0f;
-  const float inner = (p.x - target->x) * side;
-  m.pointerX = int(target->x);
-  m.pointerY = int(target->y);
-  if (inner < 25.0f) {
-    float aside = p.y < target->y ? -90.0f : 90.0f;
-    if (target->y + aside < 140.0f || target->y + aside > 640.0f) aside = -aside;
-    walkTo(target->x + side * 80.0f, target->y + aside);
-  } else if (distance > 100.0f) {
-    walkTo(target->x + side * 85.0f, target->y);
-  }
-  m.click = inner >= 25.0f && distance < 95.0f && p.shoveState != 1;
-  return m;
-}
 
 std::string Folder() { return std::string(PLAYTHROUGH_OUT_DIR) + "/scoring-run"; }
 
@@ -187,9 +123,9 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
     int lastScore = 0;
     const double start = game.GameSeconds();
     while (!gameScreen->player->fallen && game.GameSeconds() - start < 300) {
-      const Move m = ScriptedPlayer(*gameScreen, gameScreen->score >= kLeaveAtScore);
+      const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->score >= kLeaveAtScore);
       game.HoldWasd(m.w, m.a, m.s, m.d);
-      game.MovePointer(m.pointerX, m.pointerY);
+      game.MovePointer(m.mouseX, m.mouseY);
       if (m.click) game.Click();
       // The painted score, checked on the frame after a kill while the
       // figure is away from the digits.
