@@ -119,17 +119,25 @@ TEST_F(DataFilesTest, WhatCannotBeReadIsNeverReplacedAndThePlayerIsToldOnce) {
   }
 }
 
+// Mode 000 stops everyone but root, so as root the loading and saving run in
+// a child process that has given up root first.
 TEST_F(DataFilesTest, AFileThePlayerMayNotReadIsLeftAlone) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, who may read any file; the loop case covers open failing";
-  WriteBytes(DataFile("profile"), ProfileBytes({5, 6}, "Ann"));
+  const std::string stored = ProfileBytes({5, 6}, "Ann");
+  WriteBytes(DataFile("profile"), stored);
   ASSERT_EQ(chmod(DataFile("profile").c_str(), 0), 0);
-  CaptureStderr();
-  LoadProfile();
-  SaveProfile();
-  std::string said = GetCapturedStderr();
+  const std::string expected = "cannot read " + DataFile("profile") + ": Permission denied";
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+        LoadProfile();
+        SetUserName("Kim");
+        SaveProfile();
+        std::_Exit(askForName ? 3 : 0);
+      },
+      ::testing::ExitedWithCode(0), expected);
   chmod(DataFile("profile").c_str(), 0600);
-  EXPECT_EQ(ReadBytes(DataFile("profile")), ProfileBytes({5, 6}, "Ann"));
-  EXPECT_NE(said.find(DataFile("profile") + ": Permission denied"), std::string::npos) << said;
+  EXPECT_EQ(ReadBytes(DataFile("profile")), stored);
+  EXPECT_EQ(FilesIn(dataHome + "/Brinebash"), std::vector<std::string>{"profile"});
 }
 
 TEST_F(DataFilesTest, DamagedFilesAndOtherLayoutsAreKeptAsBadBeforeTheyAreReplaced) {
