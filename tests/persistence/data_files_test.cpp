@@ -208,6 +208,8 @@ TEST_F(DataFilesTest, FailedSavesAreSaidOncePerCause) {
   CaptureStderr();
   SaveProfile();
   SaveProfile();
+  // The rename over the folder failed; its temporary is gone with it.
+  EXPECT_EQ(FilesIn(dataHome + "/Brinebash"), std::vector<std::string>{"profile"});
   WriteBytes(root + "/blocked", "x");
   SetEnv("XDG_DATA_HOME", (root + "/blocked").c_str());
   SaveProfile();
