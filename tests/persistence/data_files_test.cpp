@@ -126,6 +126,8 @@ TEST_F(DataFilesTest, AFileThePlayerMayNotReadIsLeftAlone) {
   WriteBytes(DataFile("profile"), stored);
   ASSERT_EQ(chmod(DataFile("profile").c_str(), 0), 0);
   const std::string expected = "cannot read " + DataFile("profile") + ": Permission denied";
+  // A forked child shares this test's folder; a re-run one would make its own.
+  GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
