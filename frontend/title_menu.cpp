@@ -38,6 +38,9 @@ constexpr int kMenuVolume = 65;
 // The statistics page splits the view in thirds: best score left, kills right.
 constexpr float kLeftColumn = 341.33334f;
 constexpr float kRightColumn = 682.6667f;
+// Numbers never come closer than this to the view's edge or to a picture
+// beside them.
+constexpr float kNumberMargin = 16.0f;
 
 enum MenuItem : int32_t { kPlay = 0, kTutorial = 1, kStats = 2, kQuit = 3 };
 
@@ -107,7 +110,10 @@ void DrawMainPage() {
 void DrawStatsPage() {
   const TitleMenuPictures& p = titleMenuPictures;
   DrawTopCentre(p.bestLabel, kLeftColumn, 360.0f);
-  DrawNumberCentred(p.digits, bestScore, kLeftColumn, 410.0f);
+  // The best score must end before the flat figures of the right column.
+  float figuresLeft = kRightColumn - 10.0f - float(p.flatFigures[0]->width);
+  DrawNumberCentredWithin(p.digits, bestScore, kLeftColumn, 410.0f,
+                          2.0f * (figuresLeft - kNumberMargin - kLeftColumn));
   if (!rankPending.load(std::memory_order_acquire) && statsRankText != nullptr)
     DrawRankText(statsRankText, kLeftColumn, 485.0f);
 
@@ -119,7 +125,8 @@ void DrawStatsPage() {
     // Right edge and vertical centre on the point, just left of the count.
     DrawSprite(figure, kRightColumn - 10.0f, rowY, float(figure->width),
                float(figure->height / 2), 0.0f);
-    DrawNumberLeft(killCounts[k], kRightColumn + 10.0f, rowY - digitHalfHeight);
+    DrawNumberLeftWithin(killCounts[k], kRightColumn + 10.0f, rowY - digitHalfHeight,
+                         1024.0f - kNumberMargin - (kRightColumn + 10.0f));
   }
 
   DrawTopCentre(p.nameLabel, 512.0f, 600.0f);

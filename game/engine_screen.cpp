@@ -16,6 +16,7 @@
 #include "game/screen_shake.h"
 #include "persistence/high_score.h"
 #include "persistence/profile.h"
+#include "persistence/profile_format.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
@@ -52,7 +53,7 @@ EngineScreen::EngineScreen() {
 
 void EngineScreen::LoadContent() {
   ResetText();
-  textInputLimit = 16;
+  textInputLimit = int32_t(kTypedNameLimit);
 
   player = new Player(this);
   ship = new Ship(this);

@@ -1,10 +1,12 @@
 #include "persistence/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +14,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = ENOSPC;
     if (written <= 0) return false;
     bytes.remove_prefix(size_t(written));
   }
@@ -28,6 +31,21 @@ void SyncFolderOf(const std::string& path) {
   close(fd);
 }
 
+const char* KindOfNonFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+  return "it is not a regular file";
+}
+
+FileRead Unreadable(std::string reason) {
+  FileRead result;
+  result.outcome = FileRead::Outcome::Unreadable;
+  result.reason = std::move(reason);
+  return result;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
@@ -35,32 +53,57 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+  int error = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
     unlink(temporary.c_str());
+    errno = error;
     return false;
   }
   SyncFolderOf(path);
   return true;
 }
 
-std::optional<std::string> ReadFileStart(const std::string& path, size_t maxBytes) {
-  if (path.empty()) return std::nullopt;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes(maxBytes, '\0');
+FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
+  if (path.empty()) return {};
+  // O_NONBLOCK: opening a named pipe must not wait for a writer.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return Unreadable(std::strerror(errno));
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    FileRead failed = Unreadable(std::strerror(errno));
+    close(fd);
+    return failed;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    return Unreadable(KindOfNonFile(info.st_mode));
+  }
+  FileRead result;
+  result.outcome = FileRead::Outcome::Read;
+  result.bytes.assign(maxBytes, '\0');
   size_t filled = 0;
-  bool ok = true;
   while (filled < maxBytes) {
-    ssize_t got = read(fd, bytes.data() + filled, maxBytes - filled);
+    ssize_t got = read(fd, result.bytes.data() + filled, maxBytes - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ok = false;
-    if (got <= 0) break;
+    if (got < 0) {
+      result = Unreadable(std::strerror(errno));
+      break;
+    }
+    if (got == 0) break;
     filled += size_t(got);
   }
   close(fd);
-  if (!ok) return std::nullopt;
-  bytes.resize(filled);
-  return bytes;
+  if (result.outcome == FileRead::Outcome::Read) result.bytes.resize(filled);
+  return result;
 }

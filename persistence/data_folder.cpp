@@ -66,17 +66,7 @@ bool CreateFolders(const std::string& folder) {
     }
     if (slash == std::string::npos) break;
   }
-  return IsFolder(folder);
-}
-
-std::string PrepareDataFile(const char* fileName) {
-  std::string folder = DataFolder();
-  if (!CreateFolders(folder)) return "";
-  return folder + "/" + fileName;
-}
-
-std::string DataFilePath(const char* fileName) {
-  std::string folder = DataFolder();
-  if (folder.empty()) return "";
-  return folder + "/" + fileName;
+  if (IsFolder(folder)) return true;
+  errno = ENOTDIR;
+  return false;
 }

@@ -14,13 +14,6 @@ std::string DataFolderFor(const char* xdgDataHome, const char* home);
 std::string DataFolder();
 
 // Creates the folder and any missing parents. A folder that already exists
-// counts as success; anything in the way that is not a folder is a failure.
+// counts as success; anything in the way that is not a folder is a failure,
+// and errno then tells why.
 bool CreateFolders(const std::string& folder);
-
-// The path of one file in the data folder after making sure the folder
-// exists; empty when there is no folder to write to.
-std::string PrepareDataFile(const char* fileName);
-
-// The path of one file in the data folder without creating anything; empty
-// when there is no data folder.
-std::string DataFilePath(const char* fileName);

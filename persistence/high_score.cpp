@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "persistence/atomic_file.h"
-#include "persistence/data_folder.h"
+#include "persistence/data_file.h"
 #include "persistence/little_endian.h"
 #include "persistence/profile.h"
 #include "persistence/score_client.h"
@@ -11,25 +10,33 @@
 int32_t bestScore = 0;
 
 namespace {
-constexpr const char* kHighScoreFile = "hscore";
+DataFile highScoreFile("hscore");
 }  // namespace
 
 void LoadBestScore() {
-  std::optional<std::string> bytes = ReadFileStart(DataFilePath(kHighScoreFile), 4);
-  if (bytes && bytes->size() == 4) bestScore = Int32At(*bytes, 0);
+  std::optional<std::string> bytes = highScoreFile.Load(4);
+  if (!bytes) return;
+  int32_t stored = bytes->size() == 4 ? Int32At(*bytes, 0) : -1;
+  // A file cut short or a negative best can only come from damage.
+  if (stored < 0) {
+    highScoreFile.MarkDamaged();
+    bestScore = 0;
+    return;
+  }
+  bestScore = stored;
 }
 
 bool RecordScore(int32_t score) {
   if (score > 0) StartScoreSubmission(new SubmitScoreRecord{score, CurrentUserName()});
   if (score <= bestScore) return false;
-  std::string path = PrepareDataFile(kHighScoreFile);
-  if (!path.empty()) {
-    std::string bytes;
-    AppendInt32(bytes, score);
-    WriteFileAtomically(path, bytes);
-  }
+  std::string bytes;
+  AppendInt32(bytes, score);
+  highScoreFile.Save(bytes);
   bestScore = score;
   return true;
 }
 
-void ResetHighScore() { bestScore = 0; }
+void ResetHighScore() {
+  bestScore = 0;
+  highScoreFile.Reset();
+}

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "persistence/atomic_file.h"
-#include "persistence/data_folder.h"
+#include "persistence/data_file.h"
 #include "persistence/profile_format.h"
 
 char* userName = nullptr;
@@ -13,8 +12,8 @@ int32_t killCounts[2] = {0, 0};
 bool askForName = false;
 
 namespace {
-constexpr const char* kProfileFile = "profile";
 constexpr const char* kAnonymous = "[Anonymous]";
+DataFile profileFile("profile");
 }  // namespace
 
 void SetUserName(const char* name) {
@@ -25,24 +24,24 @@ void SetUserName(const char* name) {
 const char* CurrentUserName() { return userName != nullptr ? userName : kAnonymous; }
 
 void LoadProfile() {
-  std::optional<std::string> bytes = ReadFileStart(DataFilePath(kProfileFile), kMaxProfileBytes);
+  std::optional<std::string> bytes = profileFile.Load(kMaxProfileBytes);
   ProfileContents contents;
-  if (bytes) contents = DecodeProfile(*bytes);
+  if (bytes) {
+    contents = DecodeProfile(*bytes);
+    if (contents.damaged) profileFile.MarkDamaged();
+  }
   if (contents.countsRead) {
     killCounts[0] = contents.counts[0];
     killCounts[1] = contents.counts[1];
   }
   // Without a name that could be read the player is asked again, as on a
   // first start, so a damaged file does not turn them into "[Anonymous]".
-  askForName = !contents.name.has_value();
-  SetUserName(contents.name ? contents.name->c_str() : nullptr);
+  // A profile that is there but cannot be opened is not a first start.
+  askForName = !contents.name.has_value() && !profileFile.Unreadable();
+  SetUserName(contents.name ? ShowableName(*contents.name).c_str() : nullptr);
 }
 
-void SaveProfile() {
-  std::string path = PrepareDataFile(kProfileFile);
-  if (path.empty()) return;
-  WriteFileAtomically(path, EncodeProfile(killCounts, CurrentUserName()));
-}
+void SaveProfile() { profileFile.Save(EncodeProfile(killCounts, CurrentUserName())); }
 
 void CountKill(int32_t kind) {
   if (kind < 0 || kind > 1) return;
@@ -55,4 +54,5 @@ void ResetProfile() {
   killCounts[0] = 0;
   killCounts[1] = 0;
   askForName = false;
+  profileFile.Reset();
 }

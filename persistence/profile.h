@@ -10,9 +10,13 @@ extern bool askForName;        // no name could be read: ask as on a first start
 
 // Reads the profile. A missing file, or one whose name cannot be read, sets
 // askForName and gives "[Anonymous]"; counters are taken only when they were
-// read whole.
+// all there, a negative one as 0. A damaged file or one of another layout is
+// kept as "profile.bad" when the next save replaces it; a profile that
+// cannot be read at all is never replaced in this run. Names are cut to
+// printable ASCII and the typed-name limit.
 void LoadProfile();
-// Writes the profile; a failed write leaves the previous file whole.
+// Writes the profile; a failed write leaves the previous file whole and is
+// reported once.
 void SaveProfile();
 // Absent or empty text gives "[Anonymous]".
 void SetUserName(const char* name);

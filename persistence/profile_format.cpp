@@ -6,11 +6,15 @@ ProfileContents DecodeProfile(std::string_view bytes) {
   ProfileContents contents;
   if (bytes.size() < 4) return contents;
   int32_t n = Int32At(bytes, 0);
-  // Only two counters exist; any other N means the layout is not ours.
-  if (n < 0 || n > 2) return contents;
+  if (n < 0 || size_t(n) > (bytes.size() - 4) / 4) return contents;
+  // A newer layout may hold more counters; the first two are ours.
   size_t lengthAt = 4 + 4 * size_t(n);
-  if (bytes.size() < lengthAt) return contents;
-  for (int32_t i = 0; i < n; ++i) contents.counts[i] = Int32At(bytes, 4 + 4 * size_t(i));
+  bool countsWhole = true;
+  for (int32_t i = 0; i < n && i < 2; ++i) {
+    int32_t count = Int32At(bytes, 4 + 4 * size_t(i));
+    if (count < 0) countsWhole = false;
+    contents.counts[i] = count < 0 ? 0 : count;
+  }
   contents.countsRead = true;
 
   if (bytes.size() < lengthAt + 4) return contents;
@@ -21,6 +25,7 @@ ProfileContents DecodeProfile(std::string_view bytes) {
   std::string_view stored = bytes.substr(nameAt, size_t(length));
   if (stored.back() != '\0') return contents;
   contents.name = std::string(stored.substr(0, stored.find('\0')));
+  contents.damaged = n != 2 || !countsWhole;
   return contents;
 }
 
@@ -35,4 +40,13 @@ std::string EncodeProfile(const int32_t counts[2], std::string_view name) {
   bytes.append(name);
   bytes.push_back('\0');
   return bytes;
+}
+
+std::string ShowableName(std::string_view stored) {
+  std::string name;
+  for (char c : stored) {
+    if (name.size() == kTypedNameLimit) break;
+    if (c >= ' ' && c <= '~') name.push_back(c);
+  }
+  return name;
 }

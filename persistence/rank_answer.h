@@ -1,11 +1,12 @@
 #pragma once
 // The score server's rank answer: after optional white space, a decimal
-// integer v (anything after it is ignored), which becomes the percentage
-// 100 - v; a result below 0 gives 1, and one above 100 (a negative v) gives 100.
+// number v from 0 to 100 (anything after it is ignored), which becomes the
+// percentage 100 - v.
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-// Nothing when the answer does not begin with an integer.
+// Nothing when the answer does not begin with such a number: a sign, a value
+// beyond 100 or no digits at all is no rank.
 std::optional<int32_t> RankPercentFromAnswer(std::string_view answer);

@@ -3,7 +3,6 @@
 #include <system_error>
 #include <thread>
 
-#include "persistence/answer_file.h"
 #include "persistence/rank_answer.h"
 #include "persistence/score_client.h"
 #include "persistence/score_server.h"
@@ -14,14 +13,10 @@ std::atomic<bool> rankPending{false};
 
 namespace {
 
-// A rank answer starts with its number; this is plenty to read.
-constexpr size_t kRankAnswerBytes = 256;
-
 struct RankRequest {
   uint32_t generation = 0;
   int32_t score = 0;
   std::string server;
-  std::string answerFolder;
 };
 
 // Shared by the main thread and the rank threads. Made once and never
@@ -39,22 +34,20 @@ RankQueries& Queries() {
   return *queries;
 }
 
+// Only a whole answer with status 200 is a rank: an answer cut off by the
+// time-out, a redirect or an error page may begin with digits too.
 std::optional<int32_t> FetchRankPercent(const RankRequest& request) {
-  AnswerFile answer(request.answerFolder, "bnb_rank");
-  if (!answer.IsOpen()) return std::nullopt;
   urlsubmitCallback callback;
-  DownloadToFile(RankQueryUrl(request.server, request.score), answer.Descriptor(), callback);
-  if (!callback.Progressed()) return std::nullopt;
-  std::optional<std::string> text = answer.ReadStart(kRankAnswerBytes);
-  if (!text) return std::nullopt;
-  return RankPercentFromAnswer(*text);
+  Download answer = DownloadAnswer(RankQueryUrl(request.server, request.score), callback);
+  if (!answer.completed || answer.status != 200 || !callback.Progressed()) return std::nullopt;
+  return RankPercentFromAnswer(answer.body);
 }
 
 }  // namespace
 
 void StartRankQuery(int32_t score) {
   PrepareDownloads();
-  RankRequest request{0, score, ScoreServerAddress(), AnswerFolder()};
+  RankRequest request{0, score, ScoreServerAddress()};
   RankQueries& queries = Queries();
   bool startThread = false;
   {
@@ -114,5 +107,6 @@ void ResetScoreClient() {
     rankPercent.store(100);
     rankPending.store(false);
   }
+  DropWaitingSubmissions();
   ResetDownloadTimeouts();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The online score server client: score submissions and rank queries, each on
-// a short-lived background thread of its own.
+// The online score server client: score submissions go through one
+// background sender at a time; rank queries run on at most two short-lived
+// threads. The main thread only hands work over and never waits.
 
 #include <atomic>
 #include <cstdint>
@@ -16,12 +17,18 @@ struct SubmitScoreRecord {
   std::string name;
   // Taken from the environment on the starting thread when left empty.
   std::string server = {};
-  std::string answerFolder = {};
 };
 
-// Starts a detached thread that owns and frees the record.
+// Submissions waiting for the sender at most; beyond that a score is dropped
+// (said once on stderr), so a dead server cannot make the queue grow.
+constexpr size_t kMaxWaitingSubmissions = 8;
+
+// Takes the record over and queues it; starts the detached sender unless one
+// is under way already.
 void StartScoreSubmission(SubmitScoreRecord* record);
-void SubmitScoreThread(SubmitScoreRecord* record);
+// The sender: submits queued records one after another, oldest first, and
+// ends when none is left. Each request ends within the download time-outs.
+void SubmitScoreThread();
 
 // Rank threads under way at once, however many queries are started.
 constexpr int32_t kMaxRankThreads = 2;
@@ -37,6 +44,8 @@ void RankQueryThread();
 
 // Threads still under way, for tests.
 int32_t SubmissionThreadsUnderWay();
+// Forgets submissions not yet taken on by the sender, for tests.
+void DropWaitingSubmissions();
 int32_t RankThreadsUnderWay();
 // Back to the start values; answers of queries already under way are ignored.
 void ResetScoreClient();

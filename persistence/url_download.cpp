@@ -1,10 +1,8 @@
 #include "persistence/url_download.h"
 
 #include <curl/curl.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <mutex>
 
 namespace {
@@ -13,8 +11,7 @@ std::atomic<long> connectTimeoutMs{kConnectTimeoutMs};
 std::atomic<long> totalTimeoutMs{kTotalTimeoutMs};
 
 struct Transfer {
-  int fd;
-  size_t written;
+  std::string* body;
   urlsubmitCallback* callback;
 };
 
@@ -22,16 +19,8 @@ size_t WriteAnswer(char* data, size_t size, size_t count, void* user) {
   Transfer* transfer = static_cast<Transfer*>(user);
   size_t bytes = size * count;
   transfer->callback->OnProgress(bytes);
-  if (transfer->written + bytes > kMaxAnswerBytes) return 0;  // ends the transfer
-  if (transfer->fd >= 0) {
-    for (size_t done = 0; done < bytes;) {
-      ssize_t put = write(transfer->fd, data + done, bytes - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return 0;
-      done += size_t(put);
-    }
-  }
-  transfer->written += bytes;
+  if (transfer->body->size() + bytes > kMaxAnswerBytes) return 0;  // ends the transfer
+  transfer->body->append(data, bytes);
   return bytes;
 }
 
@@ -42,11 +31,12 @@ void PrepareDownloads() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool DownloadToFile(const std::string& url, int fd, urlsubmitCallback& callback) {
+Download DownloadAnswer(const std::string& url, urlsubmitCallback& callback) {
   PrepareDownloads();
+  Download download;
   CURL* curl = curl_easy_init();
-  if (curl == nullptr) return false;
-  Transfer transfer{fd, 0, &callback};
+  if (curl == nullptr) return download;
+  Transfer transfer{&download.body, &callback};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -61,9 +51,10 @@ bool DownloadToFile(const std::string& url, int fd, urlsubmitCallback& callback)
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brinebash");
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteAnswer);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  CURLcode result = curl_easy_perform(curl);
+  download.completed = curl_easy_perform(curl) == CURLE_OK;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &download.status);
   curl_easy_cleanup(curl);
-  return result == CURLE_OK;
+  return download;
 }
 
 void SetDownloadTimeouts(long connectMs, long totalMs) {

@@ -1,6 +1,6 @@
 #pragma once
 // The download layer over libcurl: a synchronous HTTP GET whose answer body
-// goes to a file, with a progress report telling whether any data arrived.
+// is kept in memory, with a progress report telling whether any data arrived.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,10 +31,15 @@ constexpr long kTotalTimeoutMs = 5000;
 // a request still waiting when the program ends must not find it gone.
 void PrepareDownloads();
 
-// GETs the http or https URL and writes the answer body to fd (discarded when
-// fd is -1). HTTP errors deliver no body. Answers whether the transfer
-// completed; the callback tells whether data arrived.
-bool DownloadToFile(const std::string& url, int fd, urlsubmitCallback& callback);
+struct Download {
+  bool completed = false;  // the whole answer arrived, with no error status
+  long status = 0;         // the HTTP status, 0 when none arrived
+  std::string body;        // at most kMaxAnswerBytes
+};
+
+// GETs the http or https URL; redirects are not followed. HTTP errors
+// deliver no body; the callback tells whether data arrived.
+Download DownloadAnswer(const std::string& url, urlsubmitCallback& callback);
 
 // Shorter time-outs for tests; ResetDownloadTimeouts puts the usual back.
 void SetDownloadTimeouts(long connectMs, long totalMs);

@@ -1,5 +1,7 @@
 #include "render/digits.h"
 
+#include <algorithm>
+
 #include "render/sprite.h"
 #include "render/texture.h"
 
@@ -15,13 +17,18 @@ int32_t DigitCount(int64_t value) {
   return n;
 }
 
+int64_t Magnitude(int32_t value) { return value < 0 ? -int64_t(value) : int64_t(value); }
+
 // Units first, so each digit's picture covers the one to its right. A
-// negative value (only a damaged file can hold one) is drawn as its
-// magnitude.
-void DrawDigits(DigitSet* set, int32_t signedValue, float x, float y, bool centred) {
-  int64_t magnitude = signedValue < 0 ? -int64_t(signedValue) : int64_t(signedValue);
+// negative value is drawn as its magnitude. At a scale below 1 the digits
+// and their pitch shrink together about the digits' middle line.
+void DrawDigits(DigitSet* set, int32_t signedValue, float x, float y, bool centred, float scale) {
+  int64_t magnitude = Magnitude(signedValue);
   int32_t n = DigitCount(magnitude);
   float w0 = float(set->digits[0]->width);
+  double pitch = double(set->pitch) * scale;
+  float originX = (w0 - float(set->pitch)) * scale;
+  y += float(set->digits[0]->height) * (1.0f - scale) * 0.5f;
   int64_t place = 1;
   int64_t rest = magnitude;
   for (int32_t i = 0; i < n; ++i) {
@@ -31,22 +38,38 @@ void DrawDigits(DigitSet* set, int32_t signedValue, float x, float y, bool centr
     int32_t k = n - 1 - i;
     float X;
     if (centred) {
-      float shift = float(double(k) * set->pitch - double(set->pitch) * (n - 0.5) * 0.5);
+      float shift = float(double(k) * pitch - pitch * (n - 0.5) * 0.5);
       X = x + shift;
     } else {
-      X = x + float(k * set->pitch);
+      X = x + float(double(k) * pitch);
     }
-    DrawSprite(set->digits[d], X, y, w0 - float(set->pitch), 0.0f, 0.0f);
+    set->digits[d]->scale = scale;
+    DrawSprite(set->digits[d], X, y, originX, 0.0f, 0.0f);
     rest -= r;
     place = p;
   }
 }
+
+// The scale at which the number's pictures span at most maxWidth.
+float ScaleWithin(const DigitSet* set, int32_t value, float maxWidth) {
+  float w0 = float(set->digits[0]->width);
+  float width = float(DigitCount(Magnitude(value)) * set->pitch) + (w0 - float(set->pitch));
+  return width > maxWidth ? std::max(maxWidth, 1.0f) / width : 1.0f;
+}
 }  // namespace
 
 void DrawNumberCentred(DigitSet* set, int32_t value, float x, float y) {
-  DrawDigits(set, value, x, y, true);
+  DrawDigits(set, value, x, y, true, 1.0f);
 }
 
 void DrawNumberLeft(int32_t value, float x, float y) {
-  DrawDigits(leftNumberDigits, value, x, y, false);
+  DrawDigits(leftNumberDigits, value, x, y, false, 1.0f);
+}
+
+void DrawNumberCentredWithin(DigitSet* set, int32_t value, float x, float y, float maxWidth) {
+  DrawDigits(set, value, x, y, true, ScaleWithin(set, value, maxWidth));
+}
+
+void DrawNumberLeftWithin(int32_t value, float x, float y, float maxWidth) {
+  DrawDigits(leftNumberDigits, value, x, y, false, ScaleWithin(leftNumberDigits, value, maxWidth));
 }

@@ -3,10 +3,16 @@
 #include <SDL/SDL_ttf.h>
 
 #include "render/texture.h"
+#include "shell/report.h"
 
 Font* OpenFont(const char* path, int pointSize) {
   if (!TTF_WasInit() && TTF_Init() < 0) return nullptr;
-  return TTF_OpenFont(path, pointSize);
+  Font* font = TTF_OpenFont(path, pointSize);
+  if (font == nullptr) {
+    ReportOnce(std::string("font ") + path,
+               std::string("cannot open the font ") + path + ": " + TTF_GetError() + "; no text is shown");
+  }
+  return font;
 }
 
 Texture* RenderTextTexture(Font* font, const char* text, TextColor color) {

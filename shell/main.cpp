@@ -13,6 +13,7 @@
 #include "shell/main_loop.h"
 #include "shell/random.h"
 #include "shell/screen_stack.h"
+#include "shell/start_failure.h"
 #include "shell/video.h"
 
 namespace {
@@ -28,14 +29,23 @@ void QuitSdlOnFatal() { SDL_Quit(); }
 
 int main(int, char**) {
   SeedRandom(uint32_t(std::time(nullptr)));
-  if (SDL_Init(SDL_INIT_EVERYTHING) < 0) return 1;
+  if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
+    ExplainStartFailure(StartStep::Sdl);
+    return 1;
+  }
   SetFatalCheckCleanup(QuitSdlOnFatal);
 
   OpenVideoMode(true);
   IMG_Init(IMG_INIT_PNG);
-  BB_CHECK_AT(TTF_Init() >= 0, "main", __LINE__);
+  if (TTF_Init() < 0) {
+    ExplainStartFailure(StartStep::FontLibrary);
+    FatalCheckFailed("TTF_Init() >= 0", "main", __LINE__);
+  }
   Mix_Init(8);
-  BB_CHECK_AT(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) >= 0, "main", __LINE__);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) < 0) {
+    ExplainStartFailure(StartStep::Audio);
+    FatalCheckFailed("Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) >= 0", "main", __LINE__);
+  }
   SetupGlState();
 
   AddScreen(new EngineScreen());

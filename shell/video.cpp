@@ -5,6 +5,7 @@
 
 #include "render/backend.h"
 #include "shell/check.h"
+#include "shell/start_failure.h"
 
 namespace {
 SDL_Surface* windowSurface = nullptr;
@@ -14,6 +15,7 @@ void OpenVideoMode(bool fullscreen) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags = SDL_OPENGL | (fullscreen ? SDL_FULLSCREEN : 0);
   SDL_Surface* surface = SDL_SetVideoMode(1024, 768, 32, flags);
+  if (surface == NULL) ExplainStartFailure(StartStep::VideoMode);
   BB_CHECK_AT(surface != NULL, "main", __LINE__);
   windowSurface = surface;
   SetRenderBackend(RenderBackend::OpenGL);

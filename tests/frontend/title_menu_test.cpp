@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -359,6 +361,58 @@ TEST_F(TitleMenuTest, TheStatisticsPageIsPlacedAsDesigned) {
                         draw.y[0] == digit.y[0]);
     EXPECT_TRUE(found) << "digit at " << digit.x[0] << ", " << digit.y[0];
   }
+}
+
+// Ten-digit numbers (a whole life of play, or a hand-edited file) stay in
+// their columns: shrunk, never across the figures, each other or the edge.
+TEST_F(TitleMenuTest, TenDigitNumbersFitTheirColumns) {
+  killCounts[0] = INT32_MAX;
+  killCounts[1] = 1000000000;
+  bestScore = INT32_MAX;
+  FinishMenuFadeIn();
+  OpenStatsPage();
+  std::vector<DrawRecord> draws = DrawFrame();
+  const TitleMenuPictures& p = titleMenuPictures;
+  const int figures[2] = {DrawIndex(draws, p.flatFigures[0]), DrawIndex(draws, p.flatFigures[1])};
+  ASSERT_GE(figures[0], 0);
+  ASSERT_GE(figures[1], 0);
+  const float figuresLeft = 672.6667f - float(p.flatFigures[0]->width);
+
+  struct Extent {
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    int digits = 0;
+  } best, counts[2];
+  float lastLeft[3] = {-1e9f, -1e9f, -1e9f};
+  for (int i = 0; i < int(draws.size()); ++i) {
+    const DrawRecord& d = draws[size_t(i)];
+    if (std::find(std::begin(p.digits->digits), std::end(p.digits->digits), d.texture) ==
+        std::end(p.digits->digits))
+      continue;
+    int which = i < figures[0] ? 0 : i < figures[1] ? 1 : 2;
+    Extent& e = which == 0 ? best : counts[which - 1];
+    // Units first: each digit lies wholly left of the one drawn before it.
+    if (e.digits > 0) {
+      EXPECT_LE(d.x[1], lastLeft[which] + 0.01f) << "digit " << e.digits << " of number " << which;
+    }
+    lastLeft[which] = d.x[0];
+    e.left = std::min(e.left, d.x[0]);
+    e.right = std::max(e.right, d.x[1]);
+    e.top = std::min(e.top, d.y[0]);
+    e.bottom = std::max(e.bottom, d.y[2]);
+    e.digits += 1;
+  }
+  EXPECT_EQ(best.digits, 10);
+  EXPECT_GE(best.left, 0.0f);
+  EXPECT_LT(best.right, figuresLeft);
+  for (const Extent& e : counts) {
+    EXPECT_EQ(e.digits, 10);
+    EXPECT_GT(e.left, 672.6667f);
+    EXPECT_LE(e.right, 1024.0f);
+  }
+  EXPECT_LE(counts[0].bottom, counts[1].top);
+  // Each count keeps its row's middle line.
+  EXPECT_NEAR((counts[0].top + counts[0].bottom) / 2, 420.0f, 1.0f);
+  EXPECT_NEAR((counts[1].top + counts[1].bottom) / 2, 480.0f, 1.0f);
 }
 
 }  // namespace

@@ -3,7 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "persistence/persistence_fixture.h"
 
@@ -39,16 +47,49 @@ TEST_F(AtomicFileTest, AWriteThatFailsPartWayKeepsThePreviousFile) {
   EXPECT_EQ(FilesIn(root), (std::vector<std::string>{"file", "run"}));
 }
 
-TEST_F(AtomicFileTest, FailsWithoutAFolder) {
+TEST_F(AtomicFileTest, FailsWithoutAFolderAndSaysWhy) {
+  errno = 0;
   EXPECT_FALSE(WriteFileAtomically(root + "/missing/file", "x"));
+  EXPECT_EQ(errno, ENOENT);
 }
 
-TEST_F(AtomicFileTest, ReadsAtMostTheAskedBytes) {
+TEST_F(AtomicFileTest, ReadsOnlyRegularFilesAndNeverWaitsOnAPipe) {
   WriteBytes(root + "/file", "0123456789");
-  EXPECT_EQ(ReadFileStart(root + "/file", 4), "0123");
-  EXPECT_EQ(ReadFileStart(root + "/file", 100), "0123456789");
-  EXPECT_EQ(ReadFileStart(root + "/none", 4), std::nullopt);
-  EXPECT_EQ(ReadFileStart("", 4), std::nullopt);
+  FileRead start = ReadRegularFile(root + "/file", 4);
+  EXPECT_EQ(start.outcome, FileRead::Outcome::Read);
+  EXPECT_EQ(start.bytes, "0123");
+  EXPECT_EQ(ReadRegularFile(root + "/file", 100).bytes, "0123456789");
+  EXPECT_EQ(ReadRegularFile(root + "/none", 4).outcome, FileRead::Outcome::Missing);
+  EXPECT_EQ(ReadRegularFile(root + "/file/below", 4).outcome, FileRead::Outcome::Missing);
+  EXPECT_EQ(ReadRegularFile("", 4).outcome, FileRead::Outcome::Missing);
+
+  ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink((root + "/loop").c_str(), (root + "/loop").c_str()), 0);
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {root, "it is a folder, not a file"},
+      {root + "/pipe", "it is a named pipe, not a file"},
+      {"/dev/zero", "it is a device, not a file"},
+      {root + "/loop", "Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    // Were the pipe opened for reading and waited on, this would never
+    // return; opening its other end lets it go and the check below fails.
+    std::atomic<bool> done{false};
+    std::thread guard([&] {
+      for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!done) close(open(c.path.c_str(), O_WRONLY | O_NONBLOCK));
+    });
+    FileRead read = ReadRegularFile(c.path, 4);
+    done = true;
+    guard.join();
+    EXPECT_EQ(read.outcome, FileRead::Outcome::Unreadable);
+    EXPECT_EQ(read.reason, c.reason);
+  }
 }
 
 }  // namespace

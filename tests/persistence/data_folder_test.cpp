@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "persistence/answer_file.h"
 #include "persistence/persistence_fixture.h"
 
 namespace {
@@ -33,14 +32,6 @@ TEST(DataFolderTest, FollowsXdgDataHomeThenHome) {
   }
 }
 
-TEST(DataFolderTest, AnswerFolderPrefersRuntimeThenTmpdir) {
-  EXPECT_EQ(AnswerFolderFor("/run/user/7", "/var/tmp"), "/run/user/7");
-  EXPECT_EQ(AnswerFolderFor(nullptr, "/var/tmp"), "/var/tmp");
-  EXPECT_EQ(AnswerFolderFor("", "/var/tmp"), "/var/tmp");
-  EXPECT_EQ(AnswerFolderFor(nullptr, nullptr), "/tmp");
-  EXPECT_EQ(AnswerFolderFor("run", "tmp"), "/tmp");
-}
-
 using DataFolderCreationTest = PersistenceTest;
 
 TEST_F(DataFolderCreationTest, CreatesMissingParentsAndAcceptsAnExistingFolder) {
@@ -61,15 +52,12 @@ TEST_F(DataFolderCreationTest, FailsWhenAFileIsInTheWay) {
   EXPECT_FALSE(CreateFolders(""));
 }
 
-TEST_F(DataFolderCreationTest, DataFilesLiveUnderXdgDataHome) {
-  EXPECT_EQ(DataFilePath("profile"), dataHome + "/Brinebash/profile");
+TEST_F(DataFolderCreationTest, TheDataFolderLivesUnderXdgDataHomeOrHome) {
+  EXPECT_EQ(DataFolder(), dataHome + "/Brinebash");
   EXPECT_FALSE(std::filesystem::exists(dataHome));  // looking creates nothing
-  EXPECT_EQ(PrepareDataFile("hscore"), dataHome + "/Brinebash/hscore");
-  EXPECT_TRUE(std::filesystem::is_directory(dataHome + "/Brinebash"));
-
   SetEnv("XDG_DATA_HOME", nullptr);
   SetEnv("HOME", (root + "/home").c_str());
-  EXPECT_EQ(DataFilePath("profile"), root + "/home/.local/share/Brinebash/profile");
+  EXPECT_EQ(DataFolder(), root + "/home/.local/share/Brinebash");
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST_F(HighScoreTest, MissingOrShortFilesGiveZero) {
   }
 }
 
-TEST_F(HighScoreTest, AnyThirtyTwoBitValueLoadsUnchanged) {
-  for (int32_t value : {INT32_MIN, -1, 0, 1, 0x01020304, INT32_MAX}) {
+TEST_F(HighScoreTest, AnyBestScoreLoadsUnchanged) {
+  for (int32_t value : {0, 1, 0x01020304, INT32_MAX}) {
     WriteBytes(DataFile("hscore"), Le32(value));
     LoadBestScore();
     EXPECT_EQ(bestScore, value);

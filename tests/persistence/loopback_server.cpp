@@ -32,7 +32,12 @@ bool Readable(int fd) {
   return poll(&entry, 1, 20) > 0;
 }
 
-const char* ReasonFor(int status) { return status == 200 ? "OK" : status == 404 ? "Not Found" : "Error"; }
+const char* ReasonFor(int status) {
+  if (status == 200) return "OK";
+  if (status == 302) return "Found";
+  if (status == 404) return "Not Found";
+  return "Error";
+}
 
 }  // namespace
 
@@ -126,11 +131,17 @@ void LoopbackServer::Serve(int connection) {
   }
   std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonFor(reply.status) +
                        "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                       (reply.status == 302 ? "\r\nLocation: /elsewhere" : "") +
                        "\r\nConnection: close\r\n\r\n" + reply.body;
+  if (reply.cutAfter < reply.body.size()) answer.resize(answer.size() - reply.body.size() + reply.cutAfter);
   for (size_t sent = 0; sent < answer.size();) {
     ssize_t put = send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
     if (put <= 0) break;
     sent += size_t(put);
+  }
+  if (reply.cutAfter < reply.body.size()) {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return stopping; });
   }
   close(connection);
 }

@@ -17,6 +17,9 @@ struct LoopbackReply {
   bool holdUntilRelease = false;  // answer only after Release()
   bool silent = false;            // accept, read the request, never answer
   std::chrono::milliseconds delay{0};  // then wait this long before answering
+  // Sends the head and only this many bytes of the body, then holds the
+  // connection open without another byte: an answer cut off by a time-out.
+  size_t cutAfter = std::string::npos;
 };
 
 class LoopbackServer {

@@ -11,6 +11,7 @@
 #include "persistence/loopback_server.h"
 #include "persistence/profile.h"
 #include "persistence/score_client.h"
+#include "shell/report.h"
 
 void PersistenceTest::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "bnb_test_XXXXXX").string();
@@ -25,6 +26,7 @@ void PersistenceTest::SetUp() {
   ResetProfile();
   ResetHighScore();
   ResetScoreClient();
+  ResetReports();
 }
 
 void PersistenceTest::TearDown() {

@@ -32,8 +32,8 @@ TEST_F(ProfileTest, FirstStartAsksForANameAndTheFirstSaveWritesTwentyEightBytes)
   EXPECT_EQ(ReadBytes(DataFile("profile")), expected);
 }
 
-TEST_F(ProfileTest, ExtremeCountersAndASixteenCharacterNameSurviveASaveAndALoad) {
-  const int32_t pairs[][2] = {{INT32_MAX, INT32_MIN}, {-1, 0}, {0, INT32_MAX}, {123456, 7}};
+TEST_F(ProfileTest, AnyCountAndASixteenCharacterNameSurviveASaveAndALoad) {
+  const int32_t pairs[][2] = {{INT32_MAX, 0}, {0, INT32_MAX}, {123456, 7}};
   for (const auto& pair : pairs) {
     killCounts[0] = pair[0];
     killCounts[1] = pair[1];
@@ -89,7 +89,6 @@ TEST_F(ProfileTest, DamagedFilesNeverCrashAndAskForTheNameAgain) {
   const Case cases[] = {
       {"empty file", "", false},
       {"only part of N", std::string("\x02\x00", 2), false},
-      {"N above 2", ProfileBytes(3, {5, 6, 7}, 4, ann), false},
       {"huge N", ProfileBytes(INT32_MAX, {5, 6}, 4, ann), false},
       {"negative N", ProfileBytes(-1, {5, 6}, 4, ann), false},
       {"counters cut short", Le32(2) + Le32(5) + std::string("\x06\x00", 2), false},
@@ -113,19 +112,30 @@ TEST_F(ProfileTest, DamagedFilesNeverCrashAndAskForTheNameAgain) {
   }
 }
 
-TEST_F(ProfileTest, TheLongestAllowedNameStillLoadsAndLongerNamesAreCutOnSave) {
-  std::string longest(64, 'n');
-  WriteBytes(DataFile("profile"), ProfileBytes(2, {1, 2}, 65, longest + '\0'));
-  LoadProfile();
-  EXPECT_FALSE(askForName);
-  EXPECT_EQ(std::string(userName), longest);
+TEST_F(ProfileTest, NamesFromTheFileAreCutToPrintableTextAndTheEntryLimit) {
+  struct Case {
+    std::string stored;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {std::string(64, 'n'), "nnnnnnnnnnnnnnnn"},
+      {"Tab\there\x01\x7f\xc3\xa9!", "Tabhere!"},
+      {"\x01\x02", "[Anonymous]"},
+      {"Sixteen_chars_ok", "Sixteen_chars_ok"},
+  };
+  for (const Case& c : cases) {
+    ResetProfile();
+    WriteBytes(DataFile("profile"), ProfileBytes(2, {1, 2}, int32_t(c.stored.size() + 1), c.stored + '\0'));
+    LoadProfile();
+    EXPECT_FALSE(askForName);
+    EXPECT_STREQ(userName, c.shown);
+  }
+}
 
+TEST_F(ProfileTest, LongerNamesAreCutOnSave) {
   SetUserName(std::string(100, 'x').c_str());
   SaveProfile();
-  ResetProfile();
-  LoadProfile();
-  EXPECT_FALSE(askForName);
-  EXPECT_EQ(std::string(userName), std::string(64, 'x'));
+  EXPECT_EQ(ReadBytes(DataFile("profile")), ProfileBytes(2, {0, 0}, 65, std::string(64, 'x') + '\0'));
 }
 
 TEST_F(ProfileTest, ANameEndsAtAnEarlyZeroByte) {
@@ -149,7 +159,7 @@ TEST_F(ProfileTest, SetUserNameCopiesTextAndAnonymisesEmptyText) {
 
 TEST_F(ProfileTest, KillCountersStopAtTheLargest32BitValue) {
   killCounts[0] = INT32_MAX - 1;
-  killCounts[1] = -2;
+  killCounts[1] = 2;
   CountKill(0);
   CountKill(0);
   CountKill(0);
@@ -157,7 +167,7 @@ TEST_F(ProfileTest, KillCountersStopAtTheLargest32BitValue) {
   CountKill(2);   // no such kind
   CountKill(-1);
   EXPECT_EQ(killCounts[0], INT32_MAX);
-  EXPECT_EQ(killCounts[1], -1);
+  EXPECT_EQ(killCounts[1], 3);
 }
 
 TEST_F(ProfileTest, NoFolderToWriteToKeepsTheValuesInMemoryOnly) {

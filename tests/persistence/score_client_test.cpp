@@ -1,7 +1,6 @@
 #include "persistence/score_client.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 
@@ -65,33 +64,41 @@ TEST_F(ScoreClientTest, ARankQueryAsksForTheScoreAndStoresThePercentage) {
   EXPECT_TRUE(FilesIn(runtimeDir).empty());
 }
 
+// Only a whole answer with status 200 that begins with 0 to 100 is a rank.
 TEST_F(ScoreClientTest, RankAnswersFromTheServer) {
   struct Case {
-    const char* body;
-    int status;
+    const char* what;
+    LoopbackReply reply;
     std::optional<int32_t> percent;  // nothing: the query stays pending
   };
+  LoopbackReply cut{"37"};
+  cut.cutAfter = 1;  // "3", then nothing until the time-out
   const Case cases[] = {
-      {"0", 200, 100},
-      {"100", 200, 0},
-      {"101", 200, 1},
-      {"123456789012345678901234567890", 200, 1},
-      {"-50", 200, 100},
-      {"not a number", 200, std::nullopt},
-      {"", 200, std::nullopt},
-      {"5", 404, std::nullopt},  // an error page is not a rank
+      {"0", {"0"}, 100},
+      {"100", {"100"}, 0},
+      {"37 and markup", {"37<html></html>"}, 63},
+      {"101", {"101"}, std::nullopt},
+      {"250", {"250"}, std::nullopt},
+      {"10^20", {"100000000000000000000"}, std::nullopt},
+      {"-5", {"-5"}, std::nullopt},
+      {"not a number", {"not a number"}, std::nullopt},
+      {"empty", {""}, std::nullopt},
+      {"an error page", {"5", 404}, std::nullopt},
+      {"a server error", {"5", 500}, std::nullopt},
+      {"a redirect", {"12", 302}, std::nullopt},
+      {"cut off by the time-out", cut, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.body);
+    SCOPED_TRACE(c.what);
     ResetScoreClient();
+    SetDownloadTimeouts(1000, 1000);
     rankPercent = 77;
-    Serve([&](const std::string&) { return LoopbackReply{c.body, c.status}; });
+    Serve([&](const std::string&) { return c.reply; });
     StartRankQuery(10);
     ASSERT_TRUE(server->WaitForRequests(1, 5s));
     ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
     EXPECT_EQ(rankPending.load(), !c.percent.has_value());
     EXPECT_EQ(rankPercent.load(), c.percent.value_or(77));
-    EXPECT_TRUE(FilesIn(runtimeDir).empty());
     server.reset();
   }
 }
@@ -115,14 +122,9 @@ TEST_F(ScoreClientTest, ASilentServerTimesOutAndLeavesTheRankPending) {
   EXPECT_LT(TimeOf([] { StartRankQuery(8); }), 1000ms);
   ASSERT_TRUE(server->WaitForRequests(1, 5s));
 
-  // While the server says nothing, the answer file waits in the private
-  // folder under a fresh name that only the player can read.
-  std::vector<std::string> files = FilesIn(runtimeDir);
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0].rfind("bnb_rank", 0), 0u);
-  struct stat info;
-  ASSERT_EQ(stat((runtimeDir + "/" + files[0]).c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // The answer is kept in memory: nothing waits in a folder, so nothing can
+  // be left behind when the program ends during the wait.
+  EXPECT_TRUE(FilesIn(runtimeDir).empty());
   EXPECT_TRUE(rankPending.load());
 
   // The time-out ends the thread although the server still holds the line.
@@ -130,19 +132,6 @@ TEST_F(ScoreClientTest, ASilentServerTimesOutAndLeavesTheRankPending) {
   EXPECT_TRUE(rankPending.load());
   EXPECT_EQ(rankPercent.load(), 100);
   EXPECT_TRUE(FilesIn(runtimeDir).empty());
-}
-
-TEST_F(ScoreClientTest, AnswerFilesFallBackToTmpdir) {
-  std::string tmp = root + "/tmp";
-  WriteBytes(tmp + "/keep", "");
-  SetEnv("XDG_RUNTIME_DIR", nullptr);
-  SetEnv("TMPDIR", tmp.c_str());
-  Serve([](const std::string&) { return LoopbackReply{"", 200, false, true}; });
-  StartRankQuery(3);
-  ASSERT_TRUE(server->WaitForRequests(1, 5s));
-  std::vector<std::string> files = FilesIn(tmp);
-  ASSERT_EQ(files.size(), 2u);
-  EXPECT_EQ(files[0].rfind("bnb_rank", 0), 0u);
 }
 
 // The statistics page asks for best score 5 against a slow server, then a
@@ -208,6 +197,43 @@ TEST_F(ScoreClientTest, RankThreadsStayBoundedAndTheNewestQueryIsAnswered) {
   std::vector<std::string> lines = server->RequestLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(QueryParameter(lines[2], "score"), "30");
+}
+
+// Games over in quick succession against a slow server: one sender takes
+// the scores one after another, in order, and no more threads start.
+TEST_F(ScoreClientTest, SubmissionsGoThroughOneSenderInOrder) {
+  Serve([](const std::string&) { return LoopbackReply{"ok", 200, true}; });
+  for (int32_t score = 1; score <= 5; ++score) StartScoreSubmission(new SubmitScoreRecord{score, "Pat"});
+  ASSERT_TRUE(server->WaitForRequests(1, 5s));
+  EXPECT_EQ(SubmissionThreadsUnderWay(), 1);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(server->RequestLines().size(), 1u);  // the others wait their turn
+
+  server->Release();
+  ASSERT_TRUE(server->WaitForRequests(5, 5s));
+  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  std::vector<std::string> scores;
+  for (const std::string& line : server->RequestLines()) scores.push_back(QueryParameter(line, "s"));
+  EXPECT_EQ(scores, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
+TEST_F(ScoreClientTest, ADeadServerCannotMakeTheQueueGrow) {
+  Serve([](const std::string&) { return LoopbackReply{"ok", 200, true}; });
+  StartScoreSubmission(new SubmitScoreRecord{1, "Pat"});
+  ASSERT_TRUE(server->WaitForRequests(1, 5s));  // taken on by the sender
+  ::testing::internal::CaptureStderr();
+  for (int32_t score = 2; score <= 2 + int32_t(kMaxWaitingSubmissions) + 2; ++score) {
+    StartScoreSubmission(new SubmitScoreRecord{score, "Pat"});
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "brinebash: the score server is not keeping up: a score was not submitted\n");
+
+  server->Release();
+  ASSERT_TRUE(server->WaitForRequests(1 + kMaxWaitingSubmissions, 5s));
+  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  std::vector<std::string> lines = server->RequestLines();
+  ASSERT_EQ(lines.size(), 1 + kMaxWaitingSubmissions);
+  EXPECT_EQ(QueryParameter(lines.back(), "s"), std::to_string(1 + kMaxWaitingSubmissions));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(ScoreServerSettingTest, ComesFromTheEnvironmentWithALocalDefault) {
   EXPECT_EQ(ScoreServerAddress(), "https://scores.example:9000");
 }
 
-TEST(RankAnswerTest, TheLeadingIntegerBecomesAClampedPercentage) {
+TEST(RankAnswerTest, OnlyANumberFromZeroToOneHundredIsARank) {
   struct Case {
     std::string answer;
     std::optional<int32_t> percent;
@@ -54,20 +54,17 @@ TEST(RankAnswerTest, TheLeadingIntegerBecomesAClampedPercentage) {
       {"37<html><body>rank</body></html>", 63},
       {"0", 100},
       {"100", 0},
-      {"101", 1},
-      {"99", 1},
+      {"0100", 0},
       {" \t\r\n 42\n", 58},
-      {"+5", 95},
-      {"-20", 100},  // never "Top 120%"
-      {"99999999999999999999999999", 1},
-      {"-99999999999999999999999999", 100},
-      {"2147483648", 1},
-      {"-2147483648", 100},
+      {"101", std::nullopt},
+      {"250", std::nullopt},
+      {"99999999999999999999999999", std::nullopt},
+      {"+5", std::nullopt},
+      {"-5", std::nullopt},
+      {"-0", std::nullopt},
       {"rank: 37", std::nullopt},
       {"", std::nullopt},
       {"   ", std::nullopt},
-      {"-", std::nullopt},
-      {"- 5", std::nullopt},
       {"<html>37</html>", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(RankPercentFromAnswer(c.answer), c.percent) << '"' << c.answer << '"';
