@@ -3,10 +3,11 @@
 #include <SDL/SDL_ttf.h>
 
 #include "render/texture.h"
+#include "shell/asset_folder.h"
 
 Font* OpenFont(const char* path, int pointSize) {
   if (!TTF_WasInit() && TTF_Init() < 0) return nullptr;
-  return TTF_OpenFont(path, pointSize);
+  return TTF_OpenFont(AssetPath(path).c_str(), pointSize);
 }
 
 Texture* RenderTextTexture(Font* font, const char* text, TextColor color) {

@@ -8,6 +8,7 @@
 
 namespace {
 SDL_Surface* windowSurface = nullptr;
+bool fullScreen = false;
 }
 
 void OpenVideoMode(bool fullscreen) {
@@ -16,8 +17,16 @@ void OpenVideoMode(bool fullscreen) {
   SDL_Surface* surface = SDL_SetVideoMode(1024, 768, 32, flags);
   BB_CHECK_AT(surface != NULL, "main", __LINE__);
   windowSurface = surface;
+  fullScreen = fullscreen;
   SetRenderBackend(RenderBackend::OpenGL);
 }
+
+void ToggleFullScreen() {
+  OpenVideoMode(!fullScreen);
+  SetupGlState();
+}
+
+bool FullScreen() { return fullScreen; }
 
 void SetupGlState() {
   glEnable(GL_TEXTURE_2D);
