@@ -1,11 +1,13 @@
 // An installed copy: `cmake --install` into a fresh prefix, started from the
-// root folder through a symlink given as a relative path, reads its pictures
-// from the prefix, reaches the title menu and quits cleanly.
+// root folder through a symlink given as a relative path and with --window,
+// reads its pictures from the prefix, shows the title menu in a 1024x768
+// window and quits cleanly.
 
 #include <X11/keysym.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -14,6 +16,17 @@
 namespace {
 
 using Installed = Playthrough;
+
+// What xwininfo says of the game's window and its children.
+std::string WindowTree(const std::string& display) {
+  std::string tree;
+  FILE* pipe = popen(("xwininfo -display " + display + " -name Brinebash -children 2>&1").c_str(), "r");
+  if (!pipe) return "";
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) tree += buffer;
+  pclose(pipe);
+  return tree;
+}
 
 // The files the process has open, as their paths.
 std::vector<std::string> OpenFiles(pid_t pid) {
@@ -55,6 +68,7 @@ TEST_F(Installed, StartsFromTheRootFolderThroughASymlinkAndQuits) {
   options.dataHome = home;
   options.serverUrl = "http://127.0.0.1:9";
   options.logPrefix = Out("game");
+  options.arguments = {"--window"};
   auto game = StartGame(options);
   ASSERT_TRUE(ExpectScreen("title-menu", [&](const Image& s) { return TitleMenuScreen(s, *pictures, 0); }, 60));
 
@@ -62,6 +76,12 @@ TEST_F(Installed, StartsFromTheRootFolderThroughASymlinkAndQuits) {
   const auto files = OpenFiles(game->Process().Pid());
   EXPECT_NE(std::find(files.begin(), files.end(), data + "/LiberationSans-Bold.ttf"), files.end())
       << "the installed font is not open";
+
+  // In a window the view is the named window's own child; full screen puts
+  // it into a screen-sized window of its own.
+  const std::string tree = WindowTree(xServer->Display());
+  EXPECT_NE(tree.find("1 child:"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("1024x768+0+0"), std::string::npos) << tree;
 
   ASSERT_TRUE(SelectMenuItem(0, 3));
   x->Tap(XK_Return);
