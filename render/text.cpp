@@ -3,14 +3,16 @@
 #include <SDL/SDL_ttf.h>
 
 #include "render/texture.h"
+#include "shell/asset_folder.h"
 #include "shell/report.h"
 
 Font* OpenFont(const char* path, int pointSize) {
   if (!TTF_WasInit() && TTF_Init() < 0) return nullptr;
-  Font* font = TTF_OpenFont(path, pointSize);
+  const std::string file = AssetPath(path);
+  Font* font = TTF_OpenFont(file.c_str(), pointSize);
   if (font == nullptr) {
-    ReportOnce(std::string("font ") + path,
-               std::string("cannot open the font ") + path + ": " + TTF_GetError() + "; no text is shown");
+    ReportOnce("font " + file,
+               "cannot open the font " + file + ": " + TTF_GetError() + "; no text is shown");
   }
   return font;
 }

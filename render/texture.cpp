@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/backend.h"
+#include "shell/asset_folder.h"
 #include "shell/check.h"
 
 namespace {
@@ -116,7 +117,7 @@ void UploadPixels(Texture* texture, uint32_t width, uint32_t height, const void*
 
 Texture* LoadTexture(const char* path) {
   Texture* texture = new Texture();
-  SDL_Surface* surface = IMG_Load(path);
+  SDL_Surface* surface = IMG_Load(AssetPath(path).c_str());
   if (surface == nullptr) FatalCheckFailed("texture != NULL", "InvTexture", 10);
   UploadSurface(texture, surface);
   SDL_FreeSurface(surface);

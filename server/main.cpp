@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
 
   std::string path = line.databasePath;
   if (path.empty()) {
-    path = DefaultDatabasePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    path = DefaultDatabasePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                               std::getenv("STATE_DIRECTORY"));
     if (path.empty()) {
       std::cerr << "brinebash-scored: neither XDG_DATA_HOME nor HOME is set; give --db FILE\n";
       return 1;

@@ -87,6 +87,7 @@ std::string UsageText() {
          "  --address ADDR       address to listen on (default 127.0.0.1)\n"
          "  --port N             port to listen on, 0 for any free port (default 8765)\n"
          "  --db FILE            SQLite database file, created when missing (default\n"
+         "                       $STATE_DIRECTORY/scores.db as a system service, else\n"
          "                       $XDG_DATA_HOME/brinebash-scored/scores.db, or\n"
          "                       ~/.local/share/brinebash-scored/scores.db)\n"
          "  --rate-limit N/SECS  per client address, at most N submissions at once, earned\n"
@@ -105,7 +106,12 @@ std::string UsageText() {
          "      answers the whole percentage of stored scores below SCORE\n";
 }
 
-std::string DefaultDatabasePath(const char* xdgDataHome, const char* home) {
+std::string DefaultDatabasePath(const char* xdgDataHome, const char* home,
+                                const char* stateDirectory) {
+  if (stateDirectory && *stateDirectory == '/') {
+    const std::string state = stateDirectory;
+    return state.substr(0, state.find(':')) + "/scores.db";
+  }
   std::string base;
   if (xdgDataHome && *xdgDataHome == '/') {
     base = xdgDataHome;

@@ -23,6 +23,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageText();
 
-// $XDG_DATA_HOME/brinebash-scored/scores.db, else
-// $HOME/.local/share/brinebash-scored/scores.db; empty when neither is set.
-std::string DefaultDatabasePath(const char* xdgDataHome, const char* home);
+// Under systemd, $STATE_DIRECTORY/scores.db (the first folder when it lists
+// several); else $XDG_DATA_HOME/brinebash-scored/scores.db, else
+// $HOME/.local/share/brinebash-scored/scores.db; empty when none is set.
+std::string DefaultDatabasePath(const char* xdgDataHome, const char* home,
+                                const char* stateDirectory);

@@ -3,6 +3,8 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
 
+#include "shell/asset_folder.h"
+
 namespace {
 int musicVolume = 128;
 }
@@ -16,7 +18,7 @@ bool AudioOpen() {
 Sound* LoadSound(const char* path) {
   Sound* sound = new Sound();
   if (AudioOpen()) {
-    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+    SDL_RWops* stream = SDL_RWFromFile(AssetPath(path).c_str(), "rb");
     if (stream) sound->chunk = Mix_LoadWAV_RW(stream, 1);
   }
   return sound;
@@ -34,7 +36,7 @@ void PlaySound(Sound* sound) {
 
 Music* LoadMusic(const char* path) {
   Music* music = new Music();
-  if (AudioOpen()) music->music = Mix_LoadMUS(path);
+  if (AudioOpen()) music->music = Mix_LoadMUS(AssetPath(path).c_str());
   return music;
 }
 

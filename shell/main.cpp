@@ -5,29 +5,61 @@
 #include <SDL/SDL_mixer.h>
 #include <SDL/SDL_ttf.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
+#include "shell/asset_folder.h"
 #include "shell/check.h"
+#include "shell/command_line.h"
 #include "shell/main_loop.h"
 #include "shell/random.h"
 #include "shell/screen_stack.h"
 #include "shell/start_failure.h"
 #include "shell/video.h"
+#include "shell/window_mode.h"
 
 namespace {
-
-bool PollEvent(SDL_Event* event) { return SDL_PollEvent(event) != 0; }
 
 void SaveOnQuit() { SaveProfile(); }
 
 // A failed check must not leave the display in the game's video mode.
 void QuitSdlOnFatal() { SDL_Quit(); }
 
+std::string WorkingFolder() {
+  char folder[4096];
+  return getcwd(folder, sizeof folder) ? folder : "";
+}
+
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const ParsedGameOptions parsed = ParseGameCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "brinebash: %s\n%s", parsed.error.c_str(), GameUsageText().c_str());
+    return 2;
+  }
+  if (parsed.options.help || parsed.options.version) {
+    std::fputs((parsed.options.help ? GameUsageText() : GameVersionText()).c_str(), stdout);
+    return 0;
+  }
+
+  // Found before any window opens, so that a missing install says so plainly.
+  const std::vector<std::string> places =
+      AssetFolderCandidates(std::getenv("BRINEBASH_DATA_DIR"), OwnExecutablePath(), WorkingFolder());
+  const std::string assets = FindAssetFolder(places);
+  if (assets.empty()) {
+    std::fprintf(stderr, "%s\n", MissingAssetsMessage(places).c_str());
+    return 1;
+  }
+  UseAssetFolder(assets);
+
   SeedRandom(uint32_t(std::time(nullptr)));
   if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
     ExplainStartFailure(StartStep::Sdl);
@@ -35,7 +67,7 @@ int main(int, char**) {
   }
   SetFatalCheckCleanup(QuitSdlOnFatal);
 
-  OpenVideoMode(true);
+  OpenVideoMode(!parsed.options.window);
   IMG_Init(IMG_INIT_PNG);
   if (TTF_Init() < 0) {
     ExplainStartFailure(StartStep::FontLibrary);
@@ -51,7 +83,7 @@ int main(int, char**) {
   AddScreen(new EngineScreen());
   StartMainLoop();
 
-  LoopPlatform platform{PollEvent, ClearFrame, SwapFrame, SaveOnQuit};
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit};
   while (running) RunLoopIteration(platform);
 
   ClearScreens();

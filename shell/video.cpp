@@ -9,6 +9,7 @@
 
 namespace {
 SDL_Surface* windowSurface = nullptr;
+bool fullScreen = false;
 }
 
 void OpenVideoMode(bool fullscreen) {
@@ -18,8 +19,16 @@ void OpenVideoMode(bool fullscreen) {
   if (surface == NULL) ExplainStartFailure(StartStep::VideoMode);
   BB_CHECK_AT(surface != NULL, "main", __LINE__);
   windowSurface = surface;
+  fullScreen = fullscreen;
   SetRenderBackend(RenderBackend::OpenGL);
 }
+
+void ToggleFullScreen() {
+  OpenVideoMode(!fullScreen);
+  SetupGlState();
+}
+
+bool FullScreen() { return fullScreen; }
 
 void SetupGlState() {
   glEnable(GL_TEXTURE_2D);

@@ -6,6 +6,11 @@
 // told otherwise) and switches drawing to OpenGL. Stops the program when the
 // mode cannot be set.
 void OpenVideoMode(bool fullscreen);
+// Switches between the window and the full screen at the same size. On X11
+// the OpenGL context, and with it every texture, survives the switch; the
+// fixed GL state is set again.
+void ToggleFullScreen();
+bool FullScreen();
 // The fixed GL state every drawing relies on, and the window caption.
 void SetupGlState();
 void ClearFrame();

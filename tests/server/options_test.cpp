@@ -44,14 +44,19 @@ TEST(CommandLine, RefusesBadArguments) {
   }
 }
 
-TEST(DefaultDatabasePath, PrefersXdgDataHomeThenHome) {
-  EXPECT_EQ(DefaultDatabasePath("/data", "/home/p"), "/data/brinebash-scored/scores.db");
-  EXPECT_EQ(DefaultDatabasePath(nullptr, "/home/p"),
+TEST(DefaultDatabasePath, PrefersTheServiceStateFolderThenXdgDataHomeThenHome) {
+  EXPECT_EQ(DefaultDatabasePath("/data", "/home/p", "/var/lib/brinebash-scored"),
+            "/var/lib/brinebash-scored/scores.db");
+  // systemd lists several state folders with colons; the first is ours.
+  EXPECT_EQ(DefaultDatabasePath(nullptr, nullptr, "/var/lib/a:/var/lib/b"), "/var/lib/a/scores.db");
+  EXPECT_EQ(DefaultDatabasePath("/data", "/home/p", nullptr), "/data/brinebash-scored/scores.db");
+  EXPECT_EQ(DefaultDatabasePath("/data", "/home/p", ""), "/data/brinebash-scored/scores.db");
+  EXPECT_EQ(DefaultDatabasePath(nullptr, "/home/p", nullptr),
             "/home/p/.local/share/brinebash-scored/scores.db");
-  // A relative XDG_DATA_HOME is ignored, as the XDG rules say.
-  EXPECT_EQ(DefaultDatabasePath("rel", "/home/p"),
+  // Relative folders are ignored, as the XDG rules say.
+  EXPECT_EQ(DefaultDatabasePath("rel", "/home/p", "state"),
             "/home/p/.local/share/brinebash-scored/scores.db");
-  EXPECT_EQ(DefaultDatabasePath(nullptr, nullptr), "");
+  EXPECT_EQ(DefaultDatabasePath(nullptr, nullptr, nullptr), "");
 }
 
 }  // namespace

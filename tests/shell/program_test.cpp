@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -86,6 +88,70 @@ TEST(ProgramTest, StartsShowsItsWindowAndEndsCleanlyOnSigterm) {
   std::system(("rm -rf " + std::string(folder)).c_str());
   kill(xserver, SIGTERM);
   waitpid(xserver, nullptr, 0);
+}
+
+struct Finished {
+  int status = -1;  // the exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Runs the program with the arguments and environment settings given in
+// shell words, with no display: what it answers must come before any window.
+Finished RunWithoutDisplay(const std::string& settings, const std::string& args) {
+  char folder[] = "/tmp/brinebash-run-XXXXXX";
+  if (!mkdtemp(folder)) return {};
+  const std::string dir = folder;
+  const std::string command = "cd / && env -u DISPLAY SDL_VIDEODRIVER=dummy " + settings + " '" +
+                              BRINEBASH_PROGRAM + "' " + args + " >" + dir + "/out 2>" + dir + "/err";
+  const int status = std::system(command.c_str());
+  Finished finished;
+  if (WIFEXITED(status)) finished.status = WEXITSTATUS(status);
+  finished.out = ReadWhole(dir + "/out");
+  finished.err = ReadWhole(dir + "/err");
+  std::system(("rm -rf " + dir).c_str());
+  return finished;
+}
+
+TEST(ProgramTest, OptionsAnswerBeforeAnyWindow) {
+  const Finished help = RunWithoutDisplay("", "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: brinebash", 0), 0u) << help.out;
+  const Finished version = RunWithoutDisplay("", "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("brinebash ", 0), 0u) << version.out;
+
+  for (const char* bad : {"--fullscreen", "--window --window", "--window=on", "extra"}) {
+    const Finished run = RunWithoutDisplay("", bad);
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_NE(run.err.find("Usage: brinebash"), std::string::npos) << bad << ": " << run.err;
+    EXPECT_EQ(run.out, "") << bad;
+  }
+}
+
+TEST(ProgramTest, ADataFolderWithoutTheAssetsIsOneClearLineAndStatus1) {
+  char folder[] = "/tmp/brinebash-nodata-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  std::ofstream(dir + "/a-file") << "not a folder";
+  std::system(("mkdir -p " + dir + "/partial && cp " BRINEBASH_SOURCE_DIR "/Resource/MANIFEST " + dir +
+               "/partial/")
+                  .c_str());
+  for (const std::string& place :
+       {dir + "/missing", dir + "/a-file", dir, dir + "/partial"}) {
+    const Finished run = RunWithoutDisplay("BRINEBASH_DATA_DIR='" + place + "'", "");
+    EXPECT_EQ(run.status, 1) << place;
+    EXPECT_EQ(run.err, "brinebash: cannot find the game's data (pictures, sounds, font); looked in " +
+                           place + "; set BRINEBASH_DATA_DIR to the folder that holds them\n");
+  }
+  std::system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace

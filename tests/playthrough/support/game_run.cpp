@@ -18,8 +18,9 @@ std::string WithInherited(const std::string& ours, const char* variable) {
 
 GameRun::GameRun(const GameRunOptions& options) : options(options) {
   SpawnOptions spawn;
-  spawn.argv = {BRINEBASH_EXE};
-  spawn.workingFolder = BRINEBASH_SOURCE_DIR;
+  spawn.argv = {options.program};
+  spawn.argv.insert(spawn.argv.end(), options.arguments.begin(), options.arguments.end());
+  spawn.workingFolder = options.workingFolder;
   spawn.stdoutPath = options.logPrefix + ".out";
   spawn.stderrPath = options.logPrefix + ".err";
   spawn.env["DISPLAY"] = options.display;

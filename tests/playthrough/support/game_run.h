@@ -1,10 +1,11 @@
 #pragma once
-// One run of the real brinebash program on a private X display: the repository
-// root as working folder (it reads Resource/), its data folder and score server
+// One run of the real brinebash program on a private X display: by default the
+// built program with the repository root as working folder, its data folder and score server
 // given through XDG_DATA_HOME and BRINEBASH_SCORE_SERVER, sound on SDL's dummy
 // driver, and its output kept in files.
 
 #include <string>
+#include <vector>
 
 #include "playthrough/support/process.h"
 
@@ -13,6 +14,9 @@ struct GameRunOptions {
   std::string dataHome;    // XDG_DATA_HOME
   std::string serverUrl;   // BRINEBASH_SCORE_SERVER
   std::string logPrefix;   // the run's output goes to PREFIX.out and PREFIX.err
+  std::string program = BRINEBASH_EXE;               // as given to exec
+  std::string workingFolder = BRINEBASH_SOURCE_DIR;
+  std::vector<std::string> arguments;                // after the program name
 };
 
 class GameRun {

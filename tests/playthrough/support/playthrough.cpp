@@ -29,6 +29,11 @@ std::unique_ptr<GameRun> Playthrough::StartGame(const std::string& dataHome,
   options.dataHome = dataHome;
   options.serverUrl = serverUrl;
   options.logPrefix = Out(label);
+  return StartGame(options);
+}
+
+std::unique_ptr<GameRun> Playthrough::StartGame(GameRunOptions options) {
+  options.display = xServer->Display();
   auto game = std::make_unique<GameRun>(options);
   EXPECT_TRUE(x->WaitForGameWindow(60)) << "the game's window did not appear; its errors:\n"
                                         << game->ErrorOutput();

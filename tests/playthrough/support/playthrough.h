@@ -29,6 +29,9 @@ class Playthrough : public ::testing::Test {
 
   std::unique_ptr<GameRun> StartGame(const std::string& dataHome, const std::string& serverUrl,
                                      const std::string& label);
+  // The same for a run set up by the caller (another program, folder or
+  // arguments); the display is filled in.
+  std::unique_ptr<GameRun> StartGame(GameRunOptions options);
 
   // Waits up to `seconds` for the screen to pass `check`. A failed wait fails
   // the test with the check's findings and keeps the screenshot as

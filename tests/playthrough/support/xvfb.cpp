@@ -6,11 +6,11 @@
 
 #include <cctype>
 
-PrivateXServer::PrivateXServer(const std::string& logPath) {
+PrivateXServer::PrivateXServer(const std::string& logPath, const std::string& screen) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
   SpawnOptions options;
-  options.argv = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
+  options.argv = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", screen,
                   "-nolisten", "tcp", "-noreset"};
   options.stdoutPath = logPath;
   options.stderrPath = logPath;

@@ -104,6 +104,12 @@ def player_body(pose, zoom=1):
     ctx.scale(zoom, zoom)
     ctx.translate(36, 36)
     ctx.scale(FIGURE_SCALE, FIGURE_SCALE)
+    draw_player(ctx, pose)
+    return s
+
+
+def draw_player(ctx, pose):
+    """The sailor, centred on the origin and facing -y, on any surface."""
     lean = {"rest": 0, "shove1": 0.5, "shove2": 1.5, "shove3": 2.5}[pose]
     shirt, shirt_dark = rgb("#2fb395"), rgb("#17664f")
     torso(ctx, 14.5, 9.0, shirt, shirt_dark, lean)
@@ -145,7 +151,6 @@ def player_body(pose, zoom=1):
         ctx.set_source_rgb(*SKIN)
         ctx.fill_preserve()
         outline(ctx, 0.9)
-    return s
 
 
 def pirate_body(pose, zoom=1):

@@ -1,7 +1,9 @@
-"""Draws every picture of Resource/. The tutorial pages come last because
-they show the finished figures, marks and markers."""
+"""Draws every picture of Resource/, then the desktop icons. The tutorial
+pages come after the other pictures because they show the finished figures,
+marks and markers."""
 
 import figures
+import icon
 import props
 import text
 import tutorial
@@ -13,3 +15,4 @@ if __name__ == "__main__":
     props.make_all()
     text.make_all()
     tutorial.make_all()
+    icon.make_all()

@@ -1,0 +1,94 @@
+#include "shell/command_line.h"
+
+#include <set>
+#include <string_view>
+
+#ifndef BRINEBASH_VERSION
+#define BRINEBASH_VERSION "unknown"
+#endif
+
+namespace {
+
+struct OptionSpec {
+  const char* name;
+  const char* valueName;  // nullptr: takes no value
+  const char* help;
+  // Stores the option; answers an error, or an empty text.
+  std::string (*apply)(GameOptions& options, const std::string& value);
+};
+
+const OptionSpec kOptions[] = {
+    {"--window", nullptr, "play in a 1024x768 window instead of the full screen",
+     [](GameOptions& o, const std::string&) { o.window = true; return std::string(); }},
+    {"--help", nullptr, "show this help and exit",
+     [](GameOptions& o, const std::string&) { o.help = true; return std::string(); }},
+    {"--version", nullptr, "show the version and exit",
+     [](GameOptions& o, const std::string&) { o.version = true; return std::string(); }},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (name == spec.name) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ParsedGameOptions ParseGameCommandLine(const std::vector<std::string>& args) {
+  ParsedGameOptions parsed;
+  std::set<std::string_view> seen;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view name = args[i];
+    const size_t equals = name.find('=');
+    const bool inlineValue = name.rfind("--", 0) == 0 && equals != std::string_view::npos;
+    if (inlineValue) name = name.substr(0, equals);
+    const OptionSpec* spec = FindOption(name);
+    if (!spec) {
+      parsed.error = (args[i].rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + args[i];
+      return parsed;
+    }
+    if (!seen.insert(spec->name).second) {
+      parsed.error = std::string(spec->name) + " given twice";
+      return parsed;
+    }
+    std::string value;
+    if (!spec->valueName) {
+      if (inlineValue) {
+        parsed.error = std::string(spec->name) + " takes no value";
+        return parsed;
+      }
+    } else if (inlineValue) {
+      value = args[i].substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      parsed.error = std::string(spec->name) + " needs " + spec->valueName;
+      return parsed;
+    }
+    parsed.error = spec->apply(parsed.options, value);
+    if (!parsed.error.empty()) return parsed;
+  }
+  return parsed;
+}
+
+std::string GameUsageText() {
+  std::string text =
+      "Usage: brinebash [OPTION]...\n"
+      "Brinebash: shove the boarding pirates over the rail before they shove you.\n"
+      "\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string left = std::string("  ") + spec.name;
+    if (spec.valueName) left += std::string(" ") + spec.valueName;
+    if (left.size() < 22) left.resize(22, ' ');
+    text += left + " " + spec.help + "\n";
+  }
+  text +=
+      "\n"
+      "Keys: W, A, S, D walk; the mouse aims; the left button shoves; Escape pauses;\n"
+      "F11 switches between window and full screen.\n"
+      "See brinebash(6) for the files and environment variables it uses.\n";
+  return text;
+}
+
+std::string GameVersionText() { return std::string("brinebash ") + BRINEBASH_VERSION + "\n"; }
