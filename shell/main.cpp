@@ -9,7 +9,9 @@
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
+#include "settings/settings.h"
 #include "shell/check.h"
+#include "shell/gamepad_device.h"
 #include "shell/main_loop.h"
 #include "shell/random.h"
 #include "shell/screen_stack.h"
@@ -37,14 +39,20 @@ int main(int, char**) {
   Mix_Init(8);
   BB_CHECK_AT(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) >= 0, "main", __LINE__);
   SetupGlState();
+  LoadSettings();
+  StartGamepads();
 
   AddScreen(new EngineScreen());
   StartMainLoop();
 
   LoopPlatform platform{PollEvent, ClearFrame, SwapFrame, SaveOnQuit};
-  while (running) RunLoopIteration(platform);
+  while (running) {
+    WatchGamepads();
+    RunLoopIteration(platform);
+  }
 
   ClearScreens();
+  StopGamepads();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_Quit();

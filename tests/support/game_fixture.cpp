@@ -24,6 +24,7 @@
 #include "world/sea.h"
 #include "world/ship.h"
 #include "world/wood_fragments.h"
+#include "support/key_places.h"
 
 namespace {
 // Kept here as well as in gameScreen, so that a test that points gameScreen
@@ -145,8 +146,8 @@ void StepGame(EngineScreen& screen, const StepInput& input, double seconds) {
   BeginInputFrame();
   auto hold = [](int sym, bool down) {
     bool held = KeyHeld(sym);
-    if (down && !held) InputKeyDown(KeyRecord{uint8_t(sym), sym, 0, 0});
-    if (!down && held) InputKeyUp(uint8_t(sym));
+    if (down && !held) InputKeyDown(UsKey(sym));
+    if (!down && held) InputKeyUp(UsScancode(sym));
   };
   hold(kKeyW, input.w);
   hold(kKeyA, input.a);

@@ -14,6 +14,7 @@
 #include "shell/random.h"
 #include "shell/screen_stack.h"
 #include "shell/video.h"
+#include "support/key_places.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ SDL_Event KeyEvent(Uint8 type, SDLKey key, uint16_t unicode) {
   event.type = type;
   event.key.type = type;
   event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.scancode = Uint8(key & 0xFF);
+  event.key.keysym.scancode = UsScancode(int(key));
   event.key.keysym.sym = key;
   event.key.keysym.mod = KMOD_NONE;
   // Characters come with key presses only while SDL translates them.

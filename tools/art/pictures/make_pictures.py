@@ -1,6 +1,7 @@
 """Draws every picture of Resource/. The tutorial pages come last because
 they show the finished figures, marks and markers."""
 
+import controls
 import figures
 import props
 import text
@@ -13,3 +14,4 @@ if __name__ == "__main__":
     props.make_all()
     text.make_all()
     tutorial.make_all()
+    controls.make_all()
