@@ -24,6 +24,10 @@
 #include "world/sea.h"
 #include "world/ship.h"
 #include "world/wood_fragments.h"
+#include "frontend/help_overlay.h"
+#include "frontend/volume_bar.h"
+#include "settings/settings.h"
+#include "shell/audio.h"
 #include "support/key_places.h"
 
 namespace {
@@ -92,6 +96,10 @@ void ResetGameModules() {
   killCounts[0] = 0;
   killCounts[1] = 0;
   ResetScreenStack();
+  ResetSettings();
+  SetMasterVolume(100);
+  helpShown = false;
+  volumeBarTime = 0.0;
 }
 
 EngineScreen& HeadlessGameScreen() {

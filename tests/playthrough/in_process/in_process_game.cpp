@@ -14,6 +14,7 @@
 #include "shell/random.h"
 #include "shell/screen_stack.h"
 #include "shell/video.h"
+#include "settings/settings.h"
 #include "support/key_places.h"
 
 namespace {
@@ -79,6 +80,7 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", dataHome.c_str(), 1);
   setenv("BRINEBASH_SCORE_SERVER", serverUrl.c_str(), 1);
 
   KeepGlDriverLoaded();
@@ -101,6 +103,7 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
     return;
   }
   SetupGlState();
+  LoadSettings();
   AddScreen(new EngineScreen());
   StartMainLoop();
   keptFrame = &frame;
