@@ -122,29 +122,26 @@ void HandleInputEvent(const SDL_Event& event) {
   }
 }
 
-bool KeyPressed(int key) {
-  for (const KeyRecord& k : keysPressed)
-    if (k.sym == key) return true;
+namespace {
+
+bool HasSymbol(const std::vector<KeyRecord>& keys, int sym) {
+  for (const KeyRecord& k : keys)
+    if (k.sym == sym) return true;
   return false;
 }
 
-bool KeyHeld(int key) {
-  for (const KeyRecord& k : keysHeld)
-    if (k.sym == key) return true;
-  return false;
-}
-
-bool PlacePressed(uint8_t scancode) {
-  for (const KeyRecord& k : keysPressed)
+bool HasScancode(const std::vector<KeyRecord>& keys, uint8_t scancode) {
+  for (const KeyRecord& k : keys)
     if (k.scancode == scancode) return true;
   return false;
 }
 
-bool PlaceHeld(uint8_t scancode) {
-  for (const KeyRecord& k : keysHeld)
-    if (k.scancode == scancode) return true;
-  return false;
-}
+}  // namespace
+
+bool KeyPressed(int key) { return HasSymbol(keysPressed, key); }
+bool KeyHeld(int key) { return HasSymbol(keysHeld, key); }
+bool PlacePressed(uint8_t scancode) { return HasScancode(keysPressed, scancode); }
+bool PlaceHeld(uint8_t scancode) { return HasScancode(keysHeld, scancode); }
 
 bool MouseButtonPressed(int button) {
   for (uint8_t b : mouseButtonsPressed)
