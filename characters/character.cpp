@@ -28,7 +28,7 @@ void Character::Update(double seconds) {
   DeckAndFallStep(seconds);
 }
 
-void Character::Move(float inputX, float inputY, double seconds) {
+void Character::Move(float inputX, float inputY, double seconds, float speedShare) {
   float s = float(seconds);
 
   // Stunned or airborne figures neither steer nor brake: they slide.
@@ -37,10 +37,11 @@ void Character::Move(float inputX, float inputY, double seconds) {
       vx += inputX * acceleration * s;
       vy += inputY * acceleration * s;
       float speed = std::sqrt(vx * vx + vy * vy);
-      if (speed > maxSpeed) {
+      float topSpeed = maxSpeed * speedShare;
+      if (speed > topSpeed) {
         Vec2 n = Unit({vx, vy});
-        vx = maxSpeed * n.x;
-        vy = maxSpeed * n.y;
+        vx = topSpeed * n.x;
+        vy = topSpeed * n.y;
       }
     } else {
       int32_t sx = Sign(vx), sy = Sign(vy);

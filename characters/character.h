@@ -29,7 +29,9 @@ class Character {
 
   // Steering or braking, then collisions, integration and the feet. The
   // input is a unit vector or (0, 0).
-  void Move(float inputX, float inputY, double seconds);
+  // speedShare: the share of maxSpeed the input asks for (an analogue stick
+  // tilted part way); 1 for keys and for every enemy.
+  void Move(float inputX, float inputY, double seconds, float speedShare = 1.0f);
   // Both feet at rest beside the body, across the facing.
   void ResetFeet();
   // Starts (or restarts) the shove animation unless stunned.

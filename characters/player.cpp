@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "shell/input.h"
-#include "shell/keys.h"
+#include "shell/controls.h"
 
 Player::Player(EngineScreen* owner) : Character(512.0f, 150.0f) {
   screen = owner;
@@ -27,24 +26,29 @@ Player::Player(EngineScreen* owner) : Character(512.0f, 150.0f) {
 
 void Player::Update(double seconds) {
   Vec2 input{0.0f, 0.0f};
+  float speedShare = 1.0f;
   if (!airborne) {
-    // Face the pointer: angle points from the aim to the figure.
-    if (stunTimer <= 0.0) angle = std::atan2(y - float(mouseY), x - float(mouseX));
+    PlayerControls controls = ReadPlayerControls();
+    // Face the aim: angle points from the aim to the figure. A resting
+    // right stick keeps the facing.
+    if (stunTimer <= 0.0) {
+      if (controls.aimAtPointer) {
+        angle = std::atan2(y - float(controls.pointerY), x - float(controls.pointerX));
+      } else if (controls.aimX != 0.0f || controls.aimY != 0.0f) {
+        angle = std::atan2(-controls.aimY, -controls.aimX);
+      }
+    }
 
-    float ix = 0.0f, iy = 0.0f;
-    if (KeyHeld(kKeyW)) iy = -1.0f;
-    if (KeyHeld(kKeyS)) iy += 1.0f;
-    if (KeyHeld(kKeyA)) ix = -1.0f;
-    if (KeyHeld(kKeyD)) ix += 1.0f;
-    input = Unit({ix, iy});
+    input = {controls.walkX, controls.walkY};
+    speedShare = controls.walkStrength;
 
-    // A click during a shove or while stunned is dropped, not queued.
-    if (MouseButtonPressed(kMouseLeft) && shoveState != 1 && stunTimer <= 0.0) {
+    // A shove asked for during a shove or while stunned is dropped, not queued.
+    if (controls.shove && shoveState != 1 && stunTimer <= 0.0) {
       shoveState = 1;
       frameTimer = 0.17;
       animFrame = 0;
     }
   }
-  Move(input.x, input.y, seconds);
+  Move(input.x, input.y, seconds, speedShare);
   Character::Update(seconds);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The player's figure: walks with W, A, S and D, faces the pointer and shoves
-// with the left mouse button.
+// The player's figure: walks with the keys under the left hand (W, A, S, D on
+// QWERTY), the arrows or the left stick, faces the pointer or the right stick
+// and shoves with the left mouse button or the gamepad.
 
 #include "characters/character.h"
 

@@ -10,6 +10,7 @@
 #include "render/digits.h"
 #include "render/sprite.h"
 #include "render/texture.h"
+#include "shell/controls.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 
@@ -91,11 +92,11 @@ void UpdateGameOver(double seconds) {
     AskRank();
   }
 
-  if (KeyPressed(kKeyEscape)) {
+  if (KeyPressed(kKeyEscape) || MenuBackPressed()) {
     gameScreen->state = TitleMenu;
     EnterTitleMenu();
   }
-  if (KeyPressed(kKeyReturn) || KeyPressed(kKeySpace)) {
+  if (MenuChoosePressed()) {
     gameScreen->RestartGame();
     return;
   }

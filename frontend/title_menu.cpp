@@ -13,6 +13,7 @@
 #include "render/text.h"
 #include "render/texture.h"
 #include "shell/audio.h"
+#include "shell/controls.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
@@ -75,11 +76,11 @@ void ChooseItem() {
 }
 
 void UpdateMainPage(float t) {
-  if ((KeyPressed(kKeyUp) || KeyPressed(kKeyW)) && menuIndex > 0) {
+  if (MenuUpPressed() && menuIndex > 0) {
     menuIndex -= 1;
     selectorTargetY = ItemY(menuIndex);
   }
-  if ((KeyPressed(kKeyDown) || KeyPressed(kKeyS)) && menuIndex < 3) {
+  if (MenuDownPressed() && menuIndex < 3) {
     menuIndex += 1;
     selectorTargetY = ItemY(menuIndex);
   }
@@ -88,12 +89,12 @@ void UpdateMainPage(float t) {
     selectorY += float(before) * kSelectorSpeed * t;
     if (Sign(selectorTargetY - selectorY) != before) selectorY = selectorTargetY;
   }
-  if (KeyPressed(kKeyReturn) || KeyPressed(kKeySpace)) ChooseItem();
+  if (MenuChoosePressed()) ChooseItem();
   if (KeyPressed(kKeyEscape)) QuitGame();
 }
 
 void UpdateStatsPage() {
-  if (KeyPressed(kKeyEscape)) menuPage = 0;
+  if (KeyPressed(kKeyEscape) || MenuBackPressed()) menuPage = 0;
   if (KeyPressed(kKeyZ)) BeginNameEntry();
   if (!rankPending.load(std::memory_order_acquire) && statsRankText == nullptr)
     statsRankText = RenderRankText();

@@ -5,6 +5,7 @@
 #include "game/engine_screen.h"
 #include "render/sprite.h"
 #include "render/texture.h"
+#include "shell/controls.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 
@@ -23,8 +24,7 @@ bool TurnTutorialPage() {
   GameState state = gameScreen->state;
   bool pageShown = tutorialPage < kTutorialPageCount &&
                    (state == Playing || state == Paused || state == GameOver);
-  if (pageShown && (KeyPressed(kKeySpace) || KeyPressed(kKeyReturn) ||
-                    MouseButtonPressed(kMouseLeft)))
+  if (pageShown && (MenuChoosePressed() || MouseButtonPressed(kMouseLeft)))
     tutorialPage += 1;
   return tutorialPage >= kTutorialPageCount;
 }

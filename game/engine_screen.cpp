@@ -8,9 +8,11 @@
 #include "characters/player.h"
 #include "characters/shove_marks.h"
 #include "frontend/game_over.h"
+#include "frontend/help_overlay.h"
 #include "frontend/pause_overlay.h"
 #include "frontend/title_menu.h"
 #include "frontend/tutorial.h"
+#include "frontend/volume_bar.h"
 #include "game/death_circle.h"
 #include "game/name_entry.h"
 #include "game/screen_shake.h"
@@ -20,7 +22,10 @@
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "settings/sound_keys.h"
 #include "shell/audio.h"
+#include "shell/controls.h"
+#include "shell/gamepad_input.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "world/cannons.h"
@@ -68,6 +73,8 @@ void EngineScreen::LoadContent() {
   LoadTitleMenuContent();
   LoadDeathCircle();
   LoadGameOverContent();
+  LoadVolumeBar();
+  LoadHelpOverlay();
 
   state = TitleMenu;
   EnterTitleMenu();
@@ -86,16 +93,21 @@ void EngineScreen::Update(double seconds) {
   // walls. Ordinary frames are far shorter than this bound.
   seconds = std::min(seconds, kLongestStep);
 
+  // Typed names may hold M, - and +; the overlay takes the keys while it is up.
+  if (state != NameEntry && UpdateHelpOverlay()) ForgetFramePresses();
+  if (state != NameEntry) UpdateSoundKeys();
+  UpdateVolumeBar(seconds);
+
   bool resumedThisUpdate = false;
   switch (state) {
     case Playing:
       break;
     case Paused:
-      if (KeyPressed(kKeyReturn)) {
+      if (KeyPressed(kKeyReturn) || MenuBackPressed()) {
         state = TitleMenu;
         EnterTitleMenu();
       }
-      if (KeyPressed(kKeyEscape) && !player->fallen) {
+      if (PausePressed() && !player->fallen) {
         state = Playing;
         resumedThisUpdate = true;
       }
@@ -131,7 +143,9 @@ void EngineScreen::Update(double seconds) {
 
   if (DeathCircleAtRest() && state == Playing) {
     player->Update(seconds);
-    if (!resumedThisUpdate && KeyPressed(kKeyEscape)) state = Paused;
+    // An unplugged gamepad pauses, as a player who walks away would want.
+    if (!resumedThisUpdate && (PausePressed() || gamepad.lostThisFrame || helpShown))
+      state = Paused;
     if (player->fallen) {
       state = GameOver;
       SaveProfile();
@@ -145,7 +159,7 @@ void EngineScreen::Update(double seconds) {
 void EngineScreen::HandleEvent(SDL_Event&) {}
 
 void EngineScreen::Draw() {
-  SetViewProjection(cameraX, cameraY);
+  SetViewProjection(ShakenViewX(), ShakenViewY());
   if (InGame(state)) {
     // The deck's planks are opaque a few pixels inside its edges; the sea
     // beneath them is never seen.
@@ -170,6 +184,11 @@ void EngineScreen::Draw() {
   if (state == GameOver && DeathCircleAtRest()) DrawGameOver();
   if (state == TitleMenu) DrawTitleMenu();
   if (state == NameEntry) DrawNameEntry();
+
+  // The help and the volume bar stand still while the view shakes.
+  SetViewProjection(0.0f, 0.0f);
+  DrawHelpOverlay();
+  DrawVolumeBar();
 }
 
 void EngineScreen::UnloadContent() {}

@@ -12,6 +12,10 @@ float shakeTargetX = 0.0f;
 float shakeTargetY = 0.0f;
 float cameraX = 0.0f;
 float cameraY = 0.0f;
+float shakeViewScale = 1.0f;
+
+float ShakenViewX() { return cameraX * shakeViewScale; }
+float ShakenViewY() { return cameraY * shakeViewScale; }
 
 void ResetShake() {
   shakeMagnitude = 0.0f;
@@ -20,6 +24,7 @@ void ResetShake() {
   shakeTargetY = 0.0f;
   cameraX = 0.0f;
   cameraY = 0.0f;
+  shakeViewScale = 1.0f;
 }
 
 void ShakeScreen(float magnitude, float decay) {

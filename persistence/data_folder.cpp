@@ -17,6 +17,8 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+}  // namespace
+
 // HOME first, as every desktop program does; the password database when it
 // is unset, so a stripped environment still finds the player's files.
 std::string HomeFolder() {
@@ -33,22 +35,25 @@ std::string HomeFolder() {
   return found->pw_dir;
 }
 
-}  // namespace
-
-std::string DataFolderFor(const char* xdgDataHome, const char* home) {
+std::string XdgFolderFor(const char* xdgValue, const char* home, const char* underHome,
+                         const char* gameFolder) {
   std::string base;
-  if (IsAbsolute(xdgDataHome)) {
-    base = xdgDataHome;
+  if (IsAbsolute(xdgValue)) {
+    base = xdgValue;
   } else if (IsAbsolute(home)) {
     base = home;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    base += "/.local/share";
+    base += underHome;
   } else {
     return "";
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   if (base == "/") base.clear();
-  return base + "/Brinebash";
+  return base + "/" + gameFolder;
+}
+
+std::string DataFolderFor(const char* xdgDataHome, const char* home) {
+  return XdgFolderFor(xdgDataHome, home, "/.local/share", "Brinebash");
 }
 
 std::string DataFolder() {

@@ -4,6 +4,16 @@
 
 #include <string>
 
+// The player's home folder: HOME, or the password database when it is unset;
+// empty when neither knows it.
+std::string HomeFolder();
+
+// A per-user folder after the XDG rules: the absolute xdgValue, or the home
+// folder followed by underHome (e.g. "/.config"), with gameFolder appended.
+// Empty when neither gives a place.
+std::string XdgFolderFor(const char* xdgValue, const char* home, const char* underHome,
+                         const char* gameFolder);
+
 // The folder for the given XDG_DATA_HOME and home values (either may be
 // absent). Relative values are ignored, as the XDG rules ask. Empty when
 // neither gives a place.

@@ -7,7 +7,10 @@
 
 namespace {
 int musicVolume = 128;
-}
+int masterVolume = 100;
+
+int Scaled(int volume) { return volume * masterVolume / 100; }
+}  // namespace
 
 bool AudioOpen() {
   int frequency = 0, channels = 0;
@@ -46,7 +49,20 @@ void PlayMusicLooping(Music* music) {
 
 void SetMusicVolume(int volume) {
   musicVolume = volume;
-  if (AudioOpen()) Mix_VolumeMusic(volume);
+  if (AudioOpen()) Mix_VolumeMusic(MixerMusicVolume());
 }
 
 int CurrentMusicVolume() { return musicVolume; }
+
+void SetMasterVolume(int percent) {
+  masterVolume = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+  if (!AudioOpen()) return;
+  Mix_VolumeMusic(MixerMusicVolume());
+  Mix_Volume(-1, MixerChannelVolume());
+}
+
+int MasterVolume() { return masterVolume; }
+
+int MixerMusicVolume() { return Scaled(musicVolume); }
+
+int MixerChannelVolume() { return Scaled(MIX_MAX_VOLUME); }

@@ -29,3 +29,12 @@ void SetMusicVolume(int volume);
 int CurrentMusicVolume();
 
 bool AudioOpen();
+
+// The player's master volume in percent (0 when muted). The game's own music
+// and sound volumes play scaled by it, so their ratios hold at any level.
+void SetMasterVolume(int percent);
+int MasterVolume();
+// What the mixer is given: the music's volume, and every channel's volume
+// (which SDL_mixer multiplies with each sound's own).
+int MixerMusicVolume();
+int MixerChannelVolume();

@@ -3,6 +3,8 @@
 #include <set>
 #include <string_view>
 
+#include "settings/settings_help.h"
+
 #ifndef BRINEBASH_VERSION
 #define BRINEBASH_VERSION "unknown"
 #endif
@@ -85,9 +87,13 @@ std::string GameUsageText() {
   }
   text +=
       "\n"
-      "Keys: W, A, S, D walk; the mouse aims; the left button shoves; Escape pauses;\n"
-      "F11 switches between window and full screen.\n"
-      "See brinebash(6) for the files and environment variables it uses.\n";
+      "Keys: W, A, S, D (by their place on any layout) or the arrows walk; the mouse\n"
+      "aims; the left button shoves; Escape pauses; M mutes; - and + set the volume;\n"
+      "F1 shows the keys and the gamepad buttons; F11 switches between window and\n"
+      "full screen.\n"
+      "\n";
+  text += SettingsHelpText();
+  text += "\nSee brinebash(6) for the files and environment variables it uses.\n";
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/gamepad_input.h"
 #include "shell/keys.h"
 
 std::vector<KeyRecord> keysPressed;
@@ -19,9 +20,14 @@ int32_t textInputLimit = -1;
 bool textInputChanged = false;
 
 void BeginInputFrame() {
+  ForgetFramePresses();
+  textInputChanged = false;
+}
+
+void ForgetFramePresses() {
   keysPressed.clear();
   mouseButtonsPressed.clear();
-  textInputChanged = false;
+  BeginGamepadFrame();
 }
 
 namespace {
@@ -72,6 +78,7 @@ void InputKeyUp(uint8_t scancode) {
 void InputMouseMotion(int32_t x, int32_t y) {
   mouseX = x;
   mouseY = y;
+  InputPointerAims();
 }
 
 void InputMouseButtonDown(uint8_t button) { mouseButtonsPressed.push_back(button); }
@@ -96,22 +103,45 @@ void HandleInputEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
       InputMouseButtonDown(event.button.button);
       break;
+    case SDL_JOYAXISMOTION:
+      InputPadAxis(event.jaxis.axis, event.jaxis.value);
+      break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+      InputPadButton(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
+      break;
+    case SDL_JOYHATMOTION:
+      if (event.jhat.hat == 0) InputPadHat(event.jhat.value);
+      break;
+    case SDL_USEREVENT:
+      if (event.user.code == kPadConnectedEvent) InputPadConnected();
+      if (event.user.code == kPadLostEvent) InputPadLost();
+      break;
     default:
       break;
   }
 }
 
-bool KeyPressed(int key) {
-  for (const KeyRecord& k : keysPressed)
-    if (k.sym == key) return true;
+namespace {
+
+bool HasSymbol(const std::vector<KeyRecord>& keys, int sym) {
+  for (const KeyRecord& k : keys)
+    if (k.sym == sym) return true;
   return false;
 }
 
-bool KeyHeld(int key) {
-  for (const KeyRecord& k : keysHeld)
-    if (k.sym == key) return true;
+bool HasScancode(const std::vector<KeyRecord>& keys, uint8_t scancode) {
+  for (const KeyRecord& k : keys)
+    if (k.scancode == scancode) return true;
   return false;
 }
+
+}  // namespace
+
+bool KeyPressed(int key) { return HasSymbol(keysPressed, key); }
+bool KeyHeld(int key) { return HasSymbol(keysHeld, key); }
+bool PlacePressed(uint8_t scancode) { return HasScancode(keysPressed, scancode); }
+bool PlaceHeld(uint8_t scancode) { return HasScancode(keysHeld, scancode); }
 
 bool MouseButtonPressed(int button) {
   for (uint8_t b : mouseButtonsPressed)
@@ -149,4 +179,5 @@ void ResetInputState() {
   textInputLength = 1;
   textInputLimit = -1;
   textInputChanged = false;
+  ResetGamepadState();
 }

@@ -28,6 +28,9 @@ extern int32_t textInputLimit;
 extern bool textInputChanged;
 
 void BeginInputFrame();
+// Forgets this frame's key, button and gamepad presses (what is held stays),
+// for an overlay that takes the frame's input.
+void ForgetFramePresses();
 void HandleInputEvent(const SDL_Event& event);
 
 // The same recording without an SDL event, for the shell and for tests.
@@ -38,11 +41,19 @@ void InputMouseButtonDown(uint8_t button);
 
 bool KeyPressed(int key);
 bool KeyHeld(int key);
+// The same by the key's place on the keyboard (its scan code), whatever the
+// layout names it.
+bool PlacePressed(uint8_t scancode);
+bool PlaceHeld(uint8_t scancode);
 bool MouseButtonPressed(int button);
 
 void BeginTextEntry();
 void EndTextEntry();
 void ResetText();
+
+// SDL user event codes that the gamepad watcher sends (shell/gamepad_device).
+constexpr int kPadConnectedEvent = 1;
+constexpr int kPadLostEvent = 2;
 
 // Puts the whole input state back to its start values.
 void ResetInputState();

@@ -15,9 +15,11 @@
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
+#include "settings/settings.h"
 #include "shell/asset_folder.h"
 #include "shell/check.h"
 #include "shell/command_line.h"
+#include "shell/gamepad_device.h"
 #include "shell/main_loop.h"
 #include "shell/random.h"
 #include "shell/screen_stack.h"
@@ -79,14 +81,20 @@ int main(int argc, char** argv) {
     FatalCheckFailed("Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) >= 0", "main", __LINE__);
   }
   SetupGlState();
+  LoadSettings();
+  StartGamepads();
 
   AddScreen(new EngineScreen());
   StartMainLoop();
 
   LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit};
-  while (running) RunLoopIteration(platform);
+  while (running) {
+    WatchGamepads();
+    RunLoopIteration(platform);
+  }
 
   ClearScreens();
+  StopGamepads();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_Quit();

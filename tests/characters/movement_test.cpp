@@ -6,6 +6,7 @@
 #include "characters/shove_marks.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "support/key_places.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(MovementTest, DiagonalTopSpeedEqualsStraightTopSpeed) {
     player_->x = 400.0f;
     player_->y = 300.0f;
     player_->vx = player_->vy = 0.0f;
-    auto hold = [](int sym) { InputKeyDown(KeyRecord{uint8_t(sym), sym, 0, 0}); };
+    auto hold = [](int sym) { InputKeyDown(UsKey(sym)); };
     if (c.w) hold(kKeyW);
     if (c.a) hold(kKeyA);
     if (c.s) hold(kKeyS);
@@ -57,7 +58,7 @@ TEST_F(MovementTest, DiagonalTopSpeedEqualsStraightTopSpeed) {
 }
 
 TEST_F(MovementTest, OppositeKeysCancel) {
-  auto hold = [](int sym) { InputKeyDown(KeyRecord{uint8_t(sym), sym, 0, 0}); };
+  auto hold = [](int sym) { InputKeyDown(UsKey(sym)); };
   hold(kKeyW);
   hold(kKeyS);
   hold(kKeyA);
@@ -171,7 +172,7 @@ TEST_F(MovementTest, FeetStepAheadOfAWalkingFigure) {
   ParkPlayer(300.0f, 300.0f);
   player_->angle = kHalfPi;  // faces up; feet to the sides
   player_->ResetFeet();
-  auto hold = [](int sym) { InputKeyDown(KeyRecord{uint8_t(sym), sym, 0, 0}); };
+  auto hold = [](int sym) { InputKeyDown(UsKey(sym)); };
   InputMouseMotion(300, 0);
   hold(kKeyW);
   float highestFoot = 1e9f;

@@ -5,6 +5,7 @@
 #include "character_test_base.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "support/key_places.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(PlayerTest, AirborneFigureIgnoresKeysMouseAndAim) {
   player_->airborne = true;
   player_->z = 10.0f;
   player_->angle = 0.5f;
-  InputKeyDown(KeyRecord{uint8_t(kKeyD), kKeyD, 0, 0});
+  InputKeyDown(UsKey(kKeyD));
   InputMouseMotion(100, 100);
   InputMouseButtonDown(kMouseLeft);
   player_->Update(kStep);

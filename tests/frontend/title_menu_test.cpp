@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <SDL/SDL.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -25,6 +28,9 @@
 #include "render/text.h"
 #include "render/texture.h"
 #include "shell/audio.h"
+#include "shell/gamepad_input.h"
+#include "shell/gamepad_layout.h"
+#include "shell/input.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
 #include "world/sea.h"
@@ -413,6 +419,33 @@ TEST_F(TitleMenuTest, TenDigitNumbersFitTheirColumns) {
   // Each count keeps its row's middle line.
   EXPECT_NEAR((counts[0].top + counts[0].bottom) / 2, 420.0f, 1.0f);
   EXPECT_NEAR((counts[1].top + counts[1].bottom) / 2, 480.0f, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The gamepad in the menu: the stick and the d-pad move one item a push, A
+// chooses, B goes back from the statistics page.
+TEST_F(TitleMenuTest, TheGamepadMovesChoosesAndGoesBack) {
+  auto padFrame = [this](const std::function<void()>& input) {
+    BeginInputFrame();
+    input();
+    screen->Update(kFrame);
+  };
+  padFrame([] { InputPadAxis(kPadAxisLeftY, 32767); });
+  EXPECT_EQ(menuIndex, 1);
+  padFrame([] { InputPadAxis(kPadAxisLeftY, 30000); });
+  EXPECT_EQ(menuIndex, 1) << "a held stick moves once";
+  padFrame([] { InputPadHat(SDL_HAT_DOWN); });
+  ASSERT_EQ(menuIndex, 2);
+  padFrame([] { InputPadButton(kPadButtonSouth, true); });
+  EXPECT_EQ(menuPage, 1);
+  padFrame([] { InputPadButton(kPadButtonEast, true); });
+  EXPECT_EQ(menuPage, 0);
+  // B on the main page does not quit, as Escape does.
+  padFrame([] { InputPadButton(kPadButtonEast, true); });
+  EXPECT_TRUE(running);
 }
 
 }  // namespace

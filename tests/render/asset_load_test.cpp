@@ -311,6 +311,24 @@ TEST(AssetArt, PicturesFitHowTheGameDrawsThem) {
   }
   // The two wake frames alternate in one place.
   EXPECT_EQ(PictureSize("Resource/wake1.png"), PictureSize("Resource/wake2.png"));
+
+  // The help is centred in the view and must fit it.
+  Size help = PictureSize("Resource/help.png");
+  EXPECT_LE(help.w, 1024u);
+  EXPECT_LE(help.h, 768u);
+  // The volume bar's panel, right edge at 1008, holds the speaker at (14, 10)
+  // and ten notches from (64, 18), 15 apart.
+  Size panel = PictureSize("Resource/volume/panel.png");
+  Size speaker = PictureSize("Resource/volume/speaker.png");
+  Size notch = PictureSize("Resource/volume/notch_on.png");
+  EXPECT_EQ(PictureSize("Resource/volume/speaker_muted.png"), speaker);
+  EXPECT_EQ(PictureSize("Resource/volume/notch_off.png"), notch);
+  EXPECT_LE(notch.w, 15u);
+  EXPECT_LE(14 + speaker.w, 64u);
+  EXPECT_LE(64 + 15 * 9 + notch.w, panel.w);
+  EXPECT_LE(10 + speaker.h, panel.h);
+  EXPECT_LE(18 + notch.h, panel.h);
+  EXPECT_LE(panel.w, 1008u);
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ TEST(CommandLineTest, UsageListsEveryOptionAndVersionNamesTheGame) {
   for (const char* option : {"--window", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
+  // The settings file's keys are listed too.
+  for (const char* key : {"volume =", "mute =", "shake ="}) {
+    EXPECT_NE(usage.find(key), std::string::npos) << key;
+  }
   EXPECT_EQ(GameVersionText().rfind("brinebash ", 0), 0u);
   EXPECT_EQ(GameVersionText().back(), '\n');
 }

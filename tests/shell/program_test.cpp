@@ -62,6 +62,7 @@ TEST(ProgramTest, StartsShowsItsWindowAndEndsCleanlyOnSigterm) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", data.c_str(), 1);
     setenv("BRINEBASH_SCORE_SERVER", "http://127.0.0.1:9", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("DISPLAY", displayName.c_str(), 1);

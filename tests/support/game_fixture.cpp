@@ -24,6 +24,11 @@
 #include "world/sea.h"
 #include "world/ship.h"
 #include "world/wood_fragments.h"
+#include "frontend/help_overlay.h"
+#include "frontend/volume_bar.h"
+#include "settings/settings.h"
+#include "shell/audio.h"
+#include "support/key_places.h"
 
 namespace {
 // Kept here as well as in gameScreen, so that a test that points gameScreen
@@ -91,6 +96,10 @@ void ResetGameModules() {
   killCounts[0] = 0;
   killCounts[1] = 0;
   ResetScreenStack();
+  ResetSettings();
+  SetMasterVolume(100);
+  helpShown = false;
+  volumeBarTime = 0.0;
 }
 
 EngineScreen& HeadlessGameScreen() {
@@ -145,8 +154,8 @@ void StepGame(EngineScreen& screen, const StepInput& input, double seconds) {
   BeginInputFrame();
   auto hold = [](int sym, bool down) {
     bool held = KeyHeld(sym);
-    if (down && !held) InputKeyDown(KeyRecord{uint8_t(sym), sym, 0, 0});
-    if (!down && held) InputKeyUp(uint8_t(sym));
+    if (down && !held) InputKeyDown(UsKey(sym));
+    if (!down && held) InputKeyUp(UsScancode(sym));
   };
   hold(kKeyW, input.w);
   hold(kKeyA, input.a);

@@ -14,6 +14,8 @@
 #include "shell/random.h"
 #include "shell/screen_stack.h"
 #include "shell/video.h"
+#include "settings/settings.h"
+#include "support/key_places.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ SDL_Event KeyEvent(Uint8 type, SDLKey key, uint16_t unicode) {
   event.type = type;
   event.key.type = type;
   event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.scancode = Uint8(key & 0xFF);
+  event.key.keysym.scancode = UsScancode(int(key));
   event.key.keysym.sym = key;
   event.key.keysym.mod = KMOD_NONE;
   // Characters come with key presses only while SDL translates them.
@@ -78,6 +80,7 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", dataHome.c_str(), 1);
   setenv("BRINEBASH_SCORE_SERVER", serverUrl.c_str(), 1);
 
   KeepGlDriverLoaded();
@@ -100,6 +103,7 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
     return;
   }
   SetupGlState();
+  LoadSettings();
   AddScreen(new EngineScreen());
   StartMainLoop();
   keptFrame = &frame;

@@ -136,6 +136,20 @@ def rounded_rect(ctx, x, y, w, h, r):
     ctx.close_path()
 
 
+def navy_panel(ctx, w, h, inset, radius, border=2.5):
+    """The game's overlay panel: shadowed, dark navy, edged in gold."""
+    sh = soft_shadow(lambda c: (rounded_rect(c, inset, inset, w - 2 * inset, h - 2 * inset, radius),
+                                c.fill()), w, h, 5, 0.6, dy=3)
+    ctx.set_source_surface(sh)
+    ctx.paint()
+    rounded_rect(ctx, inset, inset, w - 2 * inset, h - 2 * inset, radius)
+    ctx.set_source_rgba(*NAVY, 0.90)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*GOLD_LIGHT, 0.9)
+    ctx.set_line_width(border)
+    ctx.stroke()
+
+
 def ellipse(ctx, cx, cy, rx, ry):
     ctx.save()
     ctx.translate(cx, cy)

@@ -2,6 +2,7 @@
 pages come after the other pictures because they show the finished figures,
 marks and markers."""
 
+import controls
 import figures
 import icon
 import props
@@ -15,4 +16,5 @@ if __name__ == "__main__":
     props.make_all()
     text.make_all()
     tutorial.make_all()
+    controls.make_all()
     icon.make_all()

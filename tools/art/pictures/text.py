@@ -7,7 +7,7 @@ import cairo
 import numpy as np
 
 from common import (CREAM, GOLD_DARK, GOLD_LIGHT, INK, NAVY, caption,
-                    fancy_text, new, pixels, rgb, rng, rounded_rect, save,
+                    fancy_text, navy_panel, new, pixels, rgb, rng, rounded_rect, save,
                     set_font, soft_shadow, text_size, value_noise)
 
 LABEL_BOTTOM = (0.88, 0.77, 0.56)
@@ -120,15 +120,7 @@ def new_best_badge():
 def paused():
     w, h = 560, 184
     s, ctx = new(w, h)
-    sh = soft_shadow(lambda c: (rounded_rect(c, 10, 10, w - 20, h - 20, 18), c.fill()), w, h, 5, 0.6, dy=3)
-    ctx.set_source_surface(sh)
-    ctx.paint()
-    rounded_rect(ctx, 10, 10, w - 20, h - 20, 18)
-    ctx.set_source_rgba(*NAVY, 0.90)
-    ctx.fill_preserve()
-    ctx.set_source_rgba(*GOLD_LIGHT, 0.9)
-    ctx.set_line_width(2.5)
-    ctx.stroke()
+    navy_panel(ctx, w, h, 10, 18)
     fancy_text(s, "PAUSED", 72, w / 2, 98, GOLD_LIGHT, GOLD_DARK, outline=INK, outline_width=5,
                shadow=0.6, shadow_offset=4)
     fancy_text(s, "Escape: back to the deck     Return: title menu", 22, w / 2, 146,

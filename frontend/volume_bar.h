@@ -1,0 +1,27 @@
+#pragma once
+// A small bar in the top right corner that shows the master volume, or that
+// the sound is off, for a moment after either changes, then fades out.
+
+struct Texture;
+
+struct VolumeBarPictures {
+  Texture* panel = nullptr;
+  Texture* speaker = nullptr;
+  Texture* speakerMuted = nullptr;
+  Texture* notchOn = nullptr;
+  Texture* notchOff = nullptr;
+};
+extern VolumeBarPictures volumeBarPictures;
+
+// Seconds the bar has left on screen; it fades over the last half second.
+extern double volumeBarTime;
+constexpr double kVolumeBarShown = 1.5;
+constexpr double kVolumeBarFade = 0.5;
+
+void LoadVolumeBar();
+void ShowVolumeBar();
+void UpdateVolumeBar(double seconds);
+// Opacity now: 1 while shown, falling to 0 over the fade.
+float VolumeBarAlpha();
+// Drawn without the screen shake; needs a projection at rest.
+void DrawVolumeBar();
