@@ -1,8 +1,5 @@
 #include "settings/settings.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,19 +45,18 @@ std::string SettingsPath() {
 void LoadSettingsFrom(const std::string& path) {
   settings = Settings();
   settingsLines.clear();
-  struct stat info;
-  if (path.empty() || (stat(path.c_str(), &info) != 0 && errno == ENOENT)) return;
-  auto text = ReadFileStart(path, kLargestFile + 1);
-  if (!text) {
-    Complain(path, "cannot be read; using the defaults");
+  FileRead read = ReadRegularFile(path, kLargestFile + 1);
+  if (read.outcome == FileRead::Outcome::Missing) return;
+  if (read.outcome == FileRead::Outcome::Unreadable) {
+    Complain(path, read.reason + "; using the defaults");
     return;
   }
-  if (text->size() > kLargestFile) {
+  if (read.bytes.size() > kLargestFile) {
     Complain(path, "is larger than 64 KiB; using the defaults");
     return;
   }
   std::vector<std::string> problems;
-  settingsLines = ParseSettings(*text, settings, problems);
+  settingsLines = ParseSettings(read.bytes, settings, problems);
   for (const std::string& problem : problems) Complain(path, problem);
 }
 
