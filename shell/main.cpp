@@ -21,6 +21,10 @@ bool PollEvent(SDL_Event* event) { return SDL_PollEvent(event) != 0; }
 
 void SaveOnQuit() { SaveProfile(); }
 
+// SIGINT and SIGTERM become a quit event (SDL's own handlers); the sleep
+// carries on after them and the next iteration takes the quit.
+void Sleep(uint32_t ms) { SDL_Delay(ms); }
+
 // A failed check must not leave the display in the game's video mode.
 void QuitSdlOnFatal() { SDL_Quit(); }
 
@@ -41,7 +45,7 @@ int main(int, char**) {
   AddScreen(new EngineScreen());
   StartMainLoop();
 
-  LoopPlatform platform{PollEvent, ClearFrame, SwapFrame, SaveOnQuit};
+  LoopPlatform platform{PollEvent, ClearFrame, SwapFrame, SaveOnQuit, Sleep};
   while (running) RunLoopIteration(platform);
 
   ClearScreens();
