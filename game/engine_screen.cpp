@@ -1,6 +1,7 @@
 #include "game/engine_screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "characters/character.h"
 #include "characters/enemy.h"
@@ -88,16 +89,26 @@ void EngineScreen::LoadContent() {
 }
 
 void EngineScreen::Update(double seconds) {
-  // A stall (loading, a dragged window) must not arrive as one huge step:
-  // the roll's spring would overshoot and fast figures would pass through
-  // walls. Ordinary frames are far shorter than this bound.
-  seconds = std::min(seconds, kLongestStep);
-
-  // Typed names may hold M, - and +; the overlay takes the keys while it is up.
+  seconds = std::min(seconds, kLongestStall);
+  // Once a frame, before the game's own steps. Typed names may hold M, - and
+  // +; the overlay takes the keys while it is up.
   if (state != NameEntry && UpdateHelpOverlay()) ForgetFramePresses();
   if (state != NameEntry) UpdateSoundKeys();
   UpdateVolumeBar(seconds);
 
+  // The tiny allowance keeps a step of exactly n bounds from rounding up to
+  // n + 1 sub-steps.
+  int subSteps = std::max(1, int(std::ceil(seconds / kLongestSubStep - 1e-9)));
+  double subStep = seconds / subSteps;
+  for (int i = 0; i < subSteps; ++i) {
+    // A press belongs to the first sub-step only, so one click is one shove
+    // however slow the machine; held keys and the mouse hold throughout.
+    if (i > 0) BeginInputFrame();
+    Step(subStep);
+  }
+}
+
+void EngineScreen::Step(double seconds) {
   bool resumedThisUpdate = false;
   switch (state) {
     case Playing:

@@ -33,10 +33,18 @@ class EngineScreen : public InvGameScreen {
   // Puts the deck back for a new game and enters Playing.
   void RestartGame();
 
-  // The longest time step one update takes; a longer one (after a stall) is
-  // cut to this. Short enough that a shoved figure cannot cross a wall's
-  // band in one step; far longer than an ordinary frame.
-  static constexpr double kLongestStep = 0.04;
+  // An update that covers more time than this runs the game in equal
+  // sub-steps of at most this, so the world keeps wall-clock time at any
+  // frame rate. 17 ms is the longest step the loop gives at 60 frames a
+  // second (16 ms frames read off a millisecond clock), so such frames stay
+  // whole and step exactly as always, and no sub-step moves anything further
+  // than one 60 fps frame does: a shoved figure at most 6 px, well inside a
+  // wall's band of one radius, and the roll's spring far below its own
+  // sub-step bound.
+  static constexpr double kLongestSubStep = 0.017;
+  // A stall longer than this (a dragged window, a stopped process) is cut to
+  // it, so the game never races to catch up.
+  static constexpr double kLongestStall = 0.25;
 
   Player* player = nullptr;
   Ship* ship = nullptr;
@@ -48,6 +56,10 @@ class EngineScreen : public InvGameScreen {
   Texture* promptTexture = nullptr;
   Music* music = nullptr;
   GameState state = TitleMenu;
+
+ private:
+  // One step of the game, with a step no longer than kLongestSubStep.
+  void Step(double seconds);
 };
 
 extern EngineScreen* gameScreen;

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/backend.h"
@@ -12,6 +13,7 @@ float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float viewLeft = 0.0f;
 bool clipOn = false;
 float clipLeft = 0.0f, clipRight = 0.0f;
+bool plainDrawing = false;
 
 void ConsumeOneShots(Texture* texture) {
   texture->scale = 1.0f;
@@ -50,8 +52,79 @@ void Record(DrawKind kind, const Texture* texture, DrawRecord& record) {
   RecordDraw(record);
 }
 
+// The pieces a picture is drawn in, as cuts in texture coordinates. A big
+// picture is drawn only over its columns that show anything (one texel
+// wider each side, as far as linear filtering reaches), and, under an opaque
+// colour, its opaque columns less one texel all round go without blending:
+// the software renderer then skips the blend and whatever lies beneath. The
+// pieces share their corners exactly, so together they cover the same pixels
+// as the whole picture.
+struct Pieces {
+  int columnCuts = 0, rowCuts = 0;
+  float u[4] = {}, t[4] = {};
+  bool opaqueMiddle = false;  // the middle piece (column 1, row 1) needs no blending
+};
+
+Pieces PlanPieces(const Texture* texture) {
+  Pieces p;
+  const ColumnSpans& spans = texture->spans;
+  if (plainDrawing || texture->width < kSpannedPictureWidth || texture->height == 0) {
+    p.u[0] = p.t[0] = 0.0f;
+    p.u[1] = p.t[1] = 1.0f;
+    p.columnCuts = p.rowCuts = 2;
+    return p;
+  }
+  if (spans.visibleLeft > spans.visibleRight) return p;  // nothing shows
+  float w = float(texture->width), h = float(texture->height);
+  uint32_t first = spans.visibleLeft > 0 ? spans.visibleLeft - 1 : 0;
+  uint32_t end = std::min(texture->width, spans.visibleRight + 2);
+  p.u[p.columnCuts++] = float(first) / w;
+  p.opaqueMiddle = colour[3] == 1.0f && texture->height > 2 &&
+                   spans.opaqueLeft + 1 < spans.opaqueRight && spans.opaqueRight < texture->width;
+  if (p.opaqueMiddle) {
+    p.u[p.columnCuts++] = float(spans.opaqueLeft + 1) / w;
+    p.u[p.columnCuts++] = float(spans.opaqueRight) / w;
+  }
+  p.u[p.columnCuts++] = float(end) / w;
+  p.t[p.rowCuts++] = 0.0f;
+  if (p.opaqueMiddle) {
+    p.t[p.rowCuts++] = 1.0f / h;
+    p.t[p.rowCuts++] = (h - 1.0f) / h;
+  }
+  p.t[p.rowCuts++] = 1.0f;
+  return p;
+}
+
+// Emits the pieces as GL quads, the blended ones first; vertex(u, t) places a
+// point of the picture.
+template <typename Vertex>
+void GlPieces(const Pieces& p, Vertex vertex) {
+  auto piece = [&](int i, int j) {
+    const int corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+    for (const auto& c : corners) {
+      glTexCoord2f(p.u[c[0]], p.t[c[1]]);
+      vertex(p.u[c[0]], p.t[c[1]]);
+    }
+  };
+  glBegin(GL_QUADS);
+  for (int i = 0; i + 1 < p.columnCuts; ++i)
+    for (int j = 0; j + 1 < p.rowCuts; ++j)
+      if (!(p.opaqueMiddle && i == 1 && j == 1)) piece(i, j);
+  glEnd();
+  if (!p.opaqueMiddle) return;
+  glDisable(GL_BLEND);
+  glBegin(GL_QUADS);
+  piece(1, 1);
+  glEnd();
+  glEnable(GL_BLEND);
+}
+
+// Exact at both ends, so a cut at 0 or 1 lands on the corner itself.
+float Mix(float a, float b, float f) { return (1.0f - f) * a + f * b; }
+
 void GlPlaced(const Texture* texture, float x, float y, float ox, float oy, float angle, float w,
               float h) {
+  Pieces pieces = PlanPieces(texture);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
@@ -60,16 +133,7 @@ void GlPlaced(const Texture* texture, float x, float y, float ox, float oy, floa
   glTranslatef(x, y, 1.0f);
   glRotatef(angle, 0.0f, 0.0f, -1.0f);
   glTranslatef(-ox, -oy, 0.0f);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex3f(0, 0, 0);
-  glTexCoord2f(1, 0);
-  glVertex3f(w, 0, 0);
-  glTexCoord2f(1, 1);
-  glVertex3f(w, h, 0);
-  glTexCoord2f(0, 1);
-  glVertex3f(0, h, 0);
-  glEnd();
+  GlPieces(pieces, [w, h](float u, float t) { glVertex3f(u * w, t * h, 0); });
   glPopMatrix();
   glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -112,21 +176,15 @@ void DrawQuad(Texture* texture, float x1, float y1, float x2, float y2, float x3
     Record(DrawKind::Quad, texture, record);
   }
   if (CurrentRenderBackend() == RenderBackend::OpenGL) {
+    Pieces pieces = PlanPieces(texture);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
     glBindTexture(GL_TEXTURE_2D, texture->glName);
     glScalef(texture->flipX ? -1.0f : 1.0f, texture->flipY ? -1.0f : 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex3f(x1, y1, 1);
-    glTexCoord2f(1, 0);
-    glVertex3f(x2, y2, 1);
-    glTexCoord2f(1, 1);
-    glVertex3f(x3, y3, 1);
-    glTexCoord2f(0, 1);
-    glVertex3f(x4, y4, 1);
-    glEnd();
+    GlPieces(pieces, [&](float u, float t) {
+      glVertex3f(Mix(Mix(x1, x2, u), Mix(x4, x3, u), t), Mix(Mix(y1, y2, u), Mix(y4, y3, u), t), 1);
+    });
     glPopMatrix();
     glBindTexture(GL_TEXTURE_2D, 0);
   }
@@ -165,3 +223,5 @@ void ClearDrawClip() {
   clipOn = false;
   if (CurrentRenderBackend() == RenderBackend::OpenGL) glDisable(GL_SCISSOR_TEST);
 }
+
+void SetPlainDrawing(bool plain) { plainDrawing = plain; }

@@ -24,3 +24,8 @@ void SetViewProjection(float left, float top);
 // most of its work.
 void SetDrawClip(float left, float right);
 void ClearDrawClip();
+
+// Draws every picture whole and blended, without the savings on big
+// pictures' empty margins and opaque middles; lets tests check that the
+// savings change no pixel.
+void SetPlainDrawing(bool plain);

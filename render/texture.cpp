@@ -112,6 +112,10 @@ void UploadPixels(Texture* texture, uint32_t width, uint32_t height, const void*
   }
   texture->width = width;
   texture->height = height;
+  texture->spans = width >= kSpannedPictureWidth
+                       ? MeasureColumnSpans(static_cast<const uint8_t*>(pixels), width, height,
+                                            format == kPixelsRGBA)
+                       : ColumnSpans{};
   if (CurrentRenderBackend() == RenderBackend::OpenGL) glBindTexture(GL_TEXTURE_2D, 0);
 }
 

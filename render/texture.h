@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "render/picture_spans.h"
+
 struct SDL_Surface;
 
 struct Texture {
@@ -17,6 +19,7 @@ struct Texture {
   uint32_t glName = 0;  // 0: no GL texture object yet
   uint32_t width = 0;
   uint32_t height = 0;
+  ColumnSpans spans;  // measured on upload for pictures at least kSpannedPictureWidth wide
 };
 
 struct DigitSet {

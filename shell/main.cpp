@@ -31,6 +31,10 @@ namespace {
 
 void SaveOnQuit() { SaveProfile(); }
 
+// SIGINT and SIGTERM become a quit event (SDL's own handlers); the sleep
+// carries on after them and the next iteration takes the quit.
+void Sleep(uint32_t ms) { SDL_Delay(ms); }
+
 // A failed check must not leave the display in the game's video mode.
 void QuitSdlOnFatal() { SDL_Quit(); }
 
@@ -87,7 +91,7 @@ int main(int argc, char** argv) {
   AddScreen(new EngineScreen());
   StartMainLoop();
 
-  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit};
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, Sleep};
   while (running) {
     WatchGamepads();
     RunLoopIteration(platform);

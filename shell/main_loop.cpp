@@ -44,9 +44,18 @@ void RunLoopIteration(const LoopPlatform& platform) {
   if (!inactive) UpdateScreens(double(uint32_t(now - lastUpdateTime)) / 1000.0);
   lastUpdateTime = now;
 
-  if (ClockMs() - lastDrawTime < kFrameIntervalMs) return;
-  lastDrawTime = ClockMs();
-  if (platform.clearFrame) platform.clearFrame();
-  DrawScreens();
-  if (platform.swapFrame) platform.swapFrame();
+  if (ClockMs() - lastDrawTime >= kFrameIntervalMs) {
+    lastDrawTime = ClockMs();
+    if (platform.clearFrame) platform.clearFrame();
+    DrawScreens();
+    if (platform.swapFrame) platform.swapFrame();
+  }
+
+  // Nothing is due before the next frame: sleep rather than spin. A quit
+  // ends the loop at once; a frame already late, or due within a
+  // millisecond, is not slept for.
+  if (!running || !platform.sleepMs) return;
+  uint32_t sinceDraw = ClockMs() - lastDrawTime;
+  if (sinceDraw < kFrameIntervalMs && kFrameIntervalMs - sinceDraw > 1)
+    platform.sleepMs(kFrameIntervalMs - sinceDraw);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The main loop: one iteration reads every pending event, updates the
-// screens with the wall-clock time step and draws at most every 16 ms.
+// screens with the wall-clock time step, draws at most every 16 ms and then
+// sleeps until the next frame is due, so an idle game leaves the processor
+// alone.
 
 #include <cstdint>
 
@@ -17,6 +19,7 @@ struct LoopPlatform {
   void (*clearFrame)();
   void (*swapFrame)();
   void (*onQuit)();  // saves what must survive the quit
+  void (*sleepMs)(uint32_t ms);  // nullptr: never sleep (a fake clock)
 };
 
 // Puts the loop's values back to their start: running, active, last update

@@ -7,18 +7,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "characters/character.h"
 #include "characters/enemy.h"
 #include "characters/enemy_list.h"
 #include "characters/player.h"
 #include "characters/shove_marks.h"
+#include "frontend/title_menu.h"
 #include "game/death_circle.h"
 #include "game/screen_shake.h"
 #include "render/backend.h"
 #include "render/texture.h"
 #include "shell/audio.h"
 #include "shell/input.h"
+#include "shell/keys.h"
 #include "support/game_fixture.h"
 #include "world/cannons.h"
 #include "world/sea.h"
@@ -199,22 +202,101 @@ TEST_F(EngineScreenTest, AfterTheFallBoardersMoveOnButNothingCounts) {
   EXPECT_EQ(player_->x, px);
 }
 
-TEST_F(EngineScreenTest, StallIsCutToOneBoundedStep) {
+TEST_F(EngineScreenTest, StallIsCutToAQuarterSecondInSubSteps) {
   OpenCircle();
   Ship& ship = *screen_->ship;
   ship.roll = 18.0f;
   ship.rollSpeed = 0.0f;
   // A shoved pirate just clear of the left obstacle's left side, sliding
-  // into it: a fifth of a second would carry it through the wall.
+  // into it: a fifth of a second in one piece would carry it through the wall.
   Enemy* enemy = PlaceEnemy(0, 303.0f, 470.0f);
   enemy->stunTimer = 0.733;
   enemy->vx = 300.0f / 0.9f;
-  double timer = waveTimer;
+  waveTimer = 5.0;
   StepGame(*screen_, {}, 5.0);
-  EXPECT_NEAR(waveTimer, timer - EngineScreen::kLongestStep, 1e-12);
+  EXPECT_NEAR(waveTimer, 5.0 - EngineScreen::kLongestStall, 1e-9);
   EXPECT_LT(std::fabs(ship.roll), 19.0f);
   EXPECT_FALSE(player_->airborne);
   EXPECT_EQ(enemy->x, 304.0f);  // stopped at the wall, not through it
+}
+
+// What happened when in a game left to itself, stepped as the main loop steps
+// it at the given frame rate from its millisecond clock.
+struct GameTimes {
+  std::vector<uint32_t> shots;     // ms at which a cannon fired
+  std::vector<uint32_t> boarders;  // ms at which the number aboard rose
+  std::vector<double> waveTimers;  // the wave timer at every whole second
+};
+
+GameTimes PlayAtFrameRate(EngineScreen& screen, uint32_t fps, uint32_t seconds) {
+  GameTimes times;
+  OpenDeathCircleNow();
+  uint32_t lastMs = 0;
+  for (uint32_t frame = 1; frame <= fps * seconds; ++frame) {
+    uint32_t ms = frame * 1000 / fps;
+    int shotsBefore = screen.cannons->fireSound->plays;
+    size_t aboardBefore = enemies.size();
+    StepGame(screen, {}, double(ms - lastMs) / 1000.0);
+    lastMs = ms;
+    if (screen.cannons->fireSound->plays > shotsBefore) times.shots.push_back(ms);
+    if (enemies.size() > aboardBefore) times.boarders.push_back(ms);
+    if (ms % 1000 == 0) times.waveTimers.push_back(waveTimer);
+  }
+  return times;
+}
+
+TEST_F(EngineScreenTest, TwelveFramesASecondKeepTheGameOnTime) {
+  // The first boarder comes at 2.3 s and the first shot 8 to 12 s in.
+  GameTimes full = PlayAtFrameRate(*screen_, 60, 15);
+  ResetGameModules();
+  screen_ = &StartHeadlessGame();
+  GameTimes slow = PlayAtFrameRate(*screen_, 12, 15);
+
+  constexpr uint32_t kSlowFrameMs = 84;
+  ASSERT_GE(full.shots.size(), 1u);
+  ASSERT_EQ(slow.shots.size(), full.shots.size());
+  for (size_t i = 0; i < full.shots.size(); ++i)
+    EXPECT_NEAR(slow.shots[i], full.shots[i], kSlowFrameMs) << "shot " << i;
+  ASSERT_GE(full.boarders.size(), 1u);
+  ASSERT_EQ(slow.boarders.size(), full.boarders.size());
+  for (size_t i = 0; i < full.boarders.size(); ++i)
+    EXPECT_NEAR(slow.boarders[i], full.boarders[i], kSlowFrameMs) << "boarder " << i;
+  ASSERT_EQ(slow.waveTimers.size(), full.waveTimers.size());
+  for (size_t i = 0; i < full.waveTimers.size(); ++i)
+    EXPECT_NEAR(slow.waveTimers[i], full.waveTimers[i], kSlowFrameMs / 1000.0) << "second " << i;
+}
+
+TEST_F(EngineScreenTest, APressCountsOnceInASlowFrame) {
+  constexpr double kSlowFrame = 0.084;  // 12 frames a second: five sub-steps
+  OpenCircle();
+  // One click: one shove, whose mark appears once.
+  StepInput click;
+  click.click = true;
+  StepGame(*screen_, click, kSlowFrame);
+  int marksAdded = 0;
+  for (int i = 0; i < 24; ++i) {
+    size_t before = shoveMarks.size();
+    StepGame(*screen_, {}, kSlowFrame);
+    if (shoveMarks.size() > before) ++marksAdded;
+  }
+  EXPECT_EQ(marksAdded, 1);
+
+  // Escape pauses, and the next Escape resumes.
+  StepGame(*screen_, Escape(), kSlowFrame);
+  EXPECT_EQ(screen_->state, Paused);
+  StepGame(*screen_, {}, kSlowFrame);
+  EXPECT_EQ(screen_->state, Paused);
+  StepGame(*screen_, Escape(), 0.1);  // ten frames a second: six sub-steps
+  EXPECT_EQ(screen_->state, Playing);
+
+  // One press of Down in the title menu moves one item.
+  screen_->state = TitleMenu;
+  EnterTitleMenu();
+  BeginInputFrame();
+  InputKeyDown(KeyRecord{uint8_t(kKeyDown), kKeyDown, 0, 0});
+  InputKeyUp(uint8_t(kKeyDown));
+  screen_->Update(kSlowFrame);
+  EXPECT_EQ(menuIndex, 1);
 }
 
 TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {

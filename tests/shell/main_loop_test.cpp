@@ -23,10 +23,16 @@ bool PollFake(SDL_Event* e) {
   return true;
 }
 int clears = 0, swaps = 0, quits = 0;
+uint32_t drawCostMs = 0;  // how far the fake clock moves while a frame is drawn
+std::vector<uint32_t> sleeps;
 void Clear() { ++clears; }
-void Swap() { ++swaps; }
+void Swap() {
+  ++swaps;
+  fakeNow += drawCostMs;
+}
 void Quit() { ++quits; }
-const LoopPlatform kPlatform{PollFake, Clear, Swap, Quit};
+void Sleep(uint32_t ms) { sleeps.push_back(ms); }
+const LoopPlatform kPlatform{PollFake, Clear, Swap, Quit, Sleep};
 
 class RecordingScreen : public InvGameScreen {
  public:
@@ -71,6 +77,8 @@ class MainLoopTest : public ::testing::Test {
     ResetInputState();
     queue.clear();
     clears = swaps = quits = 0;
+    drawCostMs = 0;
+    sleeps.clear();
     fakeNow = 0;
     SetClockSource(FakeClock);
     StartMainLoop();
@@ -139,19 +147,47 @@ TEST_F(MainLoopTest, EventsReachScreensBeforeTheInputState) {
   EXPECT_TRUE(screen.sawReturn.back());
 }
 
-TEST_F(MainLoopTest, StepsStayRightWhenTheMillisecondCounterWraps) {
-  fakeNow = 0xFFFFFFF0u;
+TEST_F(MainLoopTest, SleepsUntilTheNextFrameIsDueButNeverWhenLate) {
+  Iterate(0);  // the first frame is due at 16 ms
+  Iterate(16);
+  ASSERT_EQ(screen.draws, 1);
+  Iterate(20);  // an event woke it early: sleeps the rest
+  Iterate(31);  // due within a millisecond: no sleep
+  EXPECT_EQ(sleeps, (std::vector<uint32_t>{16, 16, 12}));
+  Iterate(32);
+  EXPECT_EQ(screen.draws, 2);
+  EXPECT_EQ(sleeps.back(), 16u);
+
+  // A frame that takes 5 ms leaves 11 to sleep; one that takes longer than a
+  // frame leaves the next one due at once.
+  sleeps.clear();
+  drawCostMs = 5;
+  Iterate(48);
+  drawCostMs = 20;
+  Iterate(64);
+  drawCostMs = 0;
+  Iterate(84);
+  EXPECT_EQ(screen.draws, 5);
+  EXPECT_EQ(sleeps, (std::vector<uint32_t>{11, 16}));
+  EXPECT_DOUBLE_EQ(screen.steps.back(), 0.020);  // the late frame's time is not lost
+}
+
+TEST_F(MainLoopTest, StepsDrawsAndSleepsStayRightWhenTheMillisecondCounterWraps) {
+  fakeNow = 0xFFFFFFF8u;
   StartMainLoop();
-  Iterate(0xFFFFFFF0u);  // no frame drawn yet: draws at once
-  Iterate(0xFFFFFFFFu);  // 15 ms since that frame: no draw
-  Iterate(0x10u);
+  Iterate(0xFFFFFFF8u);  // no frame drawn yet: draws at once
+  Iterate(0x2u);         // 10 ms since that frame: no draw, 6 ms to sleep
+  Iterate(0x8u);         // 16 ms since it: draws
   ASSERT_EQ(screen.steps.size(), 2u);
-  EXPECT_DOUBLE_EQ(screen.steps.back(), 0.017);
-  EXPECT_EQ(screen.draws, 2);  // 32 ms since the last frame, across the wrap
+  EXPECT_DOUBLE_EQ(screen.steps[0], 0.010);
+  EXPECT_DOUBLE_EQ(screen.steps[1], 0.006);
+  EXPECT_EQ(screen.draws, 2);
+  EXPECT_EQ(sleeps, (std::vector<uint32_t>{16, 6, 16}));
 }
 
 TEST_F(MainLoopTest, QuitSavesOnceAndTheIterationStillRuns) {
   Iterate(0);
+  sleeps.clear();
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   queue.push_back(quit);
@@ -161,6 +197,7 @@ TEST_F(MainLoopTest, QuitSavesOnceAndTheIterationStillRuns) {
   EXPECT_EQ(screen.events, 0);
   EXPECT_EQ(screen.steps.size(), 1u);
   EXPECT_EQ(screen.draws, 1);
+  EXPECT_TRUE(sleeps.empty());  // the loop ends at once
 }
 
 }  // namespace

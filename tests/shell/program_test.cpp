@@ -1,5 +1,5 @@
 // The built program itself: it opens its window under the test display and a
-// SIGTERM ends it in order, with status 0 and the profile saved.
+// SIGTERM or SIGINT ends it in order, with status 0 and the profile saved.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -49,44 +49,49 @@ int StartPrivateDisplay(pid_t* server) {
   return number.empty() ? -1 : std::atoi(number.c_str());
 }
 
-TEST(ProgramTest, StartsShowsItsWindowAndEndsCleanlyOnSigterm) {
+TEST(ProgramTest, StartsShowsItsWindowAndEndsCleanlyOnSigtermAndSigint) {
   pid_t xserver = -1;
   int display = StartPrivateDisplay(&xserver);
   ASSERT_GE(display, 0) << "Xvfb did not start";
   std::string displayName = ":" + std::to_string(display);
-  char folder[] = "/tmp/brinebash-program-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string data = std::string(folder) + "/data";
 
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", data.c_str(), 1);
-    setenv("BRINEBASH_SCORE_SERVER", "http://127.0.0.1:9", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("DISPLAY", displayName.c_str(), 1);
-    execl(BRINEBASH_PROGRAM, BRINEBASH_PROGRAM, static_cast<char*>(nullptr));
-    _exit(127);
+  // Idle in the name prompt, the loop spends nearly all its time asleep.
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    char folder[] = "/tmp/brinebash-program-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string data = std::string(folder) + "/data";
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("XDG_DATA_HOME", data.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", data.c_str(), 1);
+      setenv("BRINEBASH_SCORE_SERVER", "http://127.0.0.1:9", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("DISPLAY", displayName.c_str(), 1);
+      execl(BRINEBASH_PROGRAM, BRINEBASH_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+
+    // The window appears with its caption.
+    int found = std::system(("DISPLAY=" + displayName +
+                             " timeout 60 xdotool search --sync --name '^Brinebash$' >/dev/null 2>&1")
+                                .c_str());
+    EXPECT_EQ(found, 0) << "no window named Brinebash";
+    kill(pid, signal);
+    int status = WaitForExit(pid, std::chrono::seconds(30));
+    if (status == -1) kill(pid, SIGKILL);
+    ASSERT_NE(status, -1) << "still running 30 s after the signal";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // The quit event saved the first-start profile: "[Anonymous]", no kills.
+    struct stat info {};
+    EXPECT_EQ(stat((data + "/Brinebash/profile").c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 28);
+    std::system(("rm -rf " + std::string(folder)).c_str());
   }
-
-  // The window appears with its caption.
-  int found = std::system(("DISPLAY=" + displayName +
-                           " timeout 60 xdotool search --sync --name '^Brinebash$' >/dev/null 2>&1")
-                              .c_str());
-  EXPECT_EQ(found, 0) << "no window named Brinebash";
-  kill(pid, SIGTERM);
-  int status = WaitForExit(pid, std::chrono::seconds(30));
-  if (status == -1) kill(pid, SIGKILL);
-  ASSERT_NE(status, -1) << "still running 30 s after SIGTERM";
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-
-  // The quit event saved the first-start profile: "[Anonymous]", no kills.
-  struct stat info {};
-  EXPECT_EQ(stat((data + "/Brinebash/profile").c_str(), &info), 0);
-  EXPECT_EQ(info.st_size, 28);
-  std::system(("rm -rf " + std::string(folder)).c_str());
   kill(xserver, SIGTERM);
   waitpid(xserver, nullptr, 0);
 }

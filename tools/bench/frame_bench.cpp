@@ -82,7 +82,8 @@ void BusyUpdate(benchmark::State& state) {
 }
 BENCHMARK(BusyUpdate)->Unit(benchmark::kMicrosecond);
 
-void BusyFrame(benchmark::State& state) {
+void BusyFrame(benchmark::State& state, bool plain) {
+  SetPlainDrawing(plain);
   BusyDeck();
   int64_t step = 0;
   for (auto _ : state) {
@@ -95,8 +96,11 @@ void BusyFrame(benchmark::State& state) {
     screen->Draw();
     FinishFrame();
   }
+  SetPlainDrawing(false);
 }
-BENCHMARK(BusyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BusyFrame, Saved, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Every picture whole and blended: what the savings on big pictures save.
+BENCHMARK_CAPTURE(BusyFrame, Plain, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One layer of the busy frame, finished on its own.
 template <typename Layer>
@@ -145,6 +149,21 @@ int main(int argc, char** argv) {
   AddScreen(screen);
   UpdateScreens(0.0);
   fullScreenPicture = LoadTexture("Resource/sea.png");
+
+  // The software renderer compiles a shader for every new combination of
+  // state the first time it meets it; let that happen before timing.
+  BusyDeck();
+  for (int i = 0; i < 30; ++i) {
+    SetPlainDrawing(i % 2 == 1);
+    KeepBusy(i);
+    BeginInputFrame();
+    screen->Update(1.0 / 60.0);
+    ClearFrame();
+    screen->Draw();
+    DrawStretched(fullScreenPicture, 0, 1024, 0, 768, 0, 0, 0);
+    FinishFrame();
+  }
+  SetPlainDrawing(false);
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -49,7 +49,8 @@ void SwapKeepingFrame() {
 
 void SaveOnQuit() { SaveProfile(); }
 
-const LoopPlatform kPlatform{PollEvent, ClearFrame, SwapKeepingFrame, SaveOnQuit};
+// The clock is the test's own: nothing to sleep for.
+const LoopPlatform kPlatform{PollEvent, ClearFrame, SwapKeepingFrame, SaveOnQuit, nullptr};
 
 void Push(SDL_Event& event) { SDL_PushEvent(&event); }
 
