@@ -16,6 +16,10 @@
 #include "game/screen_shake.h"
 #include "persistence/high_score.h"
 #include "persistence/profile.h"
+#include "replay/playback.h"
+#include "replay/recorder.h"
+#include "replay/watch.h"
+#include "render/backend.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
@@ -50,10 +54,37 @@ EngineScreen::EngineScreen() {
   CreateNamePrompt();
 }
 
+EngineScreen::EngineScreen(RulesOnly) { gameScreen = this; }
+
+EngineScreen* EngineScreen::CreateWithoutWindow() {
+  SetRenderBackend(RenderBackend::Null);
+  SetPictureFilesRead(false);
+  EngineScreen* screen = new EngineScreen(RulesOnly{});
+  screen->LoadGameObjects();
+  SetPictureFilesRead(true);
+  // The ball's hit span is its picture's width: the one picture the rules read.
+  DestroyTexture(screen->cannons->ballPicture);
+  screen->cannons->ballPicture = LoadTexture("Resource/cannonball.png");
+  return screen;
+}
+
 void EngineScreen::LoadContent() {
   ResetText();
   textInputLimit = 16;
+  LoadGameObjects();
 
+  state = TitleMenu;
+  EnterTitleMenu();
+  LoadProfile();
+  // A first start asks for the player's name before the menu.
+  if (askForName) BeginNameEntry();
+
+  music = LoadMusic("Resource/sfx/shantyloop.mp3");
+  SetMusicVolume(kPlayingMusicVolume);
+  PlayMusicLooping(music);
+}
+
+void EngineScreen::LoadGameObjects() {
   player = new Player(this);
   ship = new Ship(this);
   cannons = new Cannons(this);
@@ -67,19 +98,33 @@ void EngineScreen::LoadContent() {
   LoadTitleMenuContent();
   LoadDeathCircle();
   LoadGameOverContent();
-
-  state = TitleMenu;
-  EnterTitleMenu();
-  LoadProfile();
-  // A first start asks for the player's name before the menu.
-  if (askForName) BeginNameEntry();
-
-  music = LoadMusic("Resource/sfx/shantyloop.mp3");
-  SetMusicVolume(kPlayingMusicVolume);
-  PlayMusicLooping(music);
 }
 
 void EngineScreen::Update(double seconds) {
+  if (Watching()) {
+    UpdateWatching(*this, seconds);
+    return;
+  }
+  UpdateGame(seconds);
+  // Watching chosen in this update starts once it is over.
+  StartRequestedWatching(*this);
+}
+
+void EngineScreen::UpdateGame(double seconds) {
+  RecordUpdate(seconds);
+  updating_ = true;
+  Step(seconds);
+  updating_ = false;
+  if (restartPending_) {
+    restartPending_ = false;
+    RestartGame();
+  }
+  // A recording ends with the fall; a game left from the pause is dropped.
+  if (state == GameOver) FinishRecording(*this);
+  if (state == TitleMenu) DiscardRecording();
+}
+
+void EngineScreen::Step(double seconds) {
   // A stall (loading, a dragged window) must not arrive as one huge step:
   // the roll's spring would overshoot and fast figures would pass through
   // walls. Ordinary frames are far shorter than this bound.
@@ -133,7 +178,8 @@ void EngineScreen::Update(double seconds) {
     if (!resumedThisUpdate && KeyPressed(kKeyEscape)) state = Paused;
     if (player->fallen) {
       state = GameOver;
-      SaveProfile();
+      // A watched game changes nothing of the player's.
+      if (!ReplayRunning()) SaveProfile();
       BeginGameOver();
       cannons->Rearm();
       SetMusicVolume(kFallenMusicVolume);
@@ -174,6 +220,31 @@ void EngineScreen::Draw() {
 void EngineScreen::UnloadContent() {}
 
 void EngineScreen::RestartGame() {
+  if (updating_) {
+    restartPending_ = true;
+    return;
+  }
+  BeginRecording(*this);
+
+  // What the last game left behind is put back too (unseen: the view is
+  // black when a game starts), so that a game depends only on the
+  // generator's state and the input.
+  player->angle = 0.0f;
+  player->shoveState = 0;
+  player->animFrame = 0;
+  player->frameTimer = 0.0;
+  player->movedX = 0.0f;
+  player->movedY = 0.0f;
+  player->onRope = false;
+  ship->roll = 0.0f;
+  ship->rollSpeed = 19.0f;
+  ship->wakeFrame = 0;
+  ship->wakeTimer = 0.35;
+  ResetShake();
+  ResetWoodFragments();
+  ResetShoveMarks();
+  ResetSea();
+
   player->vx = 0.0f;
   player->vy = 0.0f;
   player->ResetFeet();

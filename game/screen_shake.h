@@ -11,4 +11,4 @@ extern float cameraY;
 void ShakeScreen(float magnitude, float decay);
 void PickShakeTarget();
 void UpdateShake(double seconds);
-void ResetShake();  // everything back to 0; for tests
+void ResetShake();  // everything back to 0
