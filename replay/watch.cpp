@@ -125,11 +125,12 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
 void StopWatching(EngineScreen& screen) {
   if (!watch.on) return;
   SetReplayRunning(false);
-  SetRandomState(watch.generatorState);
   tutorialPage = watch.tutorialPage;
   bool nameEntry = watch.wasNameEntry;
+  uint64_t generatorState = watch.generatorState;
   watch = Watch();
   screen.state = TitleMenu;
   EnterTitleMenu();
   if (nameEntry) BeginNameEntry();
+  SetRandomState(generatorState);
 }

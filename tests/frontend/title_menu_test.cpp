@@ -149,12 +149,14 @@ TEST_F(TitleMenuTest, TheFadeOutTakesNoInputAndStartsTheGameOnceBlack) {
   EXPECT_EQ(screen->state, Playing);
   EXPECT_EQ(fadeAlpha, 1.0f);
   EXPECT_EQ(tutorialPage, kTutorialPageCount);  // Play: no tutorial
-  // The circle's fade floor was raised to 1 and has already fallen by the
-  // step; the circle opens from nothing.
+  // The game began when that update ended: the circle's fade floor was
+  // raised to 1 (and fell by the step) and the circle waits, shut, to open.
   EXPECT_EQ(circleMinAlpha, 1.0f - float(step));
   EXPECT_FALSE(circleClosing);
-  EXPECT_EQ(circleScale, 1.3f * float(step));
+  EXPECT_EQ(circleScale, 0.0f);
   EXPECT_EQ(screen->score, 0);
+  Frame({}, false, step);
+  EXPECT_EQ(circleScale, 1.3f * float(step));
 }
 
 TEST_F(TitleMenuTest, TheStatisticsPageShowsTheNameAndAsksForTheRank) {

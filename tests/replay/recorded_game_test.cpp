@@ -101,8 +101,7 @@ TEST(RecordedGameTest, TheLastGameIsWrittenAndTheBestKeptOnlyWhenBeaten) {
   EXPECT_FALSE(std::filesystem::exists(ReplayPath(kBestReplay)));
 
   // The game-over screen calls this when the score is a new best.
-  PlayRecordedGame({7, {17, 17, 16}, 1, {}, 200000});
-  KeepLastGameAsBest();
+  PlayRecordedGame({7, {17, 17, 16}, 1, {}, 200000, true});
   std::optional<Replay> best = ReadReplayFile(ReplayPath(kBestReplay), problem);
   ASSERT_TRUE(best) << problem;
   EXPECT_EQ(best->header.finalScore, first.score);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game/engine_screen.h"
@@ -44,6 +45,20 @@ TEST(RegressionReplaysTest, EveryRecordedGamePlaysOutAsRecorded) {
     EXPECT_TRUE(check.matches) << file << ": " << check.problem << "; score " << check.score
                                << ", recorded " << replay->header.finalScore
                                << " (if the rules changed on purpose: tools/rerecord-replays)";
+  }
+}
+
+// The same games played by this build record the same bytes as the release
+// build did: the floats agree both ways.
+TEST(RegressionReplaysTest, ThisBuildRecordsTheSameBytesAsTheReleaseBuild) {
+  for (const RegressionGame& game : RegressionGames()) {
+    if (std::string(game.name) == "long-60fps") continue;  // the short ones suffice here
+    std::ifstream file(std::string(kReplayFolder) + "/" + game.name + ".bbr", std::ios::binary);
+    std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    RecordedGame played = PlayRecordedGame(game.options);
+    EXPECT_TRUE(played.replay == recorded)
+        << game.name << ": " << played.replay.size() << " bytes here, " << recorded.size()
+        << " recorded by the release build";
   }
 }
 

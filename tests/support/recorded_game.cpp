@@ -37,6 +37,17 @@ RecordedGame PlayRecordedGame(const RecordedGameOptions& options) {
   game.score = screen.score;
   game.updates = game.checksums.size();
   if (screen.state == GameOver) game.replay = LastGameReplay();
+  if (options.newBest) KeepLastGameAsBest();
   ResetGameModules();
   return game;
+}
+
+const std::vector<RegressionGame>& RegressionGames() {
+  static const std::vector<RegressionGame> games = {
+      {"short-60fps", {3, {17, 17, 16}, 2, {}, 200000}},
+      {"short-12fps", {4, {83, 83, 84}, 3, {}, 40000}},
+      {"paused-60fps", {6, {17, 17, 16}, 4, {300, 420, 1500, 1501, 2400, 2460}, 200000}},
+      {"long-60fps", {11, {17, 17, 16}, 14, {}, 200000}},
+  };
+  return games;
 }

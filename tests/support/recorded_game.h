@@ -18,6 +18,8 @@ struct RecordedGameOptions {
   std::vector<uint32_t> escapeAt;
   // Ends the game by a walk off the deck after this many updates anyway.
   uint32_t mostUpdates = 200000;
+  // Kept as the best game, as the game-over screen does for a new best.
+  bool newBest = false;
 };
 
 struct RecordedGame {
@@ -31,3 +33,11 @@ struct RecordedGame {
 };
 
 RecordedGame PlayRecordedGame(const RecordedGameOptions& options);
+
+// The regression games whose replays live in tests/replay/data, NAME.bbr:
+// short and long games, at 60 and at 12 steps a second, with pauses.
+struct RegressionGame {
+  const char* name;
+  RecordedGameOptions options;
+};
+const std::vector<RegressionGame>& RegressionGames();

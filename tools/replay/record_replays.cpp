@@ -1,6 +1,5 @@
 // Plays the regression games with the scripted player and writes their
-// replays into the folder given: short and long games, at 60 and at 12 steps
-// a second, with pauses. Run from the repository root (it loads Resource/).
+// replays into the folder given. Run from the repository root (it loads Resource/).
 // tools/rerecord-replays runs it; see there.
 
 #include <cstdio>
@@ -9,19 +8,6 @@
 
 #include "support/recorded_game.h"
 
-namespace {
-struct RegressionGame {
-  const char* name;
-  RecordedGameOptions options;
-};
-
-const RegressionGame kGames[] = {
-    {"short-60fps", {3, {17, 17, 16}, 2, {}, 200000}},
-    {"short-12fps", {4, {83, 83, 84}, 3, {}, 40000}},
-    {"paused-60fps", {6, {17, 17, 16}, 4, {300, 420, 1500, 1501, 2400, 2460}, 200000}},
-    {"long-60fps", {11, {17, 17, 16}, 14, {}, 200000}},
-};
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -29,7 +15,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int status = 0;
-  for (const RegressionGame& game : kGames) {
+  for (const RegressionGame& game : RegressionGames()) {
     RecordedGame played = PlayRecordedGame(game.options);
     std::string path = std::string(argv[1]) + "/" + game.name + ".bbr";
     if (played.replay.empty()) {
