@@ -2,6 +2,9 @@
 // statistics page with its name and rank line, and quitting.
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 #include <string.h>
 
 #include <filesystem>
@@ -22,6 +25,8 @@
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "replay/replay_files.h"
+#include "replay/watch.h"
 #include "shell/audio.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
@@ -361,6 +366,46 @@ TEST_F(TitleMenuTest, TheStatisticsPageIsPlacedAsDesigned) {
                         draw.y[0] == digit.y[0]);
     EXPECT_TRUE(found) << "digit at " << digit.x[0] << ", " << digit.y[0];
   }
+}
+
+TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) {
+  std::ifstream file("tests/replay/data/short-60fps.bbr", std::ios::binary);
+  std::string replay((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(replay.empty());
+  auto hintShown = [&] {
+    return FindDraw(DrawFrame(), titleMenuPictures.watchHint) != nullptr;
+  };
+  ASSERT_NE(titleMenuPictures.watchHint, nullptr);
+
+  // No best game yet, then a damaged one: no hint, and R does nothing.
+  OpenStatsPage();
+  Frame({kKeyEscape});  // back on the main page, Stats selected
+  for (const std::string& best : {std::string(), replay.substr(0, replay.size() - 1)}) {
+    if (!best.empty()) {
+      ASSERT_TRUE(WriteReplayFile(kBestReplay, best));
+    }
+    Frame({kKeyReturn});
+    ASSERT_EQ(menuPage, 1);
+    EXPECT_FALSE(hintShown());
+    Frame({kKeyR});
+    EXPECT_FALSE(Watching());
+    EXPECT_EQ(screen->state, TitleMenu);
+    Frame({kKeyEscape});
+  }
+
+  ASSERT_TRUE(WriteReplayFile(kBestReplay, replay));
+  Frame({kKeyReturn});
+  ASSERT_EQ(menuPage, 1);
+  EXPECT_TRUE(hintShown());
+  Frame({kKeyR});
+  EXPECT_TRUE(Watching());
+  EXPECT_EQ(screen->state, Playing);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_TRUE(Watching());
+  Frame({kKeyEscape});
+  EXPECT_FALSE(Watching());
+  EXPECT_EQ(screen->state, TitleMenu);
+  EXPECT_EQ(menuPage, 0);
 }
 
 }  // namespace
