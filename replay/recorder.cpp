@@ -14,6 +14,10 @@
 #include "shell/random.h"
 #include "world/cannons.h"
 
+// Steps longer than kLongestRecordedStepMs are stored as it; that loses
+// nothing only while the game cuts every step below it anyway.
+static_assert(EngineScreen::kLongestStep * 1000.0 <= double(kLongestRecordedStepMs));
+
 namespace {
 struct Recorder {
   bool recording = false;
