@@ -67,9 +67,10 @@ struct ProgramRun {
   std::string output;
 };
 
-ProgramRun Verify(const std::string& file) {
+ProgramRun RunProgram(const std::string& option, const std::string& file) {
   // No display: no window may be needed.
-  std::string command = "env -u DISPLAY " + std::string(BRINEBASH_PROGRAM) + " --verify '" + file + "' 2>&1";
+  std::string command =
+      "env -u DISPLAY " + std::string(BRINEBASH_PROGRAM) + " " + option + " '" + file + "' 2>&1";
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -107,13 +108,19 @@ TEST(RegressionReplaysTest, TheProgramVerifiesWithoutAWindowAndSaysWhy) {
       {(folder / "missing").string(), 2, "cannot read"},
   };
   for (const Case& c : cases) {
-    ProgramRun run = Verify(c.file);
+    ProgramRun run = RunProgram("--verify", c.file);
     EXPECT_EQ(run.status, c.status) << c.file << "\n" << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.file << "\n" << run.output;
+    // Watching refuses a file it cannot read the same way, before any window.
+    if (c.status == 2) {
+      ProgramRun watch = RunProgram("--replay", c.file);
+      EXPECT_EQ(watch.status, 2) << c.file << "\n" << watch.output;
+      EXPECT_NE(watch.output.find(c.says), std::string::npos) << c.file << "\n" << watch.output;
+    }
   }
   std::string score = "score: " + std::to_string(replay->header.finalScore) + " reproduced, " +
                       std::to_string(replay->header.finalScore) + " recorded";
-  EXPECT_NE(Verify(good).output.find(score), std::string::npos);
+  EXPECT_NE(RunProgram("--verify", good).output.find(score), std::string::npos);
   std::filesystem::remove_all(folder);
 }
 
