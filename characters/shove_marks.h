@@ -18,4 +18,4 @@ extern std::vector<ShoveMark> shoveMarks;  // oldest first
 void AddShoveMark(Texture* picture, float angle, float x, float y);
 void UpdateShoveMarks(double seconds);
 void DrawShoveMarks();
-void ResetShoveMarks();  // empties the list; for tests
+void ResetShoveMarks();  // empties the list

@@ -6,6 +6,7 @@
 #include "frontend/title_menu.h"
 #include "game/engine_screen.h"
 #include "persistence/high_score.h"
+#include "replay/recorder.h"
 #include "persistence/score_client.h"
 #include "render/digits.h"
 #include "render/sprite.h"
@@ -86,6 +87,7 @@ void UpdateGameOver(double seconds) {
     if (shownScore >= float(finalScore)) {
       shownScore = float(finalScore);
       newBest = RecordScore(finalScore);
+      if (newBest) KeepLastGameAsBest();
       AskRank();
     }
   } else if (finalScore == 0) {

@@ -12,6 +12,8 @@
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "replay/replay_files.h"
+#include "replay/watch.h"
 #include "shell/audio.h"
 #include "shell/controls.h"
 #include "shell/input.h"
@@ -29,6 +31,7 @@ bool fadingIn = false;
 bool fadingOut = false;
 Texture* statsRankText = nullptr;
 Texture* userNameText = nullptr;
+std::optional<Replay> bestReplay;
 TitleMenuPictures titleMenuPictures;
 
 namespace {
@@ -96,6 +99,7 @@ void UpdateMainPage(float t) {
 void UpdateStatsPage() {
   if (KeyPressed(kKeyEscape) || MenuBackPressed()) menuPage = 0;
   if (KeyPressed(kKeyZ)) BeginNameEntry();
+  if (KeyPressed(kKeyR) && bestReplay) WatchAfterThisUpdate(*bestReplay);
   if (!rankPending.load(std::memory_order_acquire) && statsRankText == nullptr)
     statsRankText = RenderRankText();
 }
@@ -133,6 +137,7 @@ void DrawStatsPage() {
   DrawTopCentre(p.nameLabel, 512.0f, 600.0f);
   if (userNameText != nullptr) DrawTopCentre(userNameText, 512.0f, 630.0f);
   DrawTopCentre(p.nameChangeHint, 512.0f, 660.0f);
+  if (bestReplay && p.watchHint != nullptr) DrawTopCentre(p.watchHint, 512.0f, 695.0f);
 }
 }  // namespace
 
@@ -153,6 +158,10 @@ void LoadTitleMenuContent() {
   p.flatFigures[1] = LoadTexture("Resource/spriteflat_captain.png");
   p.nameLabel = LoadTexture("Resource/unamelabel.png");
   p.nameChangeHint = LoadTexture("Resource/unamechange.png");
+  // In the hint's own size; the game's 30-point font would shout.
+  Font* hintFont = OpenFont("Resource/LiberationSans-Bold.ttf", kWatchHintPoints);
+  p.watchHint = RenderTextTexture(hintFont, kWatchHint, TextColor{220, 220, 220, 220});
+  CloseFont(hintFont);
 }
 
 void EnterTitleMenu() {
@@ -214,6 +223,10 @@ void RefreshStatsPage() {
   DestroyTexture(statsRankText);
   statsRankText = nullptr;
   StartRankQuery(bestScore);
+  // The best game can be watched when its replay reads and this game plays
+  // by its rules; otherwise the hint is not shown.
+  std::string problem;
+  bestReplay = ReadReplayFile(ReplayPath(kBestReplay), problem);
 }
 
 void ResetTitleMenu() {
@@ -227,4 +240,5 @@ void ResetTitleMenu() {
   statsRankText = nullptr;
   DestroyTexture(userNameText);
   userNameText = nullptr;
+  bestReplay.reset();
 }

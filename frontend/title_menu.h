@@ -3,6 +3,9 @@
 // statistics page. Drawn and updated by the game screen in TitleMenu.
 
 #include <cstdint>
+#include <optional>
+
+#include "replay/replay_format.h"
 
 struct Texture;
 struct DigitSet;
@@ -16,6 +19,10 @@ extern bool fadingIn;
 extern bool fadingOut;           // darkening before a game starts
 extern Texture* statsRankText;   // the rank line on the statistics page, or none
 extern Texture* userNameText;    // the player's name on the statistics page, or none
+extern std::optional<Replay> bestReplay;  // the best game, when it can be watched
+
+constexpr const char* kWatchHint = "Press R to watch your best game";
+constexpr int kWatchHintPoints = 19;
 
 // The pictures, loaded once.
 struct TitleMenuPictures {
@@ -29,6 +36,7 @@ struct TitleMenuPictures {
   Texture* flatFigures[2] = {};  // 0 pirate, 1 captain
   Texture* nameLabel = nullptr;
   Texture* nameChangeHint = nullptr;
+  Texture* watchHint = nullptr;  // rendered with the game's font
 };
 extern TitleMenuPictures titleMenuPictures;
 

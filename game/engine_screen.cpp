@@ -20,6 +20,10 @@
 #include "persistence/high_score.h"
 #include "persistence/profile.h"
 #include "persistence/profile_format.h"
+#include "replay/playback.h"
+#include "replay/recorder.h"
+#include "replay/watch.h"
+#include "render/backend.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
@@ -57,23 +61,24 @@ EngineScreen::EngineScreen() {
   CreateNamePrompt();
 }
 
+EngineScreen::EngineScreen(RulesOnly) { gameScreen = this; }
+
+EngineScreen* EngineScreen::CreateWithoutWindow() {
+  SetRenderBackend(RenderBackend::Null);
+  SetPictureFilesRead(false);
+  EngineScreen* screen = new EngineScreen(RulesOnly{});
+  screen->LoadGameObjects();
+  SetPictureFilesRead(true);
+  // The ball's hit span is its picture's width: the one picture the rules read.
+  DestroyTexture(screen->cannons->ballPicture);
+  screen->cannons->ballPicture = LoadTexture("Resource/cannonball.png");
+  return screen;
+}
+
 void EngineScreen::LoadContent() {
   ResetText();
   textInputLimit = int32_t(kTypedNameLimit);
-
-  player = new Player(this);
-  ship = new Ship(this);
-  cannons = new Cannons(this);
-  ropePicture = LoadTexture("Resource/rope.png");
-
-  LoadSea();
-  LoadTutorialPages();
-  LoadWoodFragments();
-  LoadCharacterResources();
-  LoadPauseOverlay();
-  LoadTitleMenuContent();
-  LoadDeathCircle();
-  LoadGameOverContent();
+  LoadGameObjects();
   LoadVolumeBar();
   LoadHelpOverlay();
 
@@ -88,13 +93,54 @@ void EngineScreen::LoadContent() {
   PlayMusicLooping(music);
 }
 
+void EngineScreen::LoadGameObjects() {
+  player = new Player(this);
+  ship = new Ship(this);
+  cannons = new Cannons(this);
+  ropePicture = LoadTexture("Resource/rope.png");
+
+  LoadSea();
+  LoadTutorialPages();
+  LoadWoodFragments();
+  LoadCharacterResources();
+  LoadPauseOverlay();
+  LoadTitleMenuContent();
+  LoadDeathCircle();
+  LoadGameOverContent();
+}
+
 void EngineScreen::Update(double seconds) {
-  seconds = std::min(seconds, kLongestStall);
-  // Once a frame, before the game's own steps. Typed names may hold M, - and
-  // +; the overlay takes the keys while it is up.
-  if (state != NameEntry && UpdateHelpOverlay()) ForgetFramePresses();
+  // Once a frame, before the game's own steps, and also while watching: the
+  // sound keys and the volume bar. Typed names may hold M, - and +.
   if (state != NameEntry) UpdateSoundKeys();
   UpdateVolumeBar(seconds);
+  if (Watching()) {
+    UpdateWatching(*this, seconds);
+    return;
+  }
+  // The help overlay takes the keys while it is up.
+  if (state != NameEntry && UpdateHelpOverlay()) ForgetFramePresses();
+  UpdateGame(seconds);
+  // Watching chosen in this update starts once it is over.
+  StartRequestedWatching(*this);
+}
+
+void EngineScreen::UpdateGame(double seconds) {
+  RecordUpdate(seconds);
+  updating_ = true;
+  StepInParts(seconds);
+  updating_ = false;
+  if (restartPending_) {
+    restartPending_ = false;
+    RestartGame();
+  }
+  // A recording ends with the fall; a game left from the pause is dropped.
+  if (state == GameOver) FinishRecording(*this);
+  if (state == TitleMenu) DiscardRecording();
+}
+
+void EngineScreen::StepInParts(double seconds) {
+  seconds = std::min(seconds, kLongestStall);
 
   // The tiny allowance keeps a step of exactly n bounds from rounding up to
   // n + 1 sub-steps.
@@ -159,7 +205,8 @@ void EngineScreen::Step(double seconds) {
       state = Paused;
     if (player->fallen) {
       state = GameOver;
-      SaveProfile();
+      // A watched game changes nothing of the player's.
+      if (!ReplayRunning()) SaveProfile();
       BeginGameOver();
       cannons->Rearm();
       SetMusicVolume(kFallenMusicVolume);
@@ -205,6 +252,31 @@ void EngineScreen::Draw() {
 void EngineScreen::UnloadContent() {}
 
 void EngineScreen::RestartGame() {
+  if (updating_) {
+    restartPending_ = true;
+    return;
+  }
+  BeginRecording(*this);
+
+  // What the last game left behind is put back too (unseen: the view is
+  // black when a game starts), so that a game depends only on the
+  // generator's state and the input.
+  player->angle = 0.0f;
+  player->shoveState = 0;
+  player->animFrame = 0;
+  player->frameTimer = 0.0;
+  player->movedX = 0.0f;
+  player->movedY = 0.0f;
+  player->onRope = false;
+  ship->roll = 0.0f;
+  ship->rollSpeed = 19.0f;
+  ship->wakeFrame = 0;
+  ship->wakeTimer = 0.35;
+  ResetShake();
+  ResetWoodFragments();
+  ResetShoveMarks();
+  ResetSea();
+
   player->vx = 0.0f;
   player->vy = 0.0f;
   player->ResetFeet();

@@ -24,13 +24,25 @@ enum GameState : int32_t {
 class EngineScreen : public InvGameScreen {
  public:
   EngineScreen();
+  // A screen for running games without a window: only what the game's rules
+  // need, no pictures (but the cannonball's, whose width is its hit span),
+  // no font, music, profile or best score.
+  static EngineScreen* CreateWithoutWindow();
+
   void LoadContent() override;
+  // One update from the main loop: a step of the game, or of the recorded
+  // game being watched.
   void Update(double seconds) override;
+  // One step of the game itself with the input state as it stands; what a
+  // replay replays.
+  void UpdateGame(double seconds);
   void HandleEvent(SDL_Event& event) override;
   void Draw() override;
   void UnloadContent() override;
 
-  // Puts the deck back for a new game and enters Playing.
+  // Puts the deck back for a new game and enters Playing. Asked for during
+  // an update, it happens when the update ends, so every update of a game
+  // (and of its replay) is a whole one.
   void RestartGame();
 
   // An update that covers more time than this runs the game in equal
@@ -58,8 +70,17 @@ class EngineScreen : public InvGameScreen {
   GameState state = TitleMenu;
 
  private:
+  struct RulesOnly {};
+  explicit EngineScreen(RulesOnly);
+  void LoadGameObjects();
+  // Cuts a stall, then runs the update as equal steps of at most
+  // kLongestSubStep; presses count in the first only.
+  void StepInParts(double seconds);
   // One step of the game, with a step no longer than kLongestSubStep.
   void Step(double seconds);
+
+  bool updating_ = false;
+  bool restartPending_ = false;
 };
 
 extern EngineScreen* gameScreen;

@@ -18,4 +18,4 @@ float ShakenViewY();
 void ShakeScreen(float magnitude, float decay);
 void PickShakeTarget();
 void UpdateShake(double seconds);
-void ResetShake();  // everything back to 0; for tests
+void ResetShake();  // everything back to 0

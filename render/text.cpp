@@ -17,6 +17,10 @@ Font* OpenFont(const char* path, int pointSize) {
   return font;
 }
 
+void CloseFont(Font* font) {
+  if (font != nullptr) TTF_CloseFont(font);
+}
+
 Texture* RenderTextTexture(Font* font, const char* text, TextColor color) {
   if (font == nullptr || text == nullptr || text[0] == '\0') return nullptr;
   SDL_Color c{color.r, color.g, color.b, color.a};

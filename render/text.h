@@ -13,6 +13,8 @@ struct TextColor {
 
 // Opens a font; nullptr when it cannot be opened.
 Font* OpenFont(const char* path, int pointSize);
+// Closes a font; nothing for none.
+void CloseFont(Font* font);
 // Renders text blended into a new texture; nullptr for an empty text, a
 // missing font or a failed render.
 Texture* RenderTextTexture(Font* font, const char* text, TextColor color);

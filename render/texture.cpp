@@ -13,6 +13,7 @@
 
 namespace {
 int liveGlTextures = 0;
+bool pictureFilesRead = true;
 
 // Whether the surface's bytes already lie in memory as GL reads them:
 // red, green, blue (and alpha), one byte each, rows packed.
@@ -119,8 +120,11 @@ void UploadPixels(Texture* texture, uint32_t width, uint32_t height, const void*
   if (CurrentRenderBackend() == RenderBackend::OpenGL) glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void SetPictureFilesRead(bool read) { pictureFilesRead = read; }
+
 Texture* LoadTexture(const char* path) {
   Texture* texture = new Texture();
+  if (!pictureFilesRead) return texture;
   SDL_Surface* surface = IMG_Load(AssetPath(path).c_str());
   if (surface == nullptr) FatalCheckFailed("texture != NULL", "InvTexture", 10);
   UploadSurface(texture, surface);

@@ -32,7 +32,10 @@ constexpr uint32_t kPixelsRGB = 0x1907;   // GL_RGB
 constexpr uint32_t kPixelsRGBA = 0x1908;  // GL_RGBA
 
 // Loads a picture file; a missing or unreadable picture stops the program.
+// With picture files switched off it answers an empty picture (0 by 0)
+// without opening the file: a game run without a window needs none.
 Texture* LoadTexture(const char* path);
+void SetPictureFilesRead(bool read);
 // Makes a texture from a surface that the caller keeps and frees.
 Texture* TextureFromSurface(SDL_Surface* surface);
 void UploadPixels(Texture* texture, uint32_t width, uint32_t height, const void* pixels,

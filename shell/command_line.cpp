@@ -22,6 +22,10 @@ struct OptionSpec {
 const OptionSpec kOptions[] = {
     {"--window", nullptr, "play in a 1024x768 window instead of the full screen",
      [](GameOptions& o, const std::string&) { o.window = true; return std::string(); }},
+    {"--replay", "FILE", "watch a recorded game (Escape ends it)",
+     [](GameOptions& o, const std::string& v) { o.replay = v; return std::string(); }},
+    {"--verify", "FILE", "replay a recorded game without a window and check its score",
+     [](GameOptions& o, const std::string& v) { o.verify = v; return std::string(); }},
     {"--help", nullptr, "show this help and exit",
      [](GameOptions& o, const std::string&) { o.help = true; return std::string(); }},
     {"--version", nullptr, "show the version and exit",
@@ -70,6 +74,9 @@ ParsedGameOptions ParseGameCommandLine(const std::vector<std::string>& args) {
     }
     parsed.error = spec->apply(parsed.options, value);
     if (!parsed.error.empty()) return parsed;
+  }
+  if (!parsed.options.replay.empty() && !parsed.options.verify.empty()) {
+    parsed.error = "--replay and --verify cannot be given together";
   }
   return parsed;
 }

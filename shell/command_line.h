@@ -9,6 +9,8 @@ struct GameOptions {
   bool window = false;  // a 1024x768 window instead of the full screen
   bool help = false;
   bool version = false;
+  std::string replay;  // a recorded game to watch
+  std::string verify;  // a recorded game to replay without a window and check
 };
 
 struct ParsedGameOptions {

@@ -10,6 +10,7 @@ constexpr int kKeyEscape = 27;
 constexpr int kKeySpace = 32;
 constexpr int kKeyA = 97;
 constexpr int kKeyD = 100;
+constexpr int kKeyR = 114;
 constexpr int kKeyS = 115;
 constexpr int kKeyW = 119;
 constexpr int kKeyZ = 122;

@@ -9,12 +9,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
+#include "replay/replay_files.h"
+#include "replay/verify_command.h"
+#include "replay/watch.h"
 #include "settings/settings.h"
 #include "shell/asset_folder.h"
 #include "shell/check.h"
@@ -66,6 +70,18 @@ int main(int argc, char** argv) {
   }
   UseAssetFolder(assets);
 
+  // --verify replays a game without a window; --replay watches one.
+  if (!parsed.options.verify.empty()) return RunVerifyCommand(parsed.options.verify.c_str());
+  std::optional<Replay> toWatch;
+  if (!parsed.options.replay.empty()) {
+    std::string problem;
+    toWatch = ReadReplayFile(parsed.options.replay, problem);
+    if (!toWatch) {
+      std::fprintf(stderr, "brinebash: %s: %s\n", parsed.options.replay.c_str(), problem.c_str());
+      return 2;
+    }
+  }
+
   SeedRandom(uint32_t(std::time(nullptr)));
   if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
     ExplainStartFailure(StartStep::Sdl);
@@ -88,7 +104,9 @@ int main(int argc, char** argv) {
   LoadSettings();
   StartGamepads();
 
-  AddScreen(new EngineScreen());
+  EngineScreen* screen = new EngineScreen();
+  AddScreen(screen);
+  if (toWatch) StartWatching(*screen, std::move(*toWatch));
   StartMainLoop();
 
   LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, Sleep};

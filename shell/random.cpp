@@ -20,6 +20,10 @@ void SeedRandom(uint32_t seed) {
   for (int i = 0; i < 4; ++i) NextState();
 }
 
+uint64_t RandomState() { return state; }
+
+void SetRandomState(uint64_t value) { state = value == 0 ? 1 : value; }
+
 int Rand() {
   if (override) return override();
   return int(NextState() >> 33);

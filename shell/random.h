@@ -10,6 +10,11 @@
 void SeedRandom(uint32_t seed);
 int Rand();
 
+// The generator's whole state, so that a game can be replayed from it; never 0.
+uint64_t RandomState();
+// A state of 0 (which the generator never reaches) is taken as 1.
+void SetRandomState(uint64_t value);
+
 // Replaces the generator: Rand() answers from the source until it is cleared.
 void SetRandomSource(std::function<int()> source);
 void ClearRandomSource();

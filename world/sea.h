@@ -38,4 +38,4 @@ void DrawSea();
 // where the deck's opaque planks will cover it anyway.
 void DrawSeaAround(float hiddenLeft, float hiddenRight);
 void AddSplash(float x, float y);
-void ResetSea();  // empties both lists; for tests
+void ResetSea();  // empties both lists

@@ -24,4 +24,4 @@ void LoadWoodFragments();
 void SpawnWoodFragments(float x, float y, float direction);
 void UpdateWoodFragments(double seconds);
 void DrawWoodFragment(const WoodFragment& fragment);
-void ResetWoodFragments();  // empties the list; for tests
+void ResetWoodFragments();  // empties the list

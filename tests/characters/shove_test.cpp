@@ -187,7 +187,7 @@ TEST_F(ShoveTest, MarkOfARemovedEnemyStaysDrawable) {
   pirate->angle = kPi;
   pirate->ApplyShove();
   ASSERT_EQ(shoveMarks.size(), 1u);
-  screen_->RestartGame();  // destroys every enemy, keeps the marks
+  ClearEnemies();  // destroys every enemy, keeps the marks
   ASSERT_TRUE(enemies.empty());
   StartDrawRecording();
   DrawShoveMarks();

@@ -2,6 +2,9 @@
 // statistics page with its name and rank line, and quitting.
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 #include <string.h>
 
 #include <SDL/SDL.h>
@@ -27,6 +30,8 @@
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "replay/replay_files.h"
+#include "replay/watch.h"
 #include "shell/audio.h"
 #include "shell/gamepad_input.h"
 #include "shell/gamepad_layout.h"
@@ -157,12 +162,14 @@ TEST_F(TitleMenuTest, TheFadeOutTakesNoInputAndStartsTheGameOnceBlack) {
   EXPECT_EQ(screen->state, Playing);
   EXPECT_EQ(fadeAlpha, 1.0f);
   EXPECT_EQ(tutorialPage, kTutorialPageCount);  // Play: no tutorial
-  // The circle's fade floor was raised to 1 and has already fallen by the
-  // step; the circle opens from nothing.
+  // The game began when that update ended: the circle's fade floor was
+  // raised to 1 (and fell by the step) and the circle waits, shut, to open.
   EXPECT_EQ(circleMinAlpha, 1.0f - float(step));
   EXPECT_FALSE(circleClosing);
-  EXPECT_EQ(circleScale, 1.3f * float(step));
+  EXPECT_EQ(circleScale, 0.0f);
   EXPECT_EQ(screen->score, 0);
+  Frame({}, false, step);
+  EXPECT_EQ(circleScale, 1.3f * float(step));
 }
 
 TEST_F(TitleMenuTest, TheStatisticsPageShowsTheNameAndAsksForTheRank) {
@@ -446,6 +453,46 @@ TEST_F(TitleMenuTest, TheGamepadMovesChoosesAndGoesBack) {
   // B on the main page does not quit, as Escape does.
   padFrame([] { InputPadButton(kPadButtonEast, true); });
   EXPECT_TRUE(running);
+}
+
+TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) {
+  std::ifstream file("tests/replay/data/short-60fps.bbr", std::ios::binary);
+  std::string replay((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(replay.empty());
+  auto hintShown = [&] {
+    return FindDraw(DrawFrame(), titleMenuPictures.watchHint) != nullptr;
+  };
+  ASSERT_NE(titleMenuPictures.watchHint, nullptr);
+
+  // No best game yet, then a damaged one: no hint, and R does nothing.
+  OpenStatsPage();
+  Frame({kKeyEscape});  // back on the main page, Stats selected
+  for (const std::string& best : {std::string(), replay.substr(0, replay.size() - 1)}) {
+    if (!best.empty()) {
+      ASSERT_TRUE(WriteReplayFile(kBestReplay, best));
+    }
+    Frame({kKeyReturn});
+    ASSERT_EQ(menuPage, 1);
+    EXPECT_FALSE(hintShown());
+    Frame({kKeyR});
+    EXPECT_FALSE(Watching());
+    EXPECT_EQ(screen->state, TitleMenu);
+    Frame({kKeyEscape});
+  }
+
+  ASSERT_TRUE(WriteReplayFile(kBestReplay, replay));
+  Frame({kKeyReturn});
+  ASSERT_EQ(menuPage, 1);
+  EXPECT_TRUE(hintShown());
+  Frame({kKeyR});
+  EXPECT_TRUE(Watching());
+  EXPECT_EQ(screen->state, Playing);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_TRUE(Watching());
+  Frame({kKeyEscape});
+  EXPECT_FALSE(Watching());
+  EXPECT_EQ(screen->state, TitleMenu);
+  EXPECT_EQ(menuPage, 0);
 }
 
 }  // namespace

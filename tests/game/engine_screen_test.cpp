@@ -84,7 +84,7 @@ TEST_F(EngineScreenTest, RestartPutsTheDeckBackForANewGame) {
   EXPECT_FALSE(player_->fallen);
   EXPECT_FALSE(player_->airborne);
   EXPECT_EQ(player_->stunTimer, 0.0);
-  EXPECT_EQ(player_->angle, 0.7f);  // the facing stays
+  EXPECT_EQ(player_->angle, 0.0f);
   // Feet beside the figure at its new place.
   EXPECT_NEAR((player_->leftFootX + player_->rightFootX) / 2.0f, 512.0f, 1e-3);
   EXPECT_TRUE(enemies.empty());
@@ -98,9 +98,11 @@ TEST_F(EngineScreenTest, RestartPutsTheDeckBackForANewGame) {
   EXPECT_EQ(circleX, 512.0f);
   EXPECT_EQ(circleY, 150.0f);
   EXPECT_EQ(CurrentMusicVolume(), 65);
-  // Left as they were.
-  EXPECT_EQ(screen_->ship->roll, 12.0f);
-  EXPECT_EQ(shoveMarks.size(), 1u);
+  // What the last game left behind goes too, so that a game depends only on
+  // the generator and the input.
+  EXPECT_EQ(screen_->ship->roll, 0.0f);
+  EXPECT_EQ(screen_->ship->rollSpeed, 19.0f);
+  EXPECT_TRUE(shoveMarks.empty());
 }
 
 TEST_F(EngineScreenTest, OpeningCircleHoldsThePlayerWhileBoardersAndCannonsRun) {

@@ -16,6 +16,8 @@
 #include "persistence/profile.h"
 #include "render/backend.h"
 #include "render/sprite.h"
+#include "replay/playback.h"
+#include "replay/recorder.h"
 #include "shell/audio.h"
 #include "shell/input.h"
 #include "shell/keys.h"
@@ -80,6 +82,8 @@ void RestoreModulePictures() {
 
 void ResetGameModules() {
   ClearRandomSource();
+  ResetRecorder();
+  SetReplayRunning(false);
   ResetInputState();
   StopDrawRecording();
   ClearRecordedDraws();

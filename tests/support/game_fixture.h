@@ -11,7 +11,7 @@ class Enemy;
 // Puts every module with program-wide state back to its start (input, random
 // source, draw recording and colour, shake, sea, fragments, shove marks,
 // enemies, death circle, title menu, game-over screen, tutorial, kill counts,
-// screen stack).
+// screen stack, recorder).
 void ResetGameModules();
 
 // The test process's one game screen; builds it and loads its content the

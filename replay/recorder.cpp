@@ -1,0 +1,102 @@
+#include "replay/recorder.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "frontend/help_overlay.h"
+#include "frontend/tutorial.h"
+#include "game/death_circle.h"
+#include "game/engine_screen.h"
+#include "replay/game_checksum.h"
+#include "replay/playback.h"
+#include "replay/replay_files.h"
+#include "replay/replay_format.h"
+#include "replay/rules_version.h"
+#include "shell/gamepad_input.h"
+#include "shell/random.h"
+#include "world/cannons.h"
+
+// Steps longer than kLongestRecordedStepMs are stored as it; that loses
+// nothing only while the game cuts every step below it anyway.
+static_assert(EngineScreen::kLongestStall * 1000.0 <= double(kLongestRecordedStepMs));
+
+namespace {
+struct Recorder {
+  bool recording = false;
+  // A step that was no whole number of milliseconds cannot be replayed.
+  bool unreplayable = false;
+  ReplayHeader header;
+  ReplayStepWriter steps;
+  std::string lastGame;
+  bool toldCannotWrite = false;
+};
+Recorder recorder;
+
+void Save(const char* name, const std::string& bytes) {
+  if (WriteReplayFile(name, bytes) || recorder.toldCannotWrite) return;
+  recorder.toldCannotWrite = true;
+  std::fprintf(stderr, "brinebash: cannot write replays to %s; games are not kept for watching\n",
+               ReplayPath(name).c_str());
+}
+}  // namespace
+
+void BeginRecording(const EngineScreen& screen) {
+  recorder.recording = !ReplayRunning();
+  recorder.unreplayable = false;
+  recorder.steps = ReplayStepWriter();
+  ReplayHeader& h = recorder.header;
+  h = ReplayHeader();
+  h.rulesVersion = kRulesVersion;
+  h.generatorState = RandomState();
+  h.tutorialPage = uint8_t(tutorialPage);
+  if (screen.cannons->warnLit) h.startFlags |= kStartWarningLit;
+  if (circleMinAlpha > 0.0f) h.startFlags |= kStartFromBlack;
+}
+
+void RecordUpdate(double seconds) {
+  if (!recorder.recording) return;
+  uint32_t ms = kLongestRecordedStepMs;
+  if (seconds < kLongestRecordedStepMs / 1000.0) {
+    ms = uint32_t(std::llround(seconds * 1000.0));
+    if (double(ms) / 1000.0 != seconds) recorder.unreplayable = true;
+  }
+  // The record holds the keyboard and the mouse only: a game with a gamepad
+  // attached or the help overlay opened could not be replayed exactly, so it
+  // is not kept.
+  if (gamepad.connected || helpShown) recorder.unreplayable = true;
+  recorder.steps.Append(ReplayStep{ms, CurrentGameInput()});
+}
+
+void FinishRecording(const EngineScreen& screen) {
+  if (!recorder.recording) return;
+  recorder.recording = false;
+  recorder.lastGame.clear();
+  if (recorder.unreplayable) return;
+  ReplayHeader& h = recorder.header;
+  h.updateCount = recorder.steps.updates();
+  h.finalScore = screen.score;
+  h.finalChecksum = GameChecksum(screen);
+  recorder.lastGame = EncodeReplay(h, recorder.steps.Finish());
+  Save(kLastReplay, recorder.lastGame);
+}
+
+void DiscardRecording() { recorder.recording = false; }
+
+void KeepLastGameAsBest() {
+  // Without a replay of the new best, an older one would claim to be it.
+  if (recorder.lastGame.empty()) {
+    RemoveReplayFile(kBestReplay);
+    return;
+  }
+  Save(kBestReplay, recorder.lastGame);
+}
+
+bool RecordingGame() { return recorder.recording; }
+uint64_t RecordedUpdates() { return recorder.steps.updates(); }
+const std::string& LastGameReplay() { return recorder.lastGame; }
+
+void ResetRecorder() {
+  bool told = recorder.toldCannotWrite;
+  recorder = Recorder();
+  recorder.toldCannotWrite = told;
+}

@@ -1,0 +1,234 @@
+#include "replay/replay_format.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "replay/rules_version.h"
+
+namespace {
+constexpr char kMagic[4] = {'B', 'B', 'R', 'P'};
+constexpr size_t kCrcBytes = 4;
+
+// What follows a step record's tag; its other bits give the run's length.
+constexpr uint64_t kStepHasMs = 1 << 0;
+constexpr uint64_t kStepHasHeld = 1 << 1;
+constexpr uint64_t kStepHasPresses = 1 << 2;
+constexpr uint64_t kStepHasPointer = 1 << 3;
+constexpr int kStepFlagBits = 4;
+
+void AppendVarint(std::string& bytes, uint64_t value) {
+  while (value >= 0x80) {
+    bytes.push_back(char((value & 0x7F) | 0x80));
+    value >>= 7;
+  }
+  bytes.push_back(char(value));
+}
+
+uint64_t ZigZag(int64_t value) { return (uint64_t(value) << 1) ^ uint64_t(value >> 63); }
+int64_t UnZigZag(uint64_t value) { return int64_t(value >> 1) ^ -int64_t(value & 1); }
+
+void AppendFixed(std::string& bytes, uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+uint32_t Crc32(std::string_view bytes) {
+  return uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+}
+
+// Reads fields off the front of a byte range, remembering the first problem.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view bytes, size_t at = 0) : bytes_(bytes), at_(at) {}
+
+  bool Varint(uint64_t& value) {
+    value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      if (at_ >= bytes_.size()) return false;
+      uint8_t byte = uint8_t(bytes_[at_++]);
+      if (shift == 63 && byte > 1) return false;  // more than 64 bits
+      value |= uint64_t(byte & 0x7F) << shift;
+      if ((byte & 0x80) == 0) return true;
+    }
+    return false;
+  }
+
+  bool Fixed(uint64_t& value, int size) {
+    if (bytes_.size() - at_ < size_t(size)) return false;
+    value = 0;
+    for (int i = size - 1; i >= 0; --i) value = (value << 8) | uint8_t(bytes_[at_ + size_t(i)]);
+    at_ += size_t(size);
+    return true;
+  }
+
+  bool AtEnd() const { return at_ >= bytes_.size(); }
+  size_t at() const { return at_; }
+
+ private:
+  std::string_view bytes_;
+  size_t at_;
+};
+}  // namespace
+
+void ReplayStepWriter::Append(const ReplayStep& step) {
+  if (runLength_ > 0 && step.ms == run_.ms && step.input == run_.input) {
+    ++runLength_;
+  } else {
+    FlushRun();
+    run_ = step;
+    runLength_ = 1;
+  }
+  ++updates_;
+}
+
+void ReplayStepWriter::FlushRun() {
+  if (runLength_ == 0) return;
+  uint64_t flags = 0;
+  if (run_.ms != previous_.ms) flags |= kStepHasMs;
+  if (run_.input.held != previous_.input.held) flags |= kStepHasHeld;
+  if (run_.input.pressed != 0) flags |= kStepHasPresses;
+  bool moved = run_.input.pointerX != previous_.input.pointerX ||
+               run_.input.pointerY != previous_.input.pointerY;
+  if (moved) flags |= kStepHasPointer;
+  AppendVarint(bytes_, ((runLength_ - 1) << kStepFlagBits) | flags);
+  if (flags & kStepHasMs) AppendVarint(bytes_, run_.ms);
+  if (flags & kStepHasHeld) bytes_.push_back(char(run_.input.held));
+  if (flags & kStepHasPresses) bytes_.push_back(char(run_.input.pressed));
+  if (moved) {
+    AppendVarint(bytes_, ZigZag(int64_t(run_.input.pointerX) - previous_.input.pointerX));
+    AppendVarint(bytes_, ZigZag(int64_t(run_.input.pointerY) - previous_.input.pointerY));
+  }
+  previous_ = run_;
+  runLength_ = 0;
+}
+
+std::string ReplayStepWriter::Finish() {
+  FlushRun();
+  return bytes_;
+}
+
+bool ReplayStepReader::Next(ReplayStep& step) {
+  if (left_ > 0) {
+    --left_;
+    step = current_;
+    return true;
+  }
+  if (at_ >= bytes_.size()) return false;
+  FieldReader in(bytes_, at_);
+  auto fail = [&](const char* why) {
+    problem_ = why;
+    at_ = bytes_.size();
+    return false;
+  };
+  uint64_t tag = 0;
+  if (!in.Varint(tag)) return fail("a step record is cut short");
+  uint64_t flags = tag & ((1u << kStepFlagBits) - 1);
+  uint64_t repeats = tag >> kStepFlagBits;
+  if (repeats >= kMostReplayUpdates) return fail("a step record repeats absurdly often");
+  if (flags & kStepHasMs) {
+    uint64_t ms = 0;
+    if (!in.Varint(ms)) return fail("a time step is cut short");
+    if (ms > kLongestRecordedStepMs) return fail("a time step is longer than a second");
+    current_.ms = uint32_t(ms);
+  }
+  uint64_t byte = 0;
+  if (flags & kStepHasHeld) {
+    if (!in.Fixed(byte, 1)) return fail("held keys are cut short");
+    if (byte & ~uint64_t(kHeldAll)) return fail("unknown held keys");
+    current_.input.held = uint8_t(byte);
+  }
+  current_.input.pressed = 0;
+  if (flags & kStepHasPresses) {
+    if (!in.Fixed(byte, 1)) return fail("presses are cut short");
+    if (byte == 0 || (byte & ~uint64_t(kPressAll))) return fail("unknown presses");
+    current_.input.pressed = uint8_t(byte);
+  }
+  if (flags & kStepHasPointer) {
+    uint64_t dx = 0, dy = 0;
+    if (!in.Varint(dx) || !in.Varint(dy)) return fail("a pointer move is cut short");
+    int64_t x = current_.input.pointerX + UnZigZag(dx);
+    int64_t y = current_.input.pointerY + UnZigZag(dy);
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+      return fail("the pointer leaves every screen");
+    current_.input.pointerX = int32_t(x);
+    current_.input.pointerY = int32_t(y);
+  }
+  at_ = in.at();
+  left_ = repeats;
+  step = current_;
+  return true;
+}
+
+std::string EncodeReplay(const ReplayHeader& header, const std::string& steps) {
+  std::string bytes(kMagic, sizeof kMagic);
+  bytes.push_back(char(kReplayFormatVersion));
+  AppendVarint(bytes, header.rulesVersion);
+  AppendFixed(bytes, header.generatorState, 8);
+  bytes.push_back(char(header.tutorialPage));
+  bytes.push_back(char(header.startFlags));
+  AppendVarint(bytes, header.updateCount);
+  AppendVarint(bytes, uint64_t(uint32_t(header.finalScore)));
+  AppendFixed(bytes, header.finalChecksum, 8);
+  bytes += steps;
+  return SealReplay(std::move(bytes));
+}
+
+std::string SealReplay(std::string body) {
+  AppendFixed(body, Crc32(body), int(kCrcBytes));
+  return body;
+}
+
+std::optional<Replay> DecodeReplay(std::string_view bytes, std::string& problem) {
+  auto fail = [&](std::string why) -> std::optional<Replay> {
+    problem = std::move(why);
+    return std::nullopt;
+  };
+  if (bytes.empty()) return fail("the file is empty");
+  if (bytes.size() > kMostReplayBytes) return fail("the file is too large for a replay");
+  if (bytes.size() < sizeof kMagic + 1 + kCrcBytes ||
+      std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    return fail("not a Brinebash replay");
+  std::string_view body = bytes.substr(0, bytes.size() - kCrcBytes);
+  uint64_t storedCrc = 0;
+  FieldReader(bytes, body.size()).Fixed(storedCrc, int(kCrcBytes));
+  if (storedCrc != Crc32(body)) return fail("the file is damaged (its checksum does not match)");
+  uint8_t format = uint8_t(body[sizeof kMagic]);
+  if (format != kReplayFormatVersion)
+    return fail("replay format version " + std::to_string(format) + " is not known to this game");
+
+  Replay replay;
+  ReplayHeader& h = replay.header;
+  FieldReader in(body, sizeof kMagic + 1);
+  uint64_t rules = 0, page = 0, flags = 0, score = 0;
+  if (!in.Varint(rules) || !in.Fixed(h.generatorState, 8) || !in.Fixed(page, 1) ||
+      !in.Fixed(flags, 1) || !in.Varint(h.updateCount) || !in.Varint(score) ||
+      !in.Fixed(h.finalChecksum, 8))
+    return fail("the replay's header is cut short");
+  if (rules != kRulesVersion)
+    return fail("recorded with rules version " + std::to_string(rules) +
+                ", but this game plays by rules version " + std::to_string(kRulesVersion));
+  h.rulesVersion = uint32_t(rules);
+  if (page > 7) return fail("the replay's tutorial page is out of range");
+  if (flags & ~uint64_t(kStartWarningLit | kStartFromBlack))
+    return fail("the replay's start flags are unknown");
+  h.tutorialPage = uint8_t(page);
+  h.startFlags = uint8_t(flags);
+  if (h.updateCount == 0 || h.updateCount > kMostReplayUpdates)
+    return fail("the replay's update count is absurd");
+  if (score > uint64_t(INT32_MAX)) return fail("the replay's score is absurd");
+  h.finalScore = int32_t(score);
+  replay.steps = std::string(body.substr(in.at()));
+
+  // Every step must read, and they must add up to the count and a sane time.
+  ReplayStepReader reader(replay.steps);
+  ReplayStep step;
+  uint64_t updates = 0, ms = 0;
+  while (reader.Next(step)) {
+    if (++updates > h.updateCount) return fail("the replay holds more updates than it says");
+    ms += step.ms;
+    if (ms > kMostReplayMs) return fail("the replay lasts absurdly long");
+  }
+  if (!reader.problem().empty()) return fail("the replay's steps are damaged: " + reader.problem());
+  if (updates != h.updateCount) return fail("the replay holds fewer updates than it says");
+  return replay;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Watching a recorded game in the running program: the recorded updates run
+// at their recorded pace, drawn and heard as usual, until the death circle
+// has closed on the fall or Escape is pressed; then the title menu returns.
+// The player's generator, tutorial page and lifetime counts come back as
+// they were, and nothing is saved or submitted meanwhile.
+
+#include <cstdint>
+
+#include "replay/replay_format.h"
+
+class EngineScreen;
+
+// Starts at once (not during an update).
+void StartWatching(EngineScreen& screen, Replay replay);
+// Starts when the current update is over: for choices made during one.
+void WatchAfterThisUpdate(Replay replay);
+void StartRequestedWatching(EngineScreen& screen);
+
+bool Watching();
+// One update of the main loop while watching, with its time step.
+void UpdateWatching(EngineScreen& screen, double seconds);
+void StopWatching(EngineScreen& screen);
+// Recorded updates shown so far.
+uint64_t WatchedUpdates();

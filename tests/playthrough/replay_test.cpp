@@ -1,0 +1,142 @@
+// Watching a game again, in process (like the scoring play-through): a
+// scripted game is played from the title menu with frames taken at fixed
+// updates; its score becomes the best, the statistics page offers the game,
+// R plays it back, and the frames at the same updates must match the ones
+// seen while playing. Escape then ends watching, the menu comes back, and
+// the player's files are as the game left them.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <map>
+
+#include "characters/player.h"
+#include "frontend/game_over.h"
+#include "frontend/title_menu.h"
+#include "game/engine_screen.h"
+#include "persistence/profile.h"
+#include "persistence/score_client.h"
+#include "playthrough/in_process/in_process_game.h"
+#include "playthrough/support/files.h"
+#include "playthrough/support/game_run.h"
+#include "playthrough/support/score_server.h"
+#include "playthrough/support/screens.h"
+#include "replay/recorder.h"
+#include "replay/watch.h"
+#include "support/scripted_player.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 7;
+// Updates of the game (counted from its start) at which frames are compared:
+// the opening circle, play, and later play.
+const std::vector<uint64_t> kShotUpdates = {40, 150, 400, 700};
+
+std::string Folder() { return std::string(PLAYTHROUGH_OUT_DIR) + "/replay-run"; }
+
+// Pixels that differ by more than a little in some channel, as a share.
+double ShareDifferent(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height || a.Empty()) return 1.0;
+  size_t different = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4) {
+    for (size_t c = 0; c < 3; ++c) {
+      if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 12) {
+        ++different;
+        break;
+      }
+    }
+  }
+  return double(different) / double(a.rgba.size() / 4);
+}
+
+TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
+  ASSERT_TRUE(MakeFreshFolder(Folder()));
+  const std::string data = Folder() + "/data";
+  ASSERT_TRUE(MakeFolder(data));
+  ScoreServerRun server(Folder() + "/server");
+  ASSERT_NE(server.Url(), "") << server.Problem();
+  const GamePictures pictures(BRINEBASH_SOURCE_DIR);
+  InProcessGame game(Folder() + "/xvfb.log", data, server.Url(), kSeed);
+  ASSERT_TRUE(game.Started()) << game.Problem();
+
+  // First start: a name, then Play.
+  for (int i = 0; i < 200 && !(gameScreen && gameScreen->state == NameEntry); ++i) game.Iterate();
+  ASSERT_EQ(gameScreen->state, NameEntry);
+  game.Type("Replayer");
+  game.Tap(SDLK_RETURN);
+  game.Run(1.2);
+  game.Tap(SDLK_RETURN);
+  for (int i = 0; i < 200 && gameScreen->state != Playing; ++i) game.Iterate();
+  ASSERT_EQ(gameScreen->state, Playing);
+  ASSERT_TRUE(RecordingGame());
+
+  // Play until the fall, keeping the frames of the chosen updates.
+  std::map<uint64_t, Image> played;
+  game.DrawEvery(4);
+  while (!gameScreen->player->fallen && RecordedUpdates() < 20000) {
+    const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->score >= 1);
+    game.HoldWasd(m.w, m.a, m.s, m.d);
+    game.MovePointer(m.mouseX, m.mouseY);
+    if (m.click) game.Click();
+    const uint64_t next = RecordedUpdates() + 1;
+    const bool shot = std::find(kShotUpdates.begin(), kShotUpdates.end(), next) != kShotUpdates.end();
+    ASSERT_TRUE(game.Iterate(shot));
+    if (shot) played[next] = game.Frame();
+  }
+  ASSERT_TRUE(gameScreen->player->fallen);
+  ASSERT_EQ(played.size(), kShotUpdates.size()) << "the game ended before the last frame";
+  const int score = gameScreen->score;
+  game.HoldWasd(false, false, false, false);
+  // The game moves between the shots, so the comparison below can tell.
+  EXPECT_GT(ShareDifferent(played[kShotUpdates[1]], played[kShotUpdates[2]]), 0.001);
+
+  // The game-over screen records the score: the first game is the best.
+  game.Run(5.0);
+  ASSERT_EQ(gameScreen->state, GameOver);
+  const auto bestScoreFile = ReadFileBytes(BestScorePath(data));
+  const int pirates = killCounts[0], captains = killCounts[1];
+  game.Tap(SDLK_ESCAPE);
+  ASSERT_EQ(gameScreen->state, TitleMenu);
+  game.Run(1.2);
+  game.Tap(SDLK_DOWN);
+  game.Tap(SDLK_DOWN);
+  game.Tap(SDLK_RETURN);
+  ASSERT_EQ(menuPage, 1);
+  ASSERT_TRUE(bestReplay.has_value()) << "no best game to watch";
+  EXPECT_EQ(bestReplay->header.finalScore, score);
+
+  // R watches it; the frames at the same updates match.
+  game.Tap(SDLK_r, 'r');
+  ASSERT_TRUE(Watching());
+  ASSERT_EQ(gameScreen->state, Playing);
+  for (uint64_t update : kShotUpdates) {
+    while (WatchedUpdates() + 1 < update) ASSERT_TRUE(game.Iterate());
+    ASSERT_TRUE(game.Iterate(true));
+    ASSERT_EQ(WatchedUpdates(), update);
+    const double share = ShareDifferent(played[update], game.Frame());
+    EXPECT_LT(share, 0.001) << "update " << update << ": " << share * 100 << "% of pixels differ";
+    if (share >= 0.001) {
+      SaveBmp(played[update], Folder() + "/played-" + std::to_string(update) + ".bmp");
+      SaveBmp(game.Frame(), Folder() + "/watched-" + std::to_string(update) + ".bmp");
+    }
+  }
+
+  // Escape ends watching: the menu again, and nothing of the player's changed.
+  game.Tap(SDLK_ESCAPE);
+  EXPECT_FALSE(Watching());
+  EXPECT_EQ(gameScreen->state, TitleMenu);
+  game.Run(1.2);
+  {
+    const ScreenReport menu = TitleMenuScreen(game.NextFrame(), pictures, 0);
+    EXPECT_TRUE(menu.Ok()) << menu.Describe();
+  }
+  EXPECT_EQ(killCounts[0], pirates);
+  EXPECT_EQ(killCounts[1], captains);
+  EXPECT_EQ(ReadFileBytes(BestScorePath(data)), bestScoreFile);
+  game.Tap(SDLK_ESCAPE);
+  EXPECT_FALSE(game.Iterate());
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// Recorded games: a scripted game replays to the same score and state,
+// drawing changes nothing, the files are kept as "last" and "best", and a
+// watched game changes nothing of the player's.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "game/death_circle.h"
+#include "game/engine_screen.h"
+#include "persistence/data_folder.h"
+#include "persistence/profile.h"
+#include "replay/game_checksum.h"
+#include "replay/playback.h"
+#include "replay/recorder.h"
+#include "replay/replay_files.h"
+#include "replay/watch.h"
+#include "shell/input.h"
+#include "shell/keys.h"
+#include "shell/random.h"
+#include "support/game_fixture.h"
+#include "support/recorded_game.h"
+
+namespace {
+
+// A short game: one boarder overboard, then off the deck, at 60 a second.
+const RecordedGame& ShortGame() {
+  static const RecordedGame game = PlayRecordedGame({5, {17, 17, 16}, 1, {}, 200000});
+  return game;
+}
+
+Replay Decoded(const std::string& bytes) {
+  std::string problem;
+  std::optional<Replay> replay = DecodeReplay(bytes, problem);
+  EXPECT_TRUE(replay) << problem;
+  return replay ? *replay : Replay();
+}
+
+std::vector<uint64_t> ReplayedChecksums(const Replay& replay, bool draw, ReplayCheck* check) {
+  EngineScreen& screen = HeadlessGameScreen();
+  ResetGameModules();
+  std::vector<uint64_t> sums;
+  *check = CheckReplay(screen, replay, [&] {
+    if (draw) screen.Draw();
+    sums.push_back(GameChecksum(screen));
+  });
+  ResetGameModules();
+  return sums;
+}
+
+TEST(RecordedGameTest, AScriptedGameReplaysToTheSameEndWithOrWithoutDrawing) {
+  const RecordedGame& game = ShortGame();
+  ASSERT_FALSE(game.replay.empty());
+  EXPECT_GE(game.score, 1);
+  Replay replay = Decoded(game.replay);
+  EXPECT_EQ(replay.header.finalScore, game.score);
+  EXPECT_EQ(replay.header.updateCount, game.updates);
+
+  for (bool draw : {false, true}) {
+    ReplayCheck check;
+    std::vector<uint64_t> sums = ReplayedChecksums(replay, draw, &check);
+    EXPECT_TRUE(check.matches) << check.problem << (draw ? " (drawn)" : "");
+    EXPECT_EQ(check.score, game.score);
+    // Every update, not only the end, goes as it went while playing.
+    EXPECT_EQ(sums, game.checksums) << (draw ? "drawn" : "not drawn");
+  }
+}
+
+TEST(RecordedGameTest, AReplayWithAnotherEndIsAMismatch) {
+  Replay replay = Decoded(ShortGame().replay);
+  struct Case {
+    const char* name;
+    void (*change)(ReplayHeader&);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"score", [](ReplayHeader& h) { h.finalScore += 1; }, "score differs"},
+      {"checksum", [](ReplayHeader& h) { h.finalChecksum ^= 1; }, "final state differs"},
+      {"generator", [](ReplayHeader& h) { h.generatorState ^= 0x5555; }, ""},
+  };
+  for (const Case& c : cases) {
+    Replay changed = replay;
+    c.change(changed.header);
+    ReplayCheck check;
+    ReplayedChecksums(changed, false, &check);
+    EXPECT_FALSE(check.matches) << c.name;
+    EXPECT_NE(check.problem.find(c.reason), std::string::npos) << c.name << ": " << check.problem;
+  }
+}
+
+TEST(RecordedGameTest, TheLastGameIsWrittenAndTheBestKeptOnlyWhenBeaten) {
+  std::filesystem::remove_all(std::filesystem::path(ReplayPath(kLastReplay)).parent_path());
+  const RecordedGame first = PlayRecordedGame({7, {17, 17, 16}, 1, {}, 200000});
+  ASSERT_FALSE(first.replay.empty());
+  std::string problem;
+  std::optional<Replay> last = ReadReplayFile(ReplayPath(kLastReplay), problem);
+  ASSERT_TRUE(last) << problem;
+  EXPECT_EQ(last->header.finalScore, first.score);
+  EXPECT_FALSE(std::filesystem::exists(ReplayPath(kBestReplay)));
+
+  // The game-over screen calls this when the score is a new best.
+  PlayRecordedGame({7, {17, 17, 16}, 1, {}, 200000, true});
+  std::optional<Replay> best = ReadReplayFile(ReplayPath(kBestReplay), problem);
+  ASSERT_TRUE(best) << problem;
+  EXPECT_EQ(best->header.finalScore, first.score);
+
+  // A game that is not a new best replaces "last" only.
+  const RecordedGame other = PlayRecordedGame({8, {17, 17, 16}, 0, {}, 200000});
+  last = ReadReplayFile(ReplayPath(kLastReplay), problem);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->header.generatorState, Decoded(other.replay).header.generatorState);
+  best = ReadReplayFile(ReplayPath(kBestReplay), problem);
+  ASSERT_TRUE(best);
+  EXPECT_EQ(best->header.generatorState, Decoded(first.replay).header.generatorState);
+}
+
+TEST(RecordedGameTest, AnUnwritableFolderIsToldOnceAndTheGamePlaysOn) {
+  std::string folder = std::filesystem::path(ReplayPath(kLastReplay)).parent_path();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
+  { std::ofstream blocker(folder); }  // a file where the folder would go
+  testing::internal::CaptureStderr();
+  RecordedGame a = PlayRecordedGame({9, {17, 17, 16}, 0, {}, 200000});
+  RecordedGame b = PlayRecordedGame({10, {17, 17, 16}, 0, {}, 200000});
+  std::string said = testing::internal::GetCapturedStderr();
+  std::filesystem::remove(folder);
+  EXPECT_FALSE(a.replay.empty());
+  EXPECT_FALSE(b.replay.empty());
+  size_t first = said.find("cannot write replays");
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_EQ(said.find("cannot write replays", first + 1), std::string::npos) << said;
+}
+
+// Live updates of the main loop while watching, 17 ms each.
+void WatchFor(EngineScreen& screen, int updates, bool escapeFirst = false) {
+  for (int i = 0; i < updates && Watching(); ++i) {
+    BeginInputFrame();
+    if (escapeFirst && i == 0) InputKeyDown(KeyRecord{uint8_t(kKeyEscape), kKeyEscape, 0, 0});
+    screen.Update(0.017);
+  }
+}
+
+TEST(RecordedGameTest, WatchingShowsTheGameToItsEndAndChangesNothingOfThePlayers) {
+  const RecordedGame& game = ShortGame();
+  EngineScreen& screen = HeadlessGameScreen();
+  ResetGameModules();
+  screen.state = TitleMenu;
+  killCounts[0] = 11;
+  killCounts[1] = 4;
+  SeedRandom(99);
+  uint64_t generator = RandomState();
+  std::filesystem::remove(DataFilePath("profile"));
+
+  StartWatching(screen, Decoded(game.replay));
+  EXPECT_TRUE(Watching());
+  EXPECT_EQ(screen.state, Playing);
+  // The recording ends with the fall; the circle then closes and the menu
+  // comes back without a game-over screen.
+  bool sawGameOver = false;
+  for (int i = 0; i < int(game.updates) + 200 && Watching(); ++i) {
+    BeginInputFrame();
+    screen.Update(0.017);
+    sawGameOver |= screen.state == GameOver;
+  }
+  EXPECT_FALSE(Watching());
+  EXPECT_TRUE(sawGameOver);
+  EXPECT_EQ(WatchedUpdates(), 0u);  // forgotten once over
+  EXPECT_EQ(screen.state, TitleMenu);
+  EXPECT_EQ(killCounts[0], 11);
+  EXPECT_EQ(killCounts[1], 4);
+  EXPECT_EQ(RandomState(), generator);
+  EXPECT_FALSE(std::filesystem::exists(DataFilePath("profile")));
+  ResetGameModules();
+}
+
+TEST(RecordedGameTest, EscapeEndsWatchingAtOnce) {
+  EngineScreen& screen = HeadlessGameScreen();
+  ResetGameModules();
+  screen.state = TitleMenu;
+  StartWatching(screen, Decoded(ShortGame().replay));
+  WatchFor(screen, 30);
+  EXPECT_TRUE(Watching());
+  EXPECT_EQ(screen.state, Playing);
+  WatchFor(screen, 1, true);
+  EXPECT_FALSE(Watching());
+  EXPECT_EQ(screen.state, TitleMenu);
+  ResetGameModules();
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The replay file: steps come back as they went in, and every kind of bad
+// file is refused with a reason.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "replay/replay_files.h"
+#include "replay/replay_format.h"
+#include "replay/rules_version.h"
+
+namespace {
+
+std::vector<ReplayStep> SampleSteps() {
+  std::vector<ReplayStep> steps;
+  auto add = [&](uint32_t ms, uint8_t held, uint8_t pressed, int32_t x, int32_t y, int times) {
+    for (int i = 0; i < times; ++i) steps.push_back({ms, {held, pressed, x, y}});
+  };
+  add(17, 0, 0, 0, 0, 3);                          // a run from the start values
+  add(0, kHeldW | kHeldD, 0, 512, 400, 1000);      // a long run of empty steps
+  add(16, kHeldA, kPressLeftButton, -20, 70000, 1);  // beyond the screen, both ways
+  add(16, kHeldA, kPressLeftButton, -20, 70000, 2);  // the same press twice running
+  add(1000, kHeldAll, kPressAll, 3, 2, 1);
+  add(33, 0, kPressEscape, 3, 2, 1);
+  return steps;
+}
+
+ReplayHeader SampleHeader(uint64_t updates) {
+  ReplayHeader h;
+  h.rulesVersion = kRulesVersion;
+  h.generatorState = 0x0123456789ABCDEFull;
+  h.tutorialPage = 7;
+  h.startFlags = kStartFromBlack;
+  h.updateCount = updates;
+  h.finalScore = 42;
+  h.finalChecksum = 0xFEEDFACECAFEBEEFull;
+  return h;
+}
+
+std::string SampleFile() {
+  ReplayStepWriter writer;
+  std::vector<ReplayStep> steps = SampleSteps();
+  for (const ReplayStep& s : steps) writer.Append(s);
+  return EncodeReplay(SampleHeader(steps.size()), writer.Finish());
+}
+
+TEST(ReplayFormatTest, StepsAndHeaderComeBackAsTheyWentIn) {
+  std::string problem;
+  std::string bytes = SampleFile();
+  std::optional<Replay> replay = DecodeReplay(bytes, problem);
+  ASSERT_TRUE(replay) << problem;
+  const ReplayHeader expected = SampleHeader(SampleSteps().size());
+  EXPECT_EQ(replay->header.generatorState, expected.generatorState);
+  EXPECT_EQ(replay->header.tutorialPage, 7);
+  EXPECT_EQ(replay->header.startFlags, kStartFromBlack);
+  EXPECT_EQ(replay->header.finalScore, 42);
+  EXPECT_EQ(replay->header.finalChecksum, expected.finalChecksum);
+
+  ReplayStepReader reader(replay->steps);
+  ReplayStep step;
+  for (const ReplayStep& want : SampleSteps()) {
+    ASSERT_TRUE(reader.Next(step));
+    EXPECT_EQ(step.ms, want.ms);
+    EXPECT_EQ(step.input, want.input);
+  }
+  EXPECT_FALSE(reader.Next(step));
+  EXPECT_EQ(reader.problem(), "");
+  // The thousand empty steps take one record, not a thousand.
+  EXPECT_LT(bytes.size(), 80u);
+}
+
+TEST(ReplayFormatTest, BadFilesAreRefusedWithAReason) {
+  std::string good = SampleFile();
+  std::string absurdStep = "\x01";
+  absurdStep += "\xE9\x07";  // a 1001 ms step
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  ReplayHeader tooMany = SampleHeader(kMostReplayUpdates + 1);
+  ReplayHeader otherRules = SampleHeader(1);
+  otherRules.rulesVersion = kRulesVersion + 1;
+  ReplayHeader moreThanSaid = SampleHeader(1);
+  ReplayStepWriter two;
+  two.Append({16, {}});
+  two.Append({17, {}});
+  std::string twoSteps = two.Finish();
+  std::vector<Case> cases = {
+      {"empty", "", "empty"},
+      {"truncated", good.substr(0, good.size() / 2), "damaged"},
+      {"oversized", std::string(kMostReplayBytes + 1, 'B'), "too large"},
+      {"wrong magic", "XXXX" + good.substr(4), "not a Brinebash replay"},
+      {"absurd update count", EncodeReplay(tooMany, twoSteps), "update count is absurd"},
+      {"absurd time step", EncodeReplay(SampleHeader(1), absurdStep), "longer than a second"},
+      {"other rules", EncodeReplay(otherRules, twoSteps), "rules version"},
+      {"more updates than said", EncodeReplay(moreThanSaid, twoSteps), "more updates"},
+      {"fewer updates than said", EncodeReplay(SampleHeader(3), twoSteps), "fewer updates"},
+      {"cut step", EncodeReplay(SampleHeader(1), "\x01"), "cut short"},
+  };
+  for (const Case& c : cases) {
+    std::string problem;
+    EXPECT_FALSE(DecodeReplay(c.bytes, problem)) << c.name;
+    EXPECT_NE(problem.find(c.reason), std::string::npos) << c.name << ": " << problem;
+  }
+}
+
+TEST(ReplayFormatTest, EveryFlippedByteIsCaught) {
+  std::string good = SampleFile();
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (uint8_t flip : {0x01, 0x80, 0xFF}) {
+      std::string bad = good;
+      bad[at] = char(uint8_t(bad[at]) ^ flip);
+      std::string problem;
+      EXPECT_FALSE(DecodeReplay(bad, problem)) << "byte " << at;
+      EXPECT_FALSE(problem.empty());
+      // Past the file's own checksum, the checks behind it must hold too:
+      // a reason or a readable replay, never a crash.
+      std::string resealed = SealReplay(bad.substr(0, bad.size() - 4));
+      problem.clear();
+      if (!DecodeReplay(resealed, problem)) {
+        EXPECT_FALSE(problem.empty()) << "byte " << at;
+      }
+    }
+  }
+}
+
+TEST(ReplayFilesTest, OnlyRegularFilesAreRead) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "bnb_replay_files";
+  std::filesystem::create_directories(folder / "a-folder");
+  {
+    std::ofstream big(folder / "big", std::ios::binary);
+    big << std::string(kMostReplayBytes + 1, 'B');
+  }
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {(folder / "a-folder").string(), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {(folder / "missing").string(), "cannot read"},
+      {(folder / "big").string(), "too large"},
+  };
+  for (const Case& c : cases) {
+    std::string problem;
+    EXPECT_FALSE(ReadReplayFile(c.path, problem)) << c.path;
+    EXPECT_NE(problem.find(c.reason), std::string::npos) << c.path << ": " << problem;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace

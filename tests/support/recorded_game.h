@@ -1,0 +1,43 @@
+#pragma once
+// Whole scripted games played headless with the real generator and whole
+// millisecond steps, as the program's clock gives them, so that the recorder
+// makes a replay of each. Used by the replay tests and by the tool that
+// records the regression replays.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RecordedGameOptions {
+  uint32_t seed = 1;
+  // The time steps, in milliseconds, used in turn (17, 17, 16: 60 a second).
+  std::vector<uint32_t> stepsMs = {17, 17, 16};
+  // The scripted player walks off the deck once it has this score.
+  int32_t leaveAtScore = 2;
+  // Escape at these updates (counted from the first after the start).
+  std::vector<uint32_t> escapeAt;
+  // Ends the game by a walk off the deck after this many updates anyway.
+  uint32_t mostUpdates = 200000;
+  // Kept as the best game, as the game-over screen does for a new best.
+  bool newBest = false;
+};
+
+struct RecordedGame {
+  std::string replay;  // empty when no replay was made
+  int32_t score = 0;
+  uint64_t updates = 0;
+  std::vector<uint64_t> checksums;  // after every update
+  bool sawCaptain = false;
+  bool sawCannonball = false;
+  bool paused = false;
+};
+
+RecordedGame PlayRecordedGame(const RecordedGameOptions& options);
+
+// The regression games whose replays live in tests/replay/data, NAME.bbr:
+// short and long games, at 60 and at 12 steps a second, with pauses.
+struct RegressionGame {
+  const char* name;
+  RecordedGameOptions options;
+};
+const std::vector<RegressionGame>& RegressionGames();
