@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "server/options.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   }
 
   std::string path = line.databasePath;
+  const bool postgres = IsPostgresConnection(path);
   if (path.empty()) {
     path = DefaultDatabasePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (path.empty()) {
@@ -80,7 +82,8 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   try {
-    ScoreStore store(path);
+    const std::unique_ptr<ScoreStore> opened = OpenScoreStore(path);
+    ScoreStore& store = *opened;
     if (!line.importPath.empty()) return Import(store, line.importPath);
 
     ScoreServer server(store, line.server);
@@ -102,8 +105,8 @@ int main(int argc, char** argv) {
     });
 
     std::cout << "brinebash-scored: listening on http://" << line.server.address << ":"
-              << server.Port() << " with " << store.CountScores(kGame) << " scores in " << path
-              << std::endl;
+              << server.Port() << " with " << store.CountScores(kGame) << " scores in "
+              << (postgres ? "PostgreSQL" : path) << std::endl;
     server.Serve();
     served = true;
     pthread_kill(signalWatcher.native_handle(), SIGTERM);  // wakes it when no signal came

@@ -60,7 +60,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!port) parsed.error = "--port needs a number from 0 to 65535";
       line.server.port = port.value_or(0);
     } else if (option == "--db") {
-      if (value.empty()) parsed.error = "--db needs a file name";
+      if (value.empty()) parsed.error = "--db needs a file name or a PostgreSQL connection string";
       line.databasePath = value;
     } else if (option == "--rate-limit") {
       const auto limit = ParseRateLimit(value);
@@ -89,6 +89,10 @@ std::string UsageText() {
          "  --db FILE            SQLite database file, created when missing (default\n"
          "                       $XDG_DATA_HOME/brinebash-scored/scores.db, or\n"
          "                       ~/.local/share/brinebash-scored/scores.db)\n"
+         "  --db postgresql://USER:PASSWORD@HOST/DATABASE\n"
+         "                       a PostgreSQL database instead (any libpq URI or\n"
+         "                       \"key=value\" connection string), which several servers\n"
+         "                       can share\n"
          "  --rate-limit N/SECS  per client address, at most N submissions at once, earned\n"
          "                       back at N per SECS seconds (default 10/60); off: no limit\n"
          "  --threads N          worker threads, each serving one connection at a time\n"

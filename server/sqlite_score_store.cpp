@@ -1,4 +1,4 @@
-#include "server/score_store.h"
+#include "server/sqlite_score_store.h"
 
 #include <sqlite3.h>
 
@@ -6,9 +6,8 @@
 #include <future>
 #include <iostream>
 
-#include "server/query.h"
 
-struct ScoreStore::Pending {
+struct SqliteScoreStore::Pending {
   const std::string& game;
   const std::string& name;
   int32_t score;
@@ -34,7 +33,7 @@ std::string ErrorText(sqlite3* db, const std::string& what) {
 
 }  // namespace
 
-ScoreStore::ScoreStore(const std::string& path) {
+SqliteScoreStore::SqliteScoreStore(const std::string& path) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     const std::string message = ErrorText(db, "cannot open the database " + path);
@@ -75,9 +74,9 @@ ScoreStore::ScoreStore(const std::string& path) {
   writer = std::thread([this] { WriterLoop(); });
 }
 
-ScoreStore::~ScoreStore() { Close(); }
+SqliteScoreStore::~SqliteScoreStore() { Close(); }
 
-void ScoreStore::Execute(const char* sql) {
+void SqliteScoreStore::Execute(const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string text = std::string(sql) + ": " + (message ? message : "failed");
@@ -86,7 +85,7 @@ void ScoreStore::Execute(const char* sql) {
   }
 }
 
-sqlite3_stmt* ScoreStore::Prepare(const char* sql) {
+sqlite3_stmt* SqliteScoreStore::Prepare(const char* sql) {
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
     throw StoreError(ErrorText(db, std::string("cannot prepare ") + sql));
@@ -94,7 +93,7 @@ sqlite3_stmt* ScoreStore::Prepare(const char* sql) {
   return statement;
 }
 
-void ScoreStore::LoadCounts() {
+void SqliteScoreStore::LoadCounts() {
   sqlite3_stmt* groups = Prepare("SELECT game, score, COUNT(*) FROM scores GROUP BY game, score");
   int rc;
   while ((rc = sqlite3_step(groups)) == SQLITE_ROW) {
@@ -109,7 +108,7 @@ void ScoreStore::LoadCounts() {
   if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the stored scores"));
 }
 
-bool ScoreStore::Submit(const std::string& game, const std::string& name, int32_t score) {
+bool SqliteScoreStore::Submit(const std::string& game, const std::string& name, int32_t score) {
   Pending pending{game, name, score, static_cast<int64_t>(std::time(nullptr)), {}};
   std::future<bool> done = pending.done.get_future();
   {
@@ -121,7 +120,7 @@ bool ScoreStore::Submit(const std::string& game, const std::string& name, int32_
   return done.get();
 }
 
-void ScoreStore::WriterLoop() {
+void SqliteScoreStore::WriterLoop() {
   std::vector<Pending*> batch;
   for (;;) {
     {
@@ -136,7 +135,7 @@ void ScoreStore::WriterLoop() {
   }
 }
 
-bool ScoreStore::CommitBatch(const std::vector<Pending*>& batch) {
+bool SqliteScoreStore::CommitBatch(const std::vector<Pending*>& batch) {
   std::lock_guard<std::mutex> lock(dbMutex);
   if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::cerr << "brinebash-scored: " << ErrorText(db, "cannot begin a transaction") << "\n";
@@ -166,47 +165,55 @@ bool ScoreStore::CommitBatch(const std::vector<Pending*>& batch) {
   return true;
 }
 
-int32_t ScoreStore::PercentBelow(const std::string& game, int32_t score) const {
+int32_t SqliteScoreStore::PercentBelow(const std::string& game, int32_t score) const {
   std::shared_lock<std::shared_mutex> lock(countsMutex);
   const auto it = counts.find(game);
   return it == counts.end() ? 0 : ::PercentBelow(it->second, score);
 }
 
-int64_t ScoreStore::CountScores(const std::string& game) const {
+int64_t SqliteScoreStore::CountScores(const std::string& game) const {
   std::shared_lock<std::shared_mutex> lock(countsMutex);
   const auto it = counts.find(game);
   return it == counts.end() ? 0 : it->second.Total();
 }
 
-int64_t ScoreStore::Import(const std::string& game, std::istream& lines) {
+std::vector<TopScore> SqliteScoreStore::Top(const std::string& game, int64_t since, int limit) {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  if (!db) throw StoreError("the store is closed");
+  sqlite3_stmt* select = Prepare(
+      "SELECT name, score, submitted_at FROM scores WHERE game = ?1 AND submitted_at >= ?2 "
+      "ORDER BY score DESC, id ASC LIMIT ?3");
+  sqlite3_bind_text(select, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(select, 2, since);
+  sqlite3_bind_int(select, 3, limit);
+  std::vector<TopScore> top;
+  int rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    top.push_back({name ? name : "", sqlite3_column_int(select, 1), sqlite3_column_int64(select, 2)});
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the best scores"));
+  return top;
+}
+
+int64_t SqliteScoreStore::Import(const std::string& game, std::istream& lines) {
   std::lock_guard<std::mutex> lock(dbMutex);
   if (!db) throw StoreError("the store is closed");
   Execute("BEGIN IMMEDIATE");
-  int64_t lineNumber = 0;
   int64_t imported = 0;
   const int64_t now = static_cast<int64_t>(std::time(nullptr));
   try {
-    std::string line;
-    while (std::getline(lines, line)) {
-      ++lineNumber;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty()) continue;
-      const size_t space = line.find(' ');
-      const std::string where = "line " + std::to_string(lineNumber) + ": ";
-      if (space == std::string::npos) throw StoreError(where + "expected \"SCORE NAME\"");
-      const auto score = ParseScore(std::string_view(line).substr(0, space), false);
-      if (!score) throw StoreError(where + "the score is not a whole number from 1 to 2147483647");
-      const std::string name = line.substr(space + 1);
-      if (const auto problem = CheckName(name)) throw StoreError(where + *problem);
-
+    for (const ImportLine& line : ReadImportLines(lines)) {
       sqlite3_bind_text(insert, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
-      sqlite3_bind_text(insert, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-      sqlite3_bind_int(insert, 3, *score);
+      sqlite3_bind_text(insert, 2, line.name.data(), static_cast<int>(line.name.size()),
+                        SQLITE_STATIC);
+      sqlite3_bind_int(insert, 3, line.score);
       sqlite3_bind_int64(insert, 4, now);
       const bool ok = sqlite3_step(insert) == SQLITE_DONE;
       sqlite3_reset(insert);
       sqlite3_clear_bindings(insert);
-      if (!ok) throw StoreError(ErrorText(db, where + "cannot store the score"));
+      if (!ok) throw StoreError(ErrorText(db, "cannot store the imported scores"));
       ++imported;
     }
     Execute("COMMIT");
@@ -221,7 +228,7 @@ int64_t ScoreStore::Import(const std::string& game, std::istream& lines) {
   return imported;
 }
 
-void ScoreStore::Close() {
+void SqliteScoreStore::Close() {
   {
     std::lock_guard<std::mutex> lock(queueMutex);
     closing = true;

@@ -1,6 +1,6 @@
 #pragma once
-// The stored scores: an SQLite database in WAL mode, plus the in-memory counts
-// per score value that rank queries read.
+// The scores of one machine: an SQLite database in WAL mode, plus the
+// in-memory counts per score value that rank queries read.
 //
 // Submissions are written by one writer thread that commits everything waiting
 // in one transaction (group commit) with full fsync, and a submission returns
@@ -10,49 +10,35 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <istream>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "server/score_counts.h"
+#include "server/score_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-struct StoreError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-class ScoreStore {
+class SqliteScoreStore : public ScoreStore {
  public:
   // Opens or creates the database file and loads the counts; throws StoreError
   // when the file cannot be opened, set up or locked.
-  explicit ScoreStore(const std::string& path);
-  ~ScoreStore();
-  ScoreStore(const ScoreStore&) = delete;
-  ScoreStore& operator=(const ScoreStore&) = delete;
+  explicit SqliteScoreStore(const std::string& path);
+  ~SqliteScoreStore() override;
+  SqliteScoreStore(const SqliteScoreStore&) = delete;
+  SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 
-  // Stores one score with the name and the current time, and returns once it
-  // is committed; false when the database refused it or the store is closing.
-  bool Submit(const std::string& game, const std::string& name, int32_t score);
-
-  // The whole percentage of the game's stored scores strictly below the score.
-  int32_t PercentBelow(const std::string& game, int32_t score) const;
-  int64_t CountScores(const std::string& game) const;
-
-  // Adds "SCORE NAME" lines (the name is the rest of the line) for the game in
-  // one transaction. All or nothing: on the first bad line nothing is stored and
-  // StoreError names the line.
-  int64_t Import(const std::string& game, std::istream& lines);
-
-  // Commits what is waiting, stops the writer and closes the database. Called by
-  // the destructor too.
-  void Close();
+  bool Submit(const std::string& game, const std::string& name, int32_t score) override;
+  int32_t PercentBelow(const std::string& game, int32_t score) const override;
+  int64_t CountScores(const std::string& game) const override;
+  std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
+  int64_t Import(const std::string& game, std::istream& lines) override;
+  // Commits what is waiting, stops the writer and closes the database.
+  void Close() override;
 
  private:
   struct Pending;

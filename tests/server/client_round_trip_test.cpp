@@ -16,7 +16,7 @@
 
 #include "persistence/score_client.h"
 #include "server/score_server.h"
-#include "server/score_store.h"
+#include "server/sqlite_score_store.h"
 #include "server_test_support.h"
 
 namespace {
@@ -50,7 +50,7 @@ class ClientRoundTripTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetScoreClient();
-    store = std::make_unique<ScoreStore>(dir.File("scores.db"));
+    store = std::make_unique<SqliteScoreStore>(dir.File("scores.db"));
     ServerOptions options;
     options.port = 0;
     options.rateLimit.count = 0;

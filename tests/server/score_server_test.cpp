@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/score_store.h"
+#include "server/sqlite_score_store.h"
 #include "server/server_test_support.h"
 
 namespace {
@@ -23,7 +23,7 @@ class ScoreServerTest : public ::testing::Test {
   void SetUp() override { signal(SIGPIPE, SIG_IGN); }
 
   void Start(RateLimit limit = RateLimit{0, 1}) {
-    store = std::make_unique<ScoreStore>(dir.File("scores.db"));
+    store = std::make_unique<SqliteScoreStore>(dir.File("scores.db"));
     ServerOptions options;
     options.port = 0;
     options.rateLimit = limit;

@@ -1,4 +1,4 @@
-#include "server/score_store.h"
+#include "server/sqlite_score_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -24,27 +24,27 @@ std::string QueryText(const std::string& path, const char* sql) {
   return text;
 }
 
-TEST(ScoreStore, KeepsScoresAndRanksAcrossReopening) {
+TEST(SqliteScoreStore, KeepsScoresAndRanksAcrossReopening) {
   TempDir dir;
   const std::string path = dir.File("scores.db");
   {
-    ScoreStore store(path);
+    SqliteScoreStore store(path);
     EXPECT_EQ(store.PercentBelow("brinebash", 5), 0);
     for (int32_t score : {5, 10, 15, 20}) ASSERT_TRUE(store.Submit("brinebash", "p", score));
     EXPECT_EQ(store.PercentBelow("brinebash", 15), 50);
   }
-  ScoreStore reopened(path);
+  SqliteScoreStore reopened(path);
   EXPECT_EQ(reopened.CountScores("brinebash"), 4);
   EXPECT_EQ(reopened.PercentBelow("brinebash", 15), 50);
   EXPECT_EQ(reopened.PercentBelow("brinebash", 21), 100);
 }
 
-TEST(ScoreStore, UsesWalModeAndStoresNameAndTime) {
+TEST(SqliteScoreStore, UsesWalModeAndStoresNameAndTime) {
   TempDir dir;
   const std::string path = dir.File("scores.db");
   const std::string name = "a&b=c #d%'\";--";
   {
-    ScoreStore store(path);
+    SqliteScoreStore store(path);
     ASSERT_TRUE(store.Submit("brinebash", name, 77));
   }
   EXPECT_EQ(QueryText(path, "PRAGMA journal_mode"), "wal");
@@ -53,11 +53,11 @@ TEST(ScoreStore, UsesWalModeAndStoresNameAndTime) {
   EXPECT_NEAR(static_cast<double>(time), static_cast<double>(std::time(nullptr)), 60.0);
 }
 
-TEST(ScoreStore, RefusesADatabaseThatAnotherStoreHolds) {
+TEST(SqliteScoreStore, RefusesADatabaseThatAnotherStoreHolds) {
   TempDir dir;
-  ScoreStore first(dir.File("scores.db"));
+  SqliteScoreStore first(dir.File("scores.db"));
   try {
-    ScoreStore second(dir.File("scores.db"));
+    SqliteScoreStore second(dir.File("scores.db"));
     FAIL() << "a second store opened the same database";
   } catch (const StoreError& e) {
     EXPECT_NE(std::string(e.what()).find("another server"), std::string::npos) << e.what();
@@ -65,7 +65,7 @@ TEST(ScoreStore, RefusesADatabaseThatAnotherStoreHolds) {
   EXPECT_TRUE(first.Submit("brinebash", "still", 1));
 }
 
-TEST(ScoreStore, RefusesAFileThatIsNoDatabase) {
+TEST(SqliteScoreStore, RefusesAFileThatIsNoDatabase) {
   TempDir dir;
   const std::string path = dir.File("not.db");
   FILE* f = fopen(path.c_str(), "wb");
@@ -73,13 +73,13 @@ TEST(ScoreStore, RefusesAFileThatIsNoDatabase) {
   fputs("this is not an SQLite database, just some text that is long enough to matter.....",
         f);
   fclose(f);
-  EXPECT_THROW(ScoreStore store(path), StoreError);
+  EXPECT_THROW(SqliteScoreStore store(path), StoreError);
 }
 
-TEST(ScoreStore, ImportsAllLinesOrNone) {
+TEST(SqliteScoreStore, ImportsAllLinesOrNone) {
   TempDir dir;
   const std::string path = dir.File("scores.db");
-  ScoreStore store(path);
+  SqliteScoreStore store(path);
   std::istringstream good("10 first player\r\n\n20 second\n30 [Anonymous]\n");
   EXPECT_EQ(store.Import("brinebash", good), 3);
   EXPECT_EQ(store.CountScores("brinebash"), 3);
@@ -99,7 +99,7 @@ TEST(ScoreStore, ImportsAllLinesOrNone) {
   // Submissions still work after a failed import.
   EXPECT_TRUE(store.Submit("brinebash", "after", 5));
   store.Close();
-  ScoreStore reopened(path);
+  SqliteScoreStore reopened(path);
   EXPECT_EQ(reopened.CountScores("brinebash"), 4);
 }
 

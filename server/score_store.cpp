@@ -1,0 +1,43 @@
+#include "server/score_store.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "server/postgres_score_store.h"
+#include "server/query.h"
+#include "server/sqlite_score_store.h"
+
+bool IsPostgresConnection(const std::string& db) {
+  const std::string_view text(db);
+  if (text.starts_with("postgresql://") || text.starts_with("postgres://")) return true;
+  // "host=db.example.org dbname=scores ...": a keyword, then "=".
+  size_t i = 0;
+  while (i < text.size() && (std::islower(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i > 0 && i < text.size() && text[i] == '=';
+}
+
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& db) {
+  if (IsPostgresConnection(db)) return std::make_unique<PostgresScoreStore>(db);
+  return std::make_unique<SqliteScoreStore>(db);
+}
+
+std::vector<ImportLine> ReadImportLines(std::istream& lines) {
+  std::vector<ImportLine> read;
+  int64_t lineNumber = 0;
+  std::string line;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const size_t space = line.find(' ');
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    if (space == std::string::npos) throw StoreError(where + "expected \"SCORE NAME\"");
+    const auto score = ParseScore(std::string_view(line).substr(0, space), false);
+    if (!score) throw StoreError(where + "the score is not a whole number from 1 to 2147483647");
+    std::string name = line.substr(space + 1);
+    if (const auto problem = CheckName(name)) throw StoreError(where + *problem);
+    read.push_back({*score, std::move(name)});
+  }
+  return read;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Where the server keeps its scores. Two stores sit behind this one
+// interface: an SQLite file for a single machine, and PostgreSQL for several
+// servers sharing one database. OpenScoreStore picks one from the --db value.
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// One row of a leaderboard.
+struct TopScore {
+  std::string name;
+  int32_t score = 0;
+  int64_t submittedAt = 0;  // seconds since 1970-01-01 UTC
+};
+
+class ScoreStore {
+ public:
+  virtual ~ScoreStore() = default;
+
+  // Stores one score with the name and the current time, and returns once it
+  // is committed; false when the database refused it, cannot be reached or
+  // the store is closing.
+  virtual bool Submit(const std::string& game, const std::string& name, int32_t score) = 0;
+
+  // The whole percentage of the game's stored scores strictly below the score.
+  virtual int32_t PercentBelow(const std::string& game, int32_t score) const = 0;
+  virtual int64_t CountScores(const std::string& game) const = 0;
+
+  // The game's best scores submitted at or after `since` (seconds since
+  // 1970; 0 for all time), highest first and, among equal scores, earliest
+  // first; at most `limit` of them. Throws StoreError when the database
+  // cannot answer.
+  virtual std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) = 0;
+
+  // Adds "SCORE NAME" lines (the name is the rest of the line) for the game in
+  // one transaction. All or nothing: on the first bad line nothing is stored and
+  // StoreError names the line.
+  virtual int64_t Import(const std::string& game, std::istream& lines) = 0;
+
+  // Commits what is waiting and closes the database. Called by the destructor
+  // too.
+  virtual void Close() = 0;
+};
+
+// A PostgreSQL store for "postgresql://..." and "postgres://..." URIs and for
+// "key=value" connection strings; an SQLite file for anything else. Throws
+// StoreError with one line naming what failed.
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& db);
+
+// Whether --db names a PostgreSQL database rather than an SQLite file.
+bool IsPostgresConnection(const std::string& db);
+
+// The parsed "SCORE NAME" lines of an import; StoreError names the first bad
+// line. Shared by the stores so that both accept exactly the same files.
+struct ImportLine {
+  int32_t score;
+  std::string name;
+};
+std::vector<ImportLine> ReadImportLines(std::istream& lines);
