@@ -90,7 +90,11 @@ bool PgConnection::Ensure() {
     description = "host " + Or(PQhost(conn), "(default)") + " port " + Or(PQport(conn), "(default)") +
                   " database " + Or(PQdb(conn), "(default)") + " user " + Or(PQuser(conn), "(default)");
   }
-  if (conn && PQstatus(conn) == CONNECTION_OK) return true;
+  if (conn && PQstatus(conn) == CONNECTION_OK) {
+    // Notices ("relation ... already exists, skipping") are not for the log.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    return true;
+  }
   Fail("cannot connect to PostgreSQL (" + description + ")");
   Drop();
   return false;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <sstream>
 #include <string>
 
 #include "server/server_test_support.h"
@@ -22,21 +21,6 @@ std::string QueryText(const std::string& path, const char* sql) {
   sqlite3_finalize(statement);
   sqlite3_close(db);
   return text;
-}
-
-TEST(SqliteScoreStore, KeepsScoresAndRanksAcrossReopening) {
-  TempDir dir;
-  const std::string path = dir.File("scores.db");
-  {
-    SqliteScoreStore store(path);
-    EXPECT_EQ(store.PercentBelow("brinebash", 5), 0);
-    for (int32_t score : {5, 10, 15, 20}) ASSERT_TRUE(store.Submit("brinebash", "p", score));
-    EXPECT_EQ(store.PercentBelow("brinebash", 15), 50);
-  }
-  SqliteScoreStore reopened(path);
-  EXPECT_EQ(reopened.CountScores("brinebash"), 4);
-  EXPECT_EQ(reopened.PercentBelow("brinebash", 15), 50);
-  EXPECT_EQ(reopened.PercentBelow("brinebash", 21), 100);
 }
 
 TEST(SqliteScoreStore, UsesWalModeAndStoresNameAndTime) {
@@ -74,33 +58,6 @@ TEST(SqliteScoreStore, RefusesAFileThatIsNoDatabase) {
         f);
   fclose(f);
   EXPECT_THROW(SqliteScoreStore store(path), StoreError);
-}
-
-TEST(SqliteScoreStore, ImportsAllLinesOrNone) {
-  TempDir dir;
-  const std::string path = dir.File("scores.db");
-  SqliteScoreStore store(path);
-  std::istringstream good("10 first player\r\n\n20 second\n30 [Anonymous]\n");
-  EXPECT_EQ(store.Import("brinebash", good), 3);
-  EXPECT_EQ(store.CountScores("brinebash"), 3);
-  EXPECT_EQ(store.PercentBelow("brinebash", 30), 66);
-
-  for (const char* bad : {"40 ok\n50 fine\n0 zero\n", "40 ok\nnoscore\n", "40 ok\n40 \n",
-                          "40 ok\n40 a name that is far too long\n"}) {
-    std::istringstream lines(bad);
-    try {
-      store.Import("brinebash", lines);
-      ADD_FAILURE() << "imported " << bad;
-    } catch (const StoreError& e) {
-      EXPECT_NE(std::string(e.what()).find("line "), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(store.CountScores("brinebash"), 3) << bad;
-  }
-  // Submissions still work after a failed import.
-  EXPECT_TRUE(store.Submit("brinebash", "after", 5));
-  store.Close();
-  SqliteScoreStore reopened(path);
-  EXPECT_EQ(reopened.CountScores("brinebash"), 4);
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// What every score store does, run against each: SQLite and PostgreSQL.
+
+#include "server/score_store.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <sstream>
+#include <string>
+
+#include "server/server_test_support.h"
+#include "server/test_databases.h"
+
+namespace {
+
+class ScoreStoreTest : public ::testing::TestWithParam<StoreKind> {
+ protected:
+  void SetUp() override {
+    std::string whyNot;
+    db = NewTestDatabase(GetParam(), dir, &whyNot);
+    if (db.empty()) GTEST_SKIP() << whyNot;
+    store = OpenScoreStore(db);
+  }
+
+  TempDir dir;
+  std::string db;
+  std::unique_ptr<ScoreStore> store;
+};
+
+std::string Rows(const std::vector<TopScore>& top) {
+  std::string text;
+  for (const TopScore& row : top) text += row.name + "=" + std::to_string(row.score) + " ";
+  return text;
+}
+
+TEST_P(ScoreStoreTest, RanksAndBestScoresSurviveReopening) {
+  EXPECT_EQ(store->PercentBelow("brinebash", 5), 0);
+  EXPECT_TRUE(store->Top("brinebash", 0, 100).empty());
+  const int64_t before = std::time(nullptr);
+  for (auto [name, score] : {std::pair{"ann", 20}, {"bob", 5}, {"cy", 20}, {"di", 15}, {"ed", 10}}) {
+    ASSERT_TRUE(store->Submit("brinebash", name, score));
+  }
+  EXPECT_EQ(store->PercentBelow("brinebash", 15), 40);
+  EXPECT_EQ(store->CountScores("brinebash"), 5);
+  EXPECT_EQ(store->CountScores("other"), 0);
+  // Best first; of equal scores the earlier one first.
+  EXPECT_EQ(Rows(store->Top("brinebash", 0, 100)), "ann=20 cy=20 di=15 ed=10 bob=5 ");
+  EXPECT_EQ(Rows(store->Top("brinebash", 0, 2)), "ann=20 cy=20 ");
+  EXPECT_EQ(Rows(store->Top("brinebash", before + 3600, 100)), "");
+  const std::vector<TopScore> recent = store->Top("brinebash", before, 1);
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(recent[0].submittedAt), static_cast<double>(before), 60.0);
+  EXPECT_TRUE(store->Top("other", 0, 100).empty());
+
+  store->Close();
+  store.reset();
+  store = OpenScoreStore(db);
+  EXPECT_EQ(store->CountScores("brinebash"), 5);
+  EXPECT_EQ(store->PercentBelow("brinebash", 15), 40);
+  EXPECT_EQ(store->PercentBelow("brinebash", 21), 100);
+  EXPECT_EQ(Rows(store->Top("brinebash", 0, 3)), "ann=20 cy=20 di=15 ");
+}
+
+TEST_P(ScoreStoreTest, ImportsAllLinesOrNone) {
+  std::istringstream good("10 first player\r\n\n20 second\n30 [Anonymous]\n40 back\\slash\n");
+  EXPECT_EQ(store->Import("brinebash", good), 4);
+  EXPECT_EQ(store->CountScores("brinebash"), 4);
+  EXPECT_EQ(store->PercentBelow("brinebash", 30), 50);
+  EXPECT_EQ(Rows(store->Top("brinebash", 0, 2)), "back\\slash=40 [Anonymous]=30 ");
+
+  for (const char* bad : {"40 ok\n50 fine\n0 zero\n", "40 ok\nnoscore\n", "40 ok\n40 \n",
+                          "40 ok\n40 a name that is far too long\n"}) {
+    std::istringstream lines(bad);
+    try {
+      store->Import("brinebash", lines);
+      ADD_FAILURE() << "imported " << bad;
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find("line "), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(store->CountScores("brinebash"), 4) << bad;
+  }
+  // Submissions still work after a failed import.
+  EXPECT_TRUE(store->Submit("brinebash", "after", 5));
+  store->Close();
+  store = OpenScoreStore(db);
+  EXPECT_EQ(store->CountScores("brinebash"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStores, ScoreStoreTest, ::testing::ValuesIn(kBothStores),
+                         StoreKindName);
+
+}  // namespace
