@@ -128,7 +128,8 @@ void PostgresScoreStore::FollowLoop() {
     lock.unlock();
     const bool ok = CatchUp(followConn);
     if (ok != reachable) {
-      Complain(ok ? "PostgreSQL answers again" : followConn.Error());
+      Complain(ok ? "the scores of other servers are counted again"
+                  : "cannot follow the scores of other servers: " + followConn.Error());
       reachable = ok;
     }
     lock.lock();
@@ -169,6 +170,7 @@ bool PostgresScoreStore::CommitBatch(const std::vector<Pending*>& batch) {
   // A connection broken while the database was away fails its first
   // statement; nothing is committed before COMMIT, so one more try on a new
   // connection is safe.
+  std::string error;
   for (int attempt = 0; attempt < 2; ++attempt) {
     bool ok = writeConn.Exec("BEGIN") && writeConn.Exec(kLockWriters);
     for (size_t first = 0; ok && first < batch.size(); first += kRowsPerInsert) {
@@ -190,16 +192,27 @@ bool PostgresScoreStore::CommitBatch(const std::vector<Pending*>& batch) {
       // Only a COMMIT that PostgreSQL confirms counts; when the answer is
       // lost the scores may or may not be stored, and the submissions fail.
       const PgResult commit = writeConn.Exec("COMMIT");
-      if (commit && std::string(PQcmdStatus(commit.get())) == "COMMIT") return true;
-      Complain("cannot store scores: " + writeConn.Error());
+      if (commit && std::string(PQcmdStatus(commit.get())) == "COMMIT") {
+        ReportWriting(true, "");
+        return true;
+      }
+      error = writeConn.Error();
       writeConn.Exec("ROLLBACK");
-      return false;
+      break;
     }
-    const std::string error = writeConn.Error();
+    error = writeConn.Error();
     writeConn.Exec("ROLLBACK");
-    if (attempt == 1) Complain("cannot store scores: " + error);
   }
+  ReportWriting(false, error);
   return false;
+}
+
+void PostgresScoreStore::ReportWriting(bool ok, const std::string& error) {
+  // Once per change, not per batch: an outage under load is thousands of
+  // failed batches.
+  if (ok == writing) return;
+  writing = ok;
+  Complain(ok ? "scores are stored again" : "cannot store scores: " + error);
 }
 
 int32_t PostgresScoreStore::PercentBelow(const std::string& game, int32_t score) const {

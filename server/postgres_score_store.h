@@ -51,6 +51,7 @@ class PostgresScoreStore : public ScoreStore {
   void LoadCounts();
   void WriterLoop();
   bool CommitBatch(const std::vector<Pending*>& batch);
+  void ReportWriting(bool ok, const std::string& error);
   // Counts the rows committed after the last one counted; false when the
   // database could not be read.
   bool CatchUp(PgConnection& conn);
@@ -67,6 +68,7 @@ class PostgresScoreStore : public ScoreStore {
   std::condition_variable queueReady;
   std::vector<Pending*> queue;
   bool closing = false;
+  bool writing = true;  // the last batch was stored (the writer's own)
   std::thread writer;
 
   std::mutex followMutex;
