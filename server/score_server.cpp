@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "server/leaderboard_handlers.h"
+#include "server/leaderboard_page.h"
 #include "server/query.h"
 #include "server/score_store.h"
 
@@ -32,6 +34,15 @@ void Answer(httplib::Response& res, int status, const std::string& body) {
 
 void BadRequest(httplib::Response& res, const std::string& reason) {
   Answer(res, 400, "bad request: " + reason + "\n");
+}
+
+void Send(httplib::Response& res, const HttpReply& reply) {
+  res.status = reply.status;
+  for (const auto& [name, value] : reply.headers) {
+    res.headers.erase(name);  // replaces the default Cache-Control
+    res.set_header(name, value);
+  }
+  res.body = reply.body;
 }
 
 double SteadySeconds() {
@@ -84,7 +95,11 @@ std::string RequestLogLine(const std::string& address, const std::string& method
 }
 
 ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options)
-    : store(store), options(options), limiter(options.rateLimit), http(new HttpServer) {
+    : store(store),
+      options(options),
+      limiter(options.rateLimit),
+      leaderboard(store, "brinebash"),
+      http(new HttpServer) {
   Route();
 }
 
@@ -157,6 +172,18 @@ void ScoreServer::Route() {
     const auto score = ParseScore(*scoreText, true);
     if (!score) return BadRequest(res, "the score is not a whole number from 0 to 2147483647");
     Answer(res, 200, std::to_string(store.PercentBelow(query.params["game"], *score)) + "\n");
+  });
+
+  const auto page = [this](const httplib::Request&, httplib::Response& res) {
+    Send(res, LeaderboardPageReply(leaderboard));
+  };
+  http->Get("/", page);
+  http->Get("/leaderboard", page);
+  http->Get(kLeaderboardStylePath, [](const httplib::Request&, httplib::Response& res) {
+    Send(res, LeaderboardStyleReply());
+  });
+  http->Get("/api/top", [this](const httplib::Request& req, httplib::Response& res) {
+    Send(res, TopScoresReply(ParseQuery(QueryOf(req.target)), leaderboard));
   });
 
   // Gives every error without a text of its own a clear one. The library

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "server/leaderboard_cache.h"
 #include "server/rate_limiter.h"
 
 class ScoreStore;
@@ -47,6 +48,7 @@ class ScoreServer {
   ScoreStore& store;
   ServerOptions options;
   RateLimiter limiter;
+  LeaderboardCache leaderboard;
   std::unique_ptr<httplib::Server> http;
   int boundPort = 0;
   std::atomic<bool> serving{false};
