@@ -26,7 +26,7 @@ th, td { padding: .3rem .4rem; text-align: left; vertical-align: top; }
 th { font-size: .8rem; text-transform: uppercase; color: #bcd3de; border-bottom: 1px solid #3d7597; }
 tbody tr:nth-child(odd) { background: #1b5c82; }
 .rank { width: 2.8rem; color: #bcd3de; }
-.score { width: 6rem; text-align: right; font-variant-numeric: tabular-nums; }
+.score { width: 4.8rem; text-align: right; font-variant-numeric: tabular-nums; }
 .date { width: 6.6rem; color: #bcd3de; }
 .name { white-space: pre-wrap; overflow-wrap: anywhere; }
 .empty { color: #bcd3de; font-style: italic; }

@@ -106,7 +106,9 @@ std::string UsageText() {
          "Endpoints:\n"
          "  GET /projects/hscore_submit.php?game=brinebash&n=NAME&s=SCORE\n"
          "  GET /projects/hscore_getrank.php?game=brinebash&score=SCORE\n"
-         "      answers the whole percentage of stored scores below SCORE\n";
+         "      answers the whole percentage of stored scores below SCORE\n"
+         "  GET /  (or /leaderboard)  the best scores as a web page\n"
+         "  GET /api/top?period=all|week&limit=N  the same as JSON\n";
 }
 
 std::string DefaultDatabasePath(const char* xdgDataHome, const char* home) {
