@@ -4,16 +4,7 @@
 
 #include <chrono>
 #include <ctime>
-#include <future>
 #include <iostream>
-
-struct PostgresScoreStore::Pending {
-  const std::string& game;
-  const std::string& name;
-  int32_t score;
-  int64_t time;
-  std::promise<bool> done;
-};
 
 namespace {
 
@@ -53,7 +44,13 @@ PostgresScoreStore::PostgresScoreStore(const std::string& conninfo)
   writeConn.Connect();
   CreateSchema();
   LoadCounts();
-  writer = std::thread([this] { WriterLoop(); });
+  writer = std::make_unique<GroupCommit>([this](const auto& batch) {
+    if (!CommitBatch(batch)) return false;
+    // Counted before the answers go out, so that this server's next rank
+    // query already sees them; other servers follow within kFollowInterval.
+    CatchUp(writeConn);
+    return true;
+  });
   follower = std::thread([this] { FollowLoop(); });
 }
 
@@ -137,36 +134,10 @@ void PostgresScoreStore::FollowLoop() {
 }
 
 bool PostgresScoreStore::Submit(const std::string& game, const std::string& name, int32_t score) {
-  Pending pending{game, name, score, static_cast<int64_t>(std::time(nullptr)), {}};
-  std::future<bool> done = pending.done.get_future();
-  {
-    std::lock_guard<std::mutex> lock(queueMutex);
-    if (closing) return false;
-    queue.push_back(&pending);
-  }
-  queueReady.notify_one();
-  return done.get();
+  return writer && writer->Submit(game, name, score);
 }
 
-void PostgresScoreStore::WriterLoop() {
-  std::vector<Pending*> batch;
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(queueMutex);
-      queueReady.wait(lock, [this] { return !queue.empty() || closing; });
-      if (queue.empty()) return;  // closing, and nothing left to write
-      batch.swap(queue);
-    }
-    const bool stored = CommitBatch(batch);
-    // Counted before the answers go out, so that this server's next rank
-    // query already sees them; other servers follow within kFollowInterval.
-    if (stored) CatchUp(writeConn);
-    for (Pending* p : batch) p->done.set_value(stored);
-    batch.clear();
-  }
-}
-
-bool PostgresScoreStore::CommitBatch(const std::vector<Pending*>& batch) {
+bool PostgresScoreStore::CommitBatch(const std::vector<const PendingScore*>& batch) {
   // A connection broken while the database was away fails its first
   // statement; nothing is committed before COMMIT, so one more try on a new
   // connection is safe.
@@ -274,12 +245,7 @@ void PostgresScoreStore::Close() {
   }
   followWake.notify_all();
   if (follower.joinable()) follower.join();
-  {
-    std::lock_guard<std::mutex> lock(queueMutex);
-    closing = true;
-  }
-  queueReady.notify_all();
-  if (writer.joinable()) writer.join();
+  if (writer) writer->Close();
   writeConn.Drop();
   followConn.Drop();
   std::lock_guard<std::mutex> lock(readMutex);

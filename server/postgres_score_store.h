@@ -16,6 +16,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 
 #include "server/pg_connection.h"
 #include "server/game_counts.h"
+#include "server/group_commit.h"
 #include "server/score_store.h"
 
 class PostgresScoreStore : public ScoreStore {
@@ -45,12 +47,9 @@ class PostgresScoreStore : public ScoreStore {
   static constexpr int kSchemaVersion = 1;
 
  private:
-  struct Pending;
-
   void CreateSchema();
   void LoadCounts();
-  void WriterLoop();
-  bool CommitBatch(const std::vector<Pending*>& batch);
+  bool CommitBatch(const std::vector<const PendingScore*>& batch);
   void ReportWriting(bool ok, const std::string& error);
   // Counts the rows committed after the last one counted; false when the
   // database could not be read.
@@ -64,12 +63,8 @@ class PostgresScoreStore : public ScoreStore {
 
   GameCounts counts;
 
-  std::mutex queueMutex;
-  std::condition_variable queueReady;
-  std::vector<Pending*> queue;
-  bool closing = false;
   bool writing = true;  // the last batch was stored (the writer's own)
-  std::thread writer;
+  std::unique_ptr<GroupCommit> writer;  // made once the schema is there
 
   std::mutex followMutex;
   std::condition_variable followWake;

@@ -3,17 +3,8 @@
 #include <sqlite3.h>
 
 #include <ctime>
-#include <future>
 #include <iostream>
 
-
-struct SqliteScoreStore::Pending {
-  const std::string& game;
-  const std::string& name;
-  int32_t score;
-  int64_t time;
-  std::promise<bool> done;
-};
 
 namespace {
 
@@ -71,7 +62,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     }
     throw;
   }
-  writer = std::thread([this] { WriterLoop(); });
+  writer = std::make_unique<GroupCommit>([this](const auto& batch) { return CommitBatch(batch); });
 }
 
 SqliteScoreStore::~SqliteScoreStore() { Close(); }
@@ -109,40 +100,17 @@ void SqliteScoreStore::LoadCounts() {
 }
 
 bool SqliteScoreStore::Submit(const std::string& game, const std::string& name, int32_t score) {
-  Pending pending{game, name, score, static_cast<int64_t>(std::time(nullptr)), {}};
-  std::future<bool> done = pending.done.get_future();
-  {
-    std::lock_guard<std::mutex> lock(queueMutex);
-    if (closing) return false;
-    queue.push_back(&pending);
-  }
-  queueReady.notify_one();
-  return done.get();
+  return writer && writer->Submit(game, name, score);
 }
 
-void SqliteScoreStore::WriterLoop() {
-  std::vector<Pending*> batch;
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(queueMutex);
-      queueReady.wait(lock, [this] { return !queue.empty() || closing; });
-      if (queue.empty()) return;  // closing, and nothing left to write
-      batch.swap(queue);
-    }
-    const bool stored = CommitBatch(batch);
-    for (Pending* p : batch) p->done.set_value(stored);
-    batch.clear();
-  }
-}
-
-bool SqliteScoreStore::CommitBatch(const std::vector<Pending*>& batch) {
+bool SqliteScoreStore::CommitBatch(const std::vector<const PendingScore*>& batch) {
   std::lock_guard<std::mutex> lock(dbMutex);
   if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::cerr << "brinebash-scored: " << ErrorText(db, "cannot begin a transaction") << "\n";
     return false;
   }
   bool ok = true;
-  for (const Pending* p : batch) {
+  for (const PendingScore* p : batch) {
     sqlite3_bind_text(insert, 1, p->game.data(), static_cast<int>(p->game.size()), SQLITE_STATIC);
     sqlite3_bind_text(insert, 2, p->name.data(), static_cast<int>(p->name.size()), SQLITE_STATIC);
     sqlite3_bind_int(insert, 3, p->score);
@@ -161,7 +129,7 @@ bool SqliteScoreStore::CommitBatch(const std::vector<Pending*>& batch) {
   // Counted while the connection is still held, so that an import reloading
   // the counts never sees this batch twice or not at all.
   std::unique_lock<std::shared_mutex> countsLock(countsMutex);
-  for (const Pending* p : batch) counts[p->game].Add(p->score);
+  for (const PendingScore* p : batch) counts[p->game].Add(p->score);
   return true;
 }
 
@@ -229,12 +197,7 @@ int64_t SqliteScoreStore::Import(const std::string& game, std::istream& lines) {
 }
 
 void SqliteScoreStore::Close() {
-  {
-    std::lock_guard<std::mutex> lock(queueMutex);
-    closing = true;
-  }
-  queueReady.notify_all();
-  if (writer.joinable()) writer.join();
+  if (writer) writer->Close();
   std::lock_guard<std::mutex> lock(dbMutex);
   if (!db) return;
   sqlite3_finalize(insert);

@@ -8,15 +8,15 @@
 // lock for the store's lifetime, so no other process can change it under the
 // in-memory counts.
 
-#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "server/group_commit.h"
 #include "server/score_counts.h"
 #include "server/score_store.h"
 
@@ -41,13 +41,10 @@ class SqliteScoreStore : public ScoreStore {
   void Close() override;
 
  private:
-  struct Pending;
-
   void Execute(const char* sql);
   sqlite3_stmt* Prepare(const char* sql);
   void LoadCounts();
-  void WriterLoop();
-  bool CommitBatch(const std::vector<Pending*>& batch);
+  bool CommitBatch(const std::vector<const PendingScore*>& batch);
 
   sqlite3* db = nullptr;
   sqlite3_stmt* insert = nullptr;
@@ -56,9 +53,5 @@ class SqliteScoreStore : public ScoreStore {
   mutable std::shared_mutex countsMutex;
   std::map<std::string, ScoreCounts, std::less<>> counts;
 
-  std::mutex queueMutex;
-  std::condition_variable queueReady;
-  std::vector<Pending*> queue;
-  bool closing = false;
-  std::thread writer;
+  std::unique_ptr<GroupCommit> writer;  // made once the database is open
 };
