@@ -214,7 +214,9 @@ int64_t PostgresScoreStore::Import(const std::string& game, std::istream& lines)
   const std::vector<ImportLine> read = ReadImportLines(lines);
   // COPY's text format: names hold ASCII 32 to 126 only, so only the
   // backslash needs escaping; the game is ours.
-  const std::string suffix = "\t" + std::to_string(std::time(nullptr)) + "\n";
+  std::string suffix = "\t";
+  suffix += std::to_string(std::time(nullptr));
+  suffix += '\n';
   std::string data;
   for (const ImportLine& line : read) {
     data += game;
@@ -223,7 +225,9 @@ int64_t PostgresScoreStore::Import(const std::string& game, std::istream& lines)
       if (c == '\\') data += '\\';
       data += c;
     }
-    data += '\t' + std::to_string(line.score) + suffix;
+    data += '\t';
+    data += std::to_string(line.score);
+    data += suffix;
   }
   std::lock_guard<std::mutex> lock(readMutex);
   const bool ok = readConn.Exec("BEGIN") && readConn.Exec(kLockWriters) &&
