@@ -8,6 +8,7 @@
 // lock for the store's lifetime, so no other process can change it under the
 // in-memory counts.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <istream>
@@ -54,6 +55,11 @@ class ScoreStore {
   // the destructor too.
   void Close();
 
+  // False once the database file was found deleted or replaced under the
+  // store: from then on every submission is refused, since what it stores
+  // would not be found at the path.
+  bool FileIntact() const { return !fileLost; }
+
  private:
   struct Pending;
 
@@ -62,6 +68,12 @@ class ScoreStore {
   void LoadCounts();
   void WriterLoop();
   bool CommitBatch(const std::vector<Pending*>& batch);
+  bool StillAtPath();
+
+  const std::string path;
+  uint64_t device = 0;  // of the open database file, to notice it being replaced
+  uint64_t inode = 0;
+  std::atomic<bool> fileLost{false};
 
   sqlite3* db = nullptr;
   sqlite3_stmt* insert = nullptr;
