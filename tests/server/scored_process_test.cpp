@@ -36,11 +36,18 @@ std::multiset<std::string> StoredNames(const std::string& path) {
   return names;
 }
 
+std::vector<std::string> LoggingServeArgs(const TempDir& dir) {
+  std::vector<std::string> args = ServeArgs(dir.path);
+  args.push_back("--log-requests");
+  return args;
+}
+
 TEST(ScoredProcess, HelpAndBadOptions) {
   ScoredProcess help({"--help"});
   EXPECT_EQ(help.Wait(), 0);
   for (const char* option :
-       {"--address", "--port", "--db", "--rate-limit", "--threads", "--import"}) {
+       {"--address", "--port", "--db", "--rate-limit", "--threads", "--import", "--max-connections",
+        "--max-per-address", "--request-timeout", "--log-requests"}) {
     EXPECT_NE(help.Text().find(option), std::string::npos) << option;
   }
 
@@ -155,9 +162,7 @@ TEST(ScoredProcess, ImportLoadsScoresForServing) {
 
 TEST(ScoredProcess, RequestLogShowsEveryAnsweredRequestWithoutRawBytes) {
   TempDir dir;
-  std::vector<std::string> args = ServeArgs(dir.path);
-  args.push_back("--log-requests");
-  ScoredProcess server(args);
+  ScoredProcess server(LoggingServeArgs(dir));
   const int port = server.WaitUntilListening();
   ASSERT_GT(port, 0) << server.Text();
   ASSERT_EQ(HttpGet(port, RankTarget(7)).status, 200);
@@ -189,9 +194,7 @@ TEST(ScoredProcess, RequestsAreNotLoggedUnlessAskedFor) {
 
 TEST(ScoredProcess, AnUnreadOutputLosesLogLinesButNoAnswers) {
   TempDir dir;
-  std::vector<std::string> args = ServeArgs(dir.path);
-  args.push_back("--log-requests");
-  ScoredProcess server(args);
+  ScoredProcess server(LoggingServeArgs(dir));
   const int port = server.WaitUntilListening();
   ASSERT_GT(port, 0) << server.Text();
   // Far more log than the pipe and the server's own queue hold, with nobody
