@@ -26,7 +26,7 @@ namespace {
 // How long a connection may take to hang up after its last answer, and how
 // long answers under way may take once the server is stopping.
 constexpr double kLingerSeconds = 2;
-constexpr double kStopSeconds = 1.5;
+constexpr double kStopSeconds = 1.0;
 constexpr std::size_t kReadChunk = 4096;
 
 double Now() {
@@ -198,7 +198,6 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   }
 
   void Handle() {
-    Enter(ConnectionPhase::Busy, ConnectionTable::kNoDeadline);
     if (!parser->keep_alive()) closeAfterAnswer = true;
     // Nothing after a head is read as a body: a request with one is refused
     // and the connection closed, so its body is never taken for a request.
@@ -213,6 +212,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     if (!dispatch.route->mayWait) {
       return Respond(Run(dispatch.route->handler, request), request.method, request.target);
     }
+    Enter(ConnectionPhase::Busy, ConnectionTable::kNoDeadline);
     asio::post(server.waiting, [self = shared_from_this(), route = dispatch.route,
                                 request = std::move(request)]() mutable {
       // Requests still waiting for a thread when the server stops are dropped

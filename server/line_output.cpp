@@ -11,7 +11,7 @@
 namespace {
 
 // How long the destructor waits for a stuck output.
-constexpr double kFinalFlushSeconds = 0.5;
+constexpr double kFinalFlushSeconds = 0.4;
 
 }  // namespace
 

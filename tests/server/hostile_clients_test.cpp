@@ -258,7 +258,7 @@ TEST_F(HostileClients, StopsWithinTwoSecondsWhateverClientsDo) {
     server->Signal(signal);
     EXPECT_EQ(server->Wait(10000), 0) << server->Text();
     // The bound is generous for a loaded machine; the server itself gives up
-    // on unfinished answers after 1.5 s.
+    // on unfinished answers after 1 s.
     EXPECT_LT(SecondsSince(start), 5.0);
     // The database is free at once for the next server.
     Start();
