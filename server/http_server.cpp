@@ -120,7 +120,8 @@ struct HttpServer::Impl {
   int port = 0;
 };
 
-// One client connection. Everything but Abort runs on its strand.
+// One client connection. Its work runs on its own strand; Start and Abort,
+// called from elsewhere, post onto it.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
   HttpConnection(HttpServer::Impl& server, tcp::socket socket, uint64_t id, std::string address)
