@@ -7,6 +7,7 @@
 
 #include "server/leaderboard_cache.h"
 #include "server/leaderboard_page.h"
+#include "server/router.h"
 
 namespace {
 
@@ -15,24 +16,27 @@ const char* const kPagePolicy =
     "default-src 'none'; style-src 'self'; base-uri 'none'; form-action 'none'; "
     "frame-ancestors 'none'";
 
-HttpReply Reply(int status, const char* type, std::string body, const char* cacheControl) {
-  HttpReply reply;
-  reply.status = status;
-  reply.body = std::move(body);
-  reply.headers = {{"Content-Type", type},
-                   {"X-Content-Type-Options", "nosniff"},
+// Cache-Control replaces the transport's default "no-store".
+HttpResponse WithHeaders(HttpResponse reply, const char* cacheControl) {
+  reply.headers = {{"X-Content-Type-Options", "nosniff"},
                    {"Cache-Control", cacheControl},
                    {"Referrer-Policy", "no-referrer"}};
   return reply;
 }
 
-HttpReply Unavailable() {
-  return Reply(503, "text/plain; charset=utf-8",
-               "the leaderboard cannot be read now; try again later\n", "no-store");
+HttpResponse Reply(int status, const char* type, std::string body, const char* cacheControl) {
+  HttpResponse reply = TextResponse(status, std::move(body));
+  reply.contentType = type;
+  return WithHeaders(std::move(reply), cacheControl);
 }
 
-HttpReply BadRequest(const std::string& reason) {
-  return Reply(400, "text/plain; charset=utf-8", "bad request: " + reason + "\n", "no-store");
+HttpResponse Unavailable() {
+  return WithHeaders(TextResponse(503, "the leaderboard cannot be read now; try again later\n"),
+                     "no-store");
+}
+
+HttpResponse Refused(const std::string& reason) {
+  return WithHeaders(BadRequest(reason), "no-store");
 }
 
 // What browsers and proxies may keep: about as long as the cache does.
@@ -50,28 +54,29 @@ std::optional<int> ReadLimit(const std::string& text) {
 
 }  // namespace
 
-HttpReply LeaderboardPageReply(LeaderboardCache& cache) {
+HttpResponse LeaderboardPageReply(LeaderboardCache& cache) {
   const auto board = cache.Get();
   if (!board) return Unavailable();
-  HttpReply reply = Reply(200, "text/html; charset=utf-8", board->page, kShortCache);
+  HttpResponse reply = Reply(200, "text/html; charset=utf-8", board->page, kShortCache);
   reply.headers.emplace_back("Content-Security-Policy", kPagePolicy);
   return reply;
 }
 
-HttpReply LeaderboardStyleReply() {
+HttpResponse LeaderboardStyleReply() {
   return Reply(200, "text/css; charset=utf-8", std::string(LeaderboardStyle()),
                "public, max-age=3600");
 }
 
-HttpReply TopScoresReply(const ParsedQuery& query, LeaderboardCache& cache) {
-  if (!query.error.empty()) return BadRequest(query.error);
+HttpResponse TopScoresReply(const HttpRequest& request, LeaderboardCache& cache) {
+  if (!request.queryError.empty()) return Refused(request.queryError);
+  const auto& query = request.query;
   std::string period = "all";
-  if (const auto it = query.params.find("period"); it != query.params.end()) period = it->second;
-  if (period != "all" && period != "week") return BadRequest("period must be \"all\" or \"week\"");
+  if (const auto it = query.find("period"); it != query.end()) period = it->second;
+  if (period != "all" && period != "week") return Refused("period must be \"all\" or \"week\"");
   int limit = kLeaderboardRows;
-  if (const auto it = query.params.find("limit"); it != query.params.end()) {
+  if (const auto it = query.find("limit"); it != query.end()) {
     const auto asked = ReadLimit(it->second);
-    if (!asked) return BadRequest("limit must be a whole number from 1 to 100");
+    if (!asked) return Refused("limit must be a whole number from 1 to 100");
     limit = *asked;
   }
   const auto board = cache.Get();
@@ -87,7 +92,20 @@ HttpReply TopScoresReply(const ParsedQuery& query, LeaderboardCache& cache) {
                       {"submitted_at", rows[i].submittedAt}});
   }
   const nlohmann::json answer = {{"period", period}, {"total", board->total}, {"scores", scores}};
-  HttpReply reply = Reply(200, "application/json", answer.dump() + "\n", kShortCache);
+  HttpResponse reply = Reply(200, "application/json", answer.dump() + "\n", kShortCache);
   reply.headers.emplace_back("Content-Security-Policy", "default-src 'none'");
   return reply;
+}
+
+void AddLeaderboardRoutes(Router& router, LeaderboardCache& cache) {
+  // The page and the rows may read the store when the cache is stale, so they
+  // run away from the network threads; the style sheet never waits.
+  const Route page{[&cache](const HttpRequest&) { return LeaderboardPageReply(cache); },
+                   /*mayWait=*/true};
+  router.Add("/", page);
+  router.Add("/leaderboard", page);
+  router.Add(kLeaderboardStylePath, Route{[](const HttpRequest&) { return LeaderboardStyleReply(); }});
+  router.Add("/api/top",
+             Route{[&cache](const HttpRequest& r) { return TopScoresReply(r, cache); },
+                   /*mayWait=*/true});
 }

@@ -4,7 +4,8 @@
 
 #include <chrono>
 #include <ctime>
-#include <iostream>
+
+#include "server/line_output.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int64_t Int64(const PgResult& result, int row, int column) {
   return std::stoll(PQgetvalue(result.get(), row, column));
 }
 
-void Complain(const std::string& text) { std::cerr << "brinebash-scored: " << text << "\n"; }
+void Complain(const std::string& text) { StandardError().Write("brinebash-scored: " + text); }
 
 }  // namespace
 

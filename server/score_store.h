@@ -48,6 +48,11 @@ class ScoreStore {
   // Commits what is waiting and closes the database. Called by the destructor
   // too.
   virtual void Close() = 0;
+
+  // False once the store's database was found deleted or replaced under it:
+  // from then on every submission is refused, since what it stores would not
+  // be found where the server was told to keep it.
+  virtual bool FileIntact() const { return true; }
 };
 
 // A PostgreSQL store for "postgresql://..." and "postgres://..." URIs and for

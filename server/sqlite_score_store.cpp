@@ -1,10 +1,16 @@
 #include "server/sqlite_score_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
-#include <iostream>
+#include <filesystem>
 
+#include "server/line_output.h"
 
 namespace {
 
@@ -22,17 +28,42 @@ std::string ErrorText(sqlite3* db, const std::string& what) {
   return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
 }
 
+void Report(const std::string& problem) { StandardError().Write("brinebash-scored: " + problem); }
+
+// Why a database file cannot be used, in the words of its folder and file, or
+// nothing when they look fine. `code` is SQLite's primary result code.
+std::string WhyUnusable(const std::string& path, int code, bool openedReadOnly) {
+  const std::filesystem::path file(path);
+  const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) {
+    return errno == ENOENT ? "the folder " + folder + " does not exist"
+                           : "the folder " + folder + " cannot be reached: " + std::strerror(errno);
+  }
+  if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
+  const bool exists = stat(path.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) return "it is a folder";
+  if (code == SQLITE_NOTADB) return "the file is not an SQLite database";
+  if (exists && faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
+    return "the file cannot be read";
+  }
+  if (openedReadOnly || (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)) {
+    return "the file is read-only";
+  }
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return "the folder " + folder +
+           " is read-only, and the database needs to create its journal files there";
+  }
+  return "";
+}
+
 }  // namespace
 
-SqliteScoreStore::SqliteScoreStore(const std::string& path) {
+SqliteScoreStore::SqliteScoreStore(const std::string& path) : path(path) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    const std::string message = ErrorText(db, "cannot open the database " + path);
-    sqlite3_close(db);
-    db = nullptr;
-    throw StoreError(message);
-  }
+  const bool opened = sqlite3_open_v2(path.c_str(), &db, flags, nullptr) == SQLITE_OK;
   try {
+    if (!opened) throw StoreError(ErrorText(db, "cannot open the database " + path));
     // Exclusive locking first, so that entering WAL mode needs no shared
     // memory file and the lock below is kept until the store closes.
     Execute("PRAGMA locking_mode=EXCLUSIVE");
@@ -51,15 +82,23 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     Execute(kSchema);
     insert = Prepare("INSERT INTO scores (game, name, score, submitted_at) VALUES (?1, ?2, ?3, ?4)");
     LoadCounts();
-  } catch (const StoreError& e) {
-    const bool locked = (sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY;
+    // The file now holds the lock; remember which file it is.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) throw StoreError("cannot find the database " + path);
+    device = static_cast<uint64_t>(info.st_dev);
+    inode = static_cast<uint64_t>(info.st_ino);
+  } catch (const StoreError&) {
+    const int code = db ? sqlite3_extended_errcode(db) & 0xff : SQLITE_CANTOPEN;
+    const bool readOnly = db && sqlite3_db_readonly(db, "main") == 1;
     sqlite3_finalize(insert);
     insert = nullptr;
     sqlite3_close(db);
     db = nullptr;
-    if (locked) {
+    if (code == SQLITE_BUSY) {
       throw StoreError("the database " + path + " is locked (is another server using it?)");
     }
+    const std::string why = WhyUnusable(path, code, readOnly);
+    if (!why.empty()) throw StoreError("cannot open the database " + path + ": " + why);
     throw;
   }
   writer = std::make_unique<GroupCommit>([this](const auto& batch) { return CommitBatch(batch); });
@@ -103,10 +142,27 @@ bool SqliteScoreStore::Submit(const std::string& game, const std::string& name, 
   return writer && writer->Submit(game, name, score);
 }
 
+// Whether the path still names the file the store holds open. Once it does
+// not, the store says so and refuses every submission from then on.
+bool SqliteScoreStore::StillAtPath() {
+  if (fileLost) return false;
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && static_cast<uint64_t>(info.st_dev) == device &&
+      static_cast<uint64_t>(info.st_ino) == inode) {
+    return true;
+  }
+  fileLost = true;
+  Report("the database file " + path +
+         " was deleted or replaced while the server ran: scores stored before are not in the "
+         "file now at that path, and every submission is refused until the server is restarted");
+  return false;
+}
+
 bool SqliteScoreStore::CommitBatch(const std::vector<const PendingScore*>& batch) {
   std::lock_guard<std::mutex> lock(dbMutex);
+  if (!StillAtPath()) return false;
   if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    std::cerr << "brinebash-scored: " << ErrorText(db, "cannot begin a transaction") << "\n";
+    Report(ErrorText(db, "cannot begin a transaction"));
     return false;
   }
   bool ok = true;
@@ -122,10 +178,13 @@ bool SqliteScoreStore::CommitBatch(const std::vector<const PendingScore*>& batch
   }
   if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!ok) {
-    std::cerr << "brinebash-scored: " << ErrorText(db, "cannot store scores") << "\n";
+    Report(ErrorText(db, "cannot store scores"));
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
+  // Committed to the file the store holds; acknowledged only if that is still
+  // the file at the path.
+  if (!StillAtPath()) return false;
   // Counted while the connection is still held, so that an import reloading
   // the counts never sees this batch twice or not at all.
   std::unique_lock<std::shared_mutex> countsLock(countsMutex);
@@ -203,7 +262,7 @@ void SqliteScoreStore::Close() {
   sqlite3_finalize(insert);
   insert = nullptr;
   if (sqlite3_close(db) != SQLITE_OK) {
-    std::cerr << "brinebash-scored: " << ErrorText(db, "cannot close the database") << "\n";
+    Report(ErrorText(db, "cannot close the database"));
   }
   db = nullptr;
 }

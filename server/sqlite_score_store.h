@@ -8,6 +8,7 @@
 // lock for the store's lifetime, so no other process can change it under the
 // in-memory counts.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,12 +40,19 @@ class SqliteScoreStore : public ScoreStore {
   int64_t Import(const std::string& game, std::istream& lines) override;
   // Commits what is waiting, stops the writer and closes the database.
   void Close() override;
+  bool FileIntact() const override { return !fileLost; }
 
  private:
   void Execute(const char* sql);
   sqlite3_stmt* Prepare(const char* sql);
   void LoadCounts();
   bool CommitBatch(const std::vector<const PendingScore*>& batch);
+  bool StillAtPath();
+
+  const std::string path;
+  uint64_t device = 0;  // of the open database file, to notice it being replaced
+  uint64_t inode = 0;
+  std::atomic<bool> fileLost{false};
 
   sqlite3* db = nullptr;
   sqlite3_stmt* insert = nullptr;

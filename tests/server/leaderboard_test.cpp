@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string Header(const HttpReply& reply, const std::string& name) {
+std::string Header(const HttpResponse& reply, const std::string& name) {
   for (const auto& [key, value] : reply.headers)
     if (key == name) return value;
   return "";
@@ -35,7 +35,9 @@ class LeaderboardTest : public ::testing::Test {
     cache = std::make_unique<LeaderboardCache>(*store, "brinebash", [this] { return now; });
   }
 
-  HttpReply Top(const std::string& query) { return TopScoresReply(ParseQuery(query), *cache); }
+  HttpResponse Top(const std::string& query) {
+    return TopScoresReply(MakeRequest("GET", "/api/top?" + query, "127.0.0.1"), *cache);
+  }
 
   TempDir dir;
   std::unique_ptr<SqliteScoreStore> store;
@@ -63,7 +65,7 @@ TEST_F(LeaderboardTest, TopScoresTakesPeriodAndLimitOrRefusesThem) {
                                          {"period=day", 400, 0},
                                          {"period=", 400, 0},
                                          {"period=all&period=week", 400, 0}}) {
-    const HttpReply reply = Top(c.query);
+    const HttpResponse reply = Top(c.query);
     EXPECT_EQ(reply.status, c.status) << c.query << ": " << reply.body;
     EXPECT_EQ(Header(reply, "X-Content-Type-Options"), "nosniff") << c.query;
     if (c.status != 200) {
@@ -82,9 +84,9 @@ TEST_F(LeaderboardTest, TopScoresTakesPeriodAndLimitOrRefusesThem) {
 
 TEST_F(LeaderboardTest, PageEscapesNamesAndCarriesItsPolicy) {
   ASSERT_TRUE(store->Submit("brinebash", "<b>&\"'", 500));
-  const HttpReply page = LeaderboardPageReply(*cache);
+  const HttpResponse page = LeaderboardPageReply(*cache);
   EXPECT_EQ(page.status, 200);
-  EXPECT_EQ(Header(page, "Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
   EXPECT_NE(Header(page, "Content-Security-Policy").find("default-src 'none'"), std::string::npos);
   EXPECT_NE(Header(page, "Cache-Control").find("max-age="), std::string::npos);
   EXPECT_NE(page.body.find("&lt;b&gt;&amp;&quot;&#39;"), std::string::npos);

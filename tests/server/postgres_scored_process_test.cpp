@@ -22,7 +22,7 @@ namespace {
 
 PostgresCluster* ClusterOrSkip(std::string* whyNot) { return PostgresCluster::Shared(whyNot); }
 
-std::vector<std::string> ServeArgs(const std::string& db) {
+std::vector<std::string> PostgresServeArgs(const std::string& db) {
   return {"--port", "0", "--db", db, "--rate-limit", "off", "--threads", "8"};
 }
 
@@ -118,7 +118,7 @@ TEST(PostgresScoredProcess, BadConnectionsStopWithOneLineAndNoPassword) {
        wrong},
   };
   for (const Case& c : cases) {
-    ScoredProcess server(ServeArgs(c.db));
+    ScoredProcess server(PostgresServeArgs(c.db));
     EXPECT_EQ(server.Wait(), 1) << c.db;
     const std::string& text = server.Text();
     EXPECT_NE(text.find(c.expected), std::string::npos) << text;
@@ -132,7 +132,7 @@ TEST(PostgresScoredProcess, KillingOneOfTwoServersUnderLoadLosesNoAnsweredScore)
   PostgresCluster* cluster = ClusterOrSkip(&whyNot);
   if (!cluster) GTEST_SKIP() << whyNot;
   const std::string db = cluster->NewDatabase();
-  ScoredProcess first(ServeArgs(db)), second(ServeArgs(db));
+  ScoredProcess first(PostgresServeArgs(db)), second(PostgresServeArgs(db));
   const int firstPort = first.WaitUntilListening();
   const int secondPort = second.WaitUntilListening();
   ASSERT_GT(firstPort, 0) << first.Text();
@@ -157,7 +157,7 @@ TEST(PostgresScoredProcess, DatabaseRestartUnderLoadLosesNoAnsweredScore) {
   PostgresCluster* cluster = ClusterOrSkip(&whyNot);
   if (!cluster) GTEST_SKIP() << whyNot;
   const std::string db = cluster->NewDatabase();
-  ScoredProcess server(ServeArgs(db));
+  ScoredProcess server(PostgresServeArgs(db));
   const int port = server.WaitUntilListening();
   ASSERT_GT(port, 0) << server.Text();
 

@@ -183,6 +183,11 @@ TEST_F(ScoreServerTest, LeaderboardIsServedWithItsOwnHeaders) {
     EXPECT_NE(page.body.find("&lt;i&gt;top&lt;/i&gt;"), std::string::npos);
   }
   EXPECT_NE(Get("/leaderboard.css").head.find("Content-Type: text/css"), std::string::npos);
+  // HEAD gets the page's head, with its own caching, and no body.
+  const HttpAnswer head = HttpGet(port, "/leaderboard", "127.0.0.1", "HEAD");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_NE(head.head.find("Cache-Control: public, max-age=1"), std::string::npos) << head.head;
+  EXPECT_EQ(head.body, "");
   const HttpAnswer top = Get("/api/top?period=week&limit=5");
   EXPECT_EQ(top.status, 200);
   EXPECT_NE(top.body.find("\"name\":\"<i>top</i>\""), std::string::npos) << top.body;
