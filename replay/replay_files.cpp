@@ -47,10 +47,15 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& probl
     return std::nullopt;
   }
   // One byte over the bound shows a file that grew since.
-  std::optional<std::string> bytes = ReadFileStart(path, kMostReplayBytes + 1);
-  if (!bytes) {
-    problem = "cannot read it";
+  FileRead read = ReadRegularFile(path, kMostReplayBytes + 1);
+  if (read.outcome != FileRead::Outcome::Read) {
+    problem = read.outcome == FileRead::Outcome::Missing ? "cannot read it: it is missing"
+                                                         : "cannot read it: " + read.reason;
     return std::nullopt;
   }
-  return DecodeReplay(*bytes, problem);
+  if (read.bytes.size() > kMostReplayBytes) {
+    problem = "the file is too large for a replay";
+    return std::nullopt;
+  }
+  return DecodeReplay(read.bytes, problem);
 }

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -9,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
 
+#include "server/line_output.h"
 #include "server/options.h"
 #include "server/score_server.h"
 #include "server/score_store.h"
@@ -40,6 +43,16 @@ int Import(ScoreStore& store, const std::string& path) {
   }
 }
 
+// Room for every connection the server may hold: the soft limit on open
+// files is often far below what the system allows.
+void RaiseFileLimit() {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +70,7 @@ int main(int argc, char** argv) {
   }
 
   std::string path = line.databasePath;
+  const bool postgres = IsPostgresConnection(path);
   if (path.empty()) {
     path = DefaultDatabasePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
                                std::getenv("STATE_DIRECTORY"));
@@ -81,9 +95,11 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   try {
-    ScoreStore store(path);
+    const std::unique_ptr<ScoreStore> opened = OpenScoreStore(path);
+    ScoreStore& store = *opened;
     if (!line.importPath.empty()) return Import(store, line.importPath);
 
+    RaiseFileLimit();
     ScoreServer server(store, line.server);
     std::string error;
     if (!server.Bind(&error)) {
@@ -96,22 +112,31 @@ int main(int argc, char** argv) {
       int signal = 0;
       sigwait(&stopSignals, &signal);
       if (!served) {
-        std::cout << "brinebash-scored: " << (signal == SIGINT ? "SIGINT" : "SIGTERM")
-                  << ", stopping" << std::endl;
+        StandardOutput().Write(std::string("brinebash-scored: ") +
+                               (signal == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
       }
       server.Stop();
     });
 
-    std::cout << "brinebash-scored: listening on http://" << line.server.address << ":"
-              << server.Port() << " with " << store.CountScores(kGame) << " scores in " << path
-              << std::endl;
+    // Everything said while serving goes through StandardOutput(), which never
+    // makes the server wait on an output nobody reads.
+    StandardOutput().Write("brinebash-scored: listening on http://" + line.server.address + ":" +
+                           std::to_string(server.Port()) + " with " +
+                           std::to_string(store.CountScores(kGame)) + " scores in " +
+                           (postgres ? std::string("PostgreSQL") : path));
     server.Serve();
     served = true;
     pthread_kill(signalWatcher.native_handle(), SIGTERM);  // wakes it when no signal came
     signalWatcher.join();
 
     store.Close();
-    std::cout << "brinebash-scored: stopped; every answered submission is stored" << std::endl;
+    if (!store.FileIntact()) {
+      StandardOutput().Write("brinebash-scored: stopped; the database file " + path +
+                             " was deleted or replaced while serving, so submissions answered "
+                             "before that are not in the file at that path");
+      return 1;
+    }
+    StandardOutput().Write("brinebash-scored: stopped; every answered submission is stored");
     return 0;
   } catch (const StoreError& e) {
     std::cerr << "brinebash-scored: " << e.what() << "\n";

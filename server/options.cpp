@@ -37,7 +37,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     const bool takesValue = option == "--address" || option == "--port" || option == "--db" ||
                             option == "--rate-limit" || option == "--threads" ||
-                            option == "--import";
+                            option == "--import" || option == "--max-connections" ||
+                            option == "--max-per-address" || option == "--request-timeout";
     if (!takesValue) {
       parsed.error = "unknown option " + args[i];
       return parsed;
@@ -60,7 +61,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!port) parsed.error = "--port needs a number from 0 to 65535";
       line.server.port = port.value_or(0);
     } else if (option == "--db") {
-      if (value.empty()) parsed.error = "--db needs a file name";
+      if (value.empty()) parsed.error = "--db needs a file name or a PostgreSQL connection string";
       line.databasePath = value;
     } else if (option == "--rate-limit") {
       const auto limit = ParseRateLimit(value);
@@ -70,6 +71,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const auto threads = Number(value, 1, 1024);
       if (!threads) parsed.error = "--threads needs a number from 1 to 1024";
       line.server.threads = threads.value_or(1);
+    } else if (option == "--max-connections") {
+      const auto count = Number(value, 1, 100000);
+      if (!count) parsed.error = "--max-connections needs a number from 1 to 100000";
+      line.server.limits.maxConnections = count.value_or(1);
+    } else if (option == "--max-per-address") {
+      const auto count = Number(value, 1, 100000);
+      if (!count) parsed.error = "--max-per-address needs a number from 1 to 100000";
+      line.server.limits.maxPerAddress = count.value_or(1);
+    } else if (option == "--request-timeout") {
+      const auto seconds = Number(value, 1, 3600);
+      if (!seconds) parsed.error = "--request-timeout needs a number of seconds from 1 to 3600";
+      line.server.limits.requestSeconds = seconds.value_or(1);
     } else if (option == "--import") {
       if (value.empty()) parsed.error = "--import needs a file name or -";
       line.importPath = value;
@@ -90,10 +103,19 @@ std::string UsageText() {
          "                       $STATE_DIRECTORY/scores.db as a system service, else\n"
          "                       $XDG_DATA_HOME/brinebash-scored/scores.db, or\n"
          "                       ~/.local/share/brinebash-scored/scores.db)\n"
+         "  --db postgresql://USER:PASSWORD@HOST/DATABASE\n"
+         "                       a PostgreSQL database instead (any libpq URI or\n"
+         "                       \"key=value\" connection string), which several servers\n"
+         "                       can share\n"
          "  --rate-limit N/SECS  per client address, at most N submissions at once, earned\n"
          "                       back at N per SECS seconds (default 10/60); off: no limit\n"
-         "  --threads N          worker threads, each serving one connection at a time\n"
-         "                       (default 16)\n"
+         "  --threads N          threads that wait on the database for submissions and\n"
+         "                       leaderboard reads (default 16)\n"
+         "  --max-connections N  open connections in all (default 1000); when full, idle\n"
+         "                       connections are closed first to make room\n"
+         "  --max-per-address N  open connections per client address (default 16)\n"
+         "  --request-timeout S  seconds a client has to send a whole request head, from\n"
+         "                       connecting or from the previous answer (default 5)\n"
          "  --import FILE        add the scores in FILE (- for standard input), one\n"
          "                       \"SCORE NAME\" per line, in one transaction, then exit\n"
          "  --log-requests       print one line per answered request on standard output:\n"
@@ -103,7 +125,9 @@ std::string UsageText() {
          "Endpoints:\n"
          "  GET /projects/hscore_submit.php?game=brinebash&n=NAME&s=SCORE\n"
          "  GET /projects/hscore_getrank.php?game=brinebash&score=SCORE\n"
-         "      answers the whole percentage of stored scores below SCORE\n";
+         "      answers the whole percentage of stored scores below SCORE\n"
+         "  GET /  (or /leaderboard)  the best scores as a web page\n"
+         "  GET /api/top?period=all|week&limit=N  the same as JSON\n";
 }
 
 std::string DefaultDatabasePath(const char* xdgDataHome, const char* home,

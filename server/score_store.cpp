@@ -1,239 +1,43 @@
 #include "server/score_store.h"
 
-#include <sqlite3.h>
+#include <cctype>
+#include <string_view>
 
-#include <ctime>
-#include <future>
-#include <iostream>
-
+#include "server/postgres_score_store.h"
 #include "server/query.h"
+#include "server/sqlite_score_store.h"
 
-struct ScoreStore::Pending {
-  const std::string& game;
-  const std::string& name;
-  int32_t score;
-  int64_t time;
-  std::promise<bool> done;
-};
-
-namespace {
-
-const char* const kSchema =
-    "CREATE TABLE IF NOT EXISTS scores ("
-    "  id INTEGER PRIMARY KEY,"
-    "  game TEXT NOT NULL,"
-    "  name TEXT NOT NULL,"
-    "  score INTEGER NOT NULL,"
-    "  submitted_at INTEGER NOT NULL"  // seconds since 1970-01-01 UTC
-    ");"
-    "CREATE INDEX IF NOT EXISTS scores_by_game_score ON scores (game, score);";
-
-std::string ErrorText(sqlite3* db, const std::string& what) {
-  return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+bool IsPostgresConnection(const std::string& db) {
+  const std::string_view text(db);
+  if (text.starts_with("postgresql://") || text.starts_with("postgres://")) return true;
+  // "host=db.example.org dbname=scores ...": a keyword, then "=".
+  size_t i = 0;
+  while (i < text.size() && (std::islower(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i > 0 && i < text.size() && text[i] == '=';
 }
 
-}  // namespace
-
-ScoreStore::ScoreStore(const std::string& path) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    const std::string message = ErrorText(db, "cannot open the database " + path);
-    sqlite3_close(db);
-    db = nullptr;
-    throw StoreError(message);
-  }
-  try {
-    // Exclusive locking first, so that entering WAL mode needs no shared
-    // memory file and the lock below is kept until the store closes.
-    Execute("PRAGMA locking_mode=EXCLUSIVE");
-    sqlite3_stmt* mode = Prepare("PRAGMA journal_mode=WAL");
-    const bool wal = sqlite3_step(mode) == SQLITE_ROW &&
-                     std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) ==
-                         "wal";
-    sqlite3_finalize(mode);
-    if (!wal) throw StoreError("cannot switch the database " + path + " to WAL mode");
-    // Every commit reaches the disk before its submission is answered.
-    Execute("PRAGMA synchronous=FULL");
-    // Room for the score index of a few million rows, so inserts at random
-    // places in it do not read pages back from disk.
-    Execute("PRAGMA cache_size=-65536");
-    Execute("BEGIN EXCLUSIVE; COMMIT;");  // takes the lock now and keeps it
-    Execute(kSchema);
-    insert = Prepare("INSERT INTO scores (game, name, score, submitted_at) VALUES (?1, ?2, ?3, ?4)");
-    LoadCounts();
-  } catch (const StoreError& e) {
-    const bool locked = (sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY;
-    sqlite3_finalize(insert);
-    insert = nullptr;
-    sqlite3_close(db);
-    db = nullptr;
-    if (locked) {
-      throw StoreError("the database " + path + " is locked (is another server using it?)");
-    }
-    throw;
-  }
-  writer = std::thread([this] { WriterLoop(); });
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& db) {
+  if (IsPostgresConnection(db)) return std::make_unique<PostgresScoreStore>(db);
+  return std::make_unique<SqliteScoreStore>(db);
 }
 
-ScoreStore::~ScoreStore() { Close(); }
-
-void ScoreStore::Execute(const char* sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    const std::string text = std::string(sql) + ": " + (message ? message : "failed");
-    sqlite3_free(message);
-    throw StoreError(text);
-  }
-}
-
-sqlite3_stmt* ScoreStore::Prepare(const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-    throw StoreError(ErrorText(db, std::string("cannot prepare ") + sql));
-  }
-  return statement;
-}
-
-void ScoreStore::LoadCounts() {
-  sqlite3_stmt* groups = Prepare("SELECT game, score, COUNT(*) FROM scores GROUP BY game, score");
-  int rc;
-  while ((rc = sqlite3_step(groups)) == SQLITE_ROW) {
-    const auto* game = reinterpret_cast<const char*>(sqlite3_column_text(groups, 0));
-    const int64_t score = sqlite3_column_int64(groups, 1);
-    const int64_t n = sqlite3_column_int64(groups, 2);
-    // Rows written by hand with a score out of range are kept but not ranked.
-    if (!game || score < 0 || score > INT32_MAX) continue;
-    counts[game].Add(static_cast<int32_t>(score), n);
-  }
-  sqlite3_finalize(groups);
-  if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the stored scores"));
-}
-
-bool ScoreStore::Submit(const std::string& game, const std::string& name, int32_t score) {
-  Pending pending{game, name, score, static_cast<int64_t>(std::time(nullptr)), {}};
-  std::future<bool> done = pending.done.get_future();
-  {
-    std::lock_guard<std::mutex> lock(queueMutex);
-    if (closing) return false;
-    queue.push_back(&pending);
-  }
-  queueReady.notify_one();
-  return done.get();
-}
-
-void ScoreStore::WriterLoop() {
-  std::vector<Pending*> batch;
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(queueMutex);
-      queueReady.wait(lock, [this] { return !queue.empty() || closing; });
-      if (queue.empty()) return;  // closing, and nothing left to write
-      batch.swap(queue);
-    }
-    const bool stored = CommitBatch(batch);
-    for (Pending* p : batch) p->done.set_value(stored);
-    batch.clear();
-  }
-}
-
-bool ScoreStore::CommitBatch(const std::vector<Pending*>& batch) {
-  std::lock_guard<std::mutex> lock(dbMutex);
-  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    std::cerr << "brinebash-scored: " << ErrorText(db, "cannot begin a transaction") << "\n";
-    return false;
-  }
-  bool ok = true;
-  for (const Pending* p : batch) {
-    sqlite3_bind_text(insert, 1, p->game.data(), static_cast<int>(p->game.size()), SQLITE_STATIC);
-    sqlite3_bind_text(insert, 2, p->name.data(), static_cast<int>(p->name.size()), SQLITE_STATIC);
-    sqlite3_bind_int(insert, 3, p->score);
-    sqlite3_bind_int64(insert, 4, p->time);
-    ok = sqlite3_step(insert) == SQLITE_DONE;
-    sqlite3_reset(insert);
-    sqlite3_clear_bindings(insert);
-    if (!ok) break;
-  }
-  if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!ok) {
-    std::cerr << "brinebash-scored: " << ErrorText(db, "cannot store scores") << "\n";
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
-  }
-  // Counted while the connection is still held, so that an import reloading
-  // the counts never sees this batch twice or not at all.
-  std::unique_lock<std::shared_mutex> countsLock(countsMutex);
-  for (const Pending* p : batch) counts[p->game].Add(p->score);
-  return true;
-}
-
-int32_t ScoreStore::PercentBelow(const std::string& game, int32_t score) const {
-  std::shared_lock<std::shared_mutex> lock(countsMutex);
-  const auto it = counts.find(game);
-  return it == counts.end() ? 0 : ::PercentBelow(it->second, score);
-}
-
-int64_t ScoreStore::CountScores(const std::string& game) const {
-  std::shared_lock<std::shared_mutex> lock(countsMutex);
-  const auto it = counts.find(game);
-  return it == counts.end() ? 0 : it->second.Total();
-}
-
-int64_t ScoreStore::Import(const std::string& game, std::istream& lines) {
-  std::lock_guard<std::mutex> lock(dbMutex);
-  if (!db) throw StoreError("the store is closed");
-  Execute("BEGIN IMMEDIATE");
+std::vector<ImportLine> ReadImportLines(std::istream& lines) {
+  std::vector<ImportLine> read;
   int64_t lineNumber = 0;
-  int64_t imported = 0;
-  const int64_t now = static_cast<int64_t>(std::time(nullptr));
-  try {
-    std::string line;
-    while (std::getline(lines, line)) {
-      ++lineNumber;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty()) continue;
-      const size_t space = line.find(' ');
-      const std::string where = "line " + std::to_string(lineNumber) + ": ";
-      if (space == std::string::npos) throw StoreError(where + "expected \"SCORE NAME\"");
-      const auto score = ParseScore(std::string_view(line).substr(0, space), false);
-      if (!score) throw StoreError(where + "the score is not a whole number from 1 to 2147483647");
-      const std::string name = line.substr(space + 1);
-      if (const auto problem = CheckName(name)) throw StoreError(where + *problem);
-
-      sqlite3_bind_text(insert, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
-      sqlite3_bind_text(insert, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-      sqlite3_bind_int(insert, 3, *score);
-      sqlite3_bind_int64(insert, 4, now);
-      const bool ok = sqlite3_step(insert) == SQLITE_DONE;
-      sqlite3_reset(insert);
-      sqlite3_clear_bindings(insert);
-      if (!ok) throw StoreError(ErrorText(db, where + "cannot store the score"));
-      ++imported;
-    }
-    Execute("COMMIT");
-  } catch (...) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
+  std::string line;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const size_t space = line.find(' ');
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    if (space == std::string::npos) throw StoreError(where + "expected \"SCORE NAME\"");
+    const auto score = ParseScore(std::string_view(line).substr(0, space), false);
+    if (!score) throw StoreError(where + "the score is not a whole number from 1 to 2147483647");
+    std::string name = line.substr(space + 1);
+    if (const auto problem = CheckName(name)) throw StoreError(where + *problem);
+    read.push_back({*score, std::move(name)});
   }
-  // Reload rather than merge: simple, and imports are rare.
-  std::unique_lock<std::shared_mutex> countsLock(countsMutex);
-  counts.clear();
-  LoadCounts();
-  return imported;
-}
-
-void ScoreStore::Close() {
-  {
-    std::lock_guard<std::mutex> lock(queueMutex);
-    closing = true;
-  }
-  queueReady.notify_all();
-  if (writer.joinable()) writer.join();
-  std::lock_guard<std::mutex> lock(dbMutex);
-  if (!db) return;
-  sqlite3_finalize(insert);
-  insert = nullptr;
-  if (sqlite3_close(db) != SQLITE_OK) {
-    std::cerr << "brinebash-scored: " << ErrorText(db, "cannot close the database") << "\n";
-  }
-  db = nullptr;
+  return read;
 }

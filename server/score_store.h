@@ -1,78 +1,72 @@
 #pragma once
-// The stored scores: an SQLite database in WAL mode, plus the in-memory counts
-// per score value that rank queries read.
-//
-// Submissions are written by one writer thread that commits everything waiting
-// in one transaction (group commit) with full fsync, and a submission returns
-// only once its transaction is durable. The database is held with an exclusive
-// lock for the store's lifetime, so no other process can change it under the
-// in-memory counts.
+// Where the server keeps its scores. Two stores sit behind this one
+// interface: an SQLite file for a single machine, and PostgreSQL for several
+// servers sharing one database. OpenScoreStore picks one from the --db value.
 
-#include <condition_variable>
 #include <cstdint>
 #include <istream>
-#include <map>
-#include <mutex>
-#include <shared_mutex>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include "server/score_counts.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 struct StoreError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One row of a leaderboard.
+struct TopScore {
+  std::string name;
+  int32_t score = 0;
+  int64_t submittedAt = 0;  // seconds since 1970-01-01 UTC
+};
+
 class ScoreStore {
  public:
-  // Opens or creates the database file and loads the counts; throws StoreError
-  // when the file cannot be opened, set up or locked.
-  explicit ScoreStore(const std::string& path);
-  ~ScoreStore();
-  ScoreStore(const ScoreStore&) = delete;
-  ScoreStore& operator=(const ScoreStore&) = delete;
+  virtual ~ScoreStore() = default;
 
   // Stores one score with the name and the current time, and returns once it
-  // is committed; false when the database refused it or the store is closing.
-  bool Submit(const std::string& game, const std::string& name, int32_t score);
+  // is committed; false when the database refused it, cannot be reached or
+  // the store is closing.
+  virtual bool Submit(const std::string& game, const std::string& name, int32_t score) = 0;
 
   // The whole percentage of the game's stored scores strictly below the score.
-  int32_t PercentBelow(const std::string& game, int32_t score) const;
-  int64_t CountScores(const std::string& game) const;
+  virtual int32_t PercentBelow(const std::string& game, int32_t score) const = 0;
+  virtual int64_t CountScores(const std::string& game) const = 0;
+
+  // The game's best scores submitted at or after `since` (seconds since
+  // 1970; 0 for all time), highest first and, among equal scores, earliest
+  // first; at most `limit` of them. Throws StoreError when the database
+  // cannot answer.
+  virtual std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) = 0;
 
   // Adds "SCORE NAME" lines (the name is the rest of the line) for the game in
   // one transaction. All or nothing: on the first bad line nothing is stored and
   // StoreError names the line.
-  int64_t Import(const std::string& game, std::istream& lines);
+  virtual int64_t Import(const std::string& game, std::istream& lines) = 0;
 
-  // Commits what is waiting, stops the writer and closes the database. Called by
-  // the destructor too.
-  void Close();
+  // Commits what is waiting and closes the database. Called by the destructor
+  // too.
+  virtual void Close() = 0;
 
- private:
-  struct Pending;
-
-  void Execute(const char* sql);
-  sqlite3_stmt* Prepare(const char* sql);
-  void LoadCounts();
-  void WriterLoop();
-  bool CommitBatch(const std::vector<Pending*>& batch);
-
-  sqlite3* db = nullptr;
-  sqlite3_stmt* insert = nullptr;
-  std::mutex dbMutex;  // the writer and Import take turns on the connection
-
-  mutable std::shared_mutex countsMutex;
-  std::map<std::string, ScoreCounts, std::less<>> counts;
-
-  std::mutex queueMutex;
-  std::condition_variable queueReady;
-  std::vector<Pending*> queue;
-  bool closing = false;
-  std::thread writer;
+  // False once the store's database was found deleted or replaced under it:
+  // from then on every submission is refused, since what it stores would not
+  // be found where the server was told to keep it.
+  virtual bool FileIntact() const { return true; }
 };
+
+// A PostgreSQL store for "postgresql://..." and "postgres://..." URIs and for
+// "key=value" connection strings; an SQLite file for anything else. Throws
+// StoreError with one line naming what failed.
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& db);
+
+// Whether --db names a PostgreSQL database rather than an SQLite file.
+bool IsPostgresConnection(const std::string& db);
+
+// The parsed "SCORE NAME" lines of an import; StoreError names the first bad
+// line. Shared by the stores so that both accept exactly the same files.
+struct ImportLine {
+  int32_t score;
+  std::string name;
+};
+std::vector<ImportLine> ReadImportLines(std::istream& lines);

@@ -1,9 +1,8 @@
-// The game's own score client against the real server on loopback: what the
-// player submits is what the server stores, and the server's rank answer
-// becomes the percentage the game shows.
+// The game's own score client against the real server on loopback, with each
+// kind of store: what the player submits is what the server stores, and the
+// server's rank answer becomes the percentage the game shows.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "persistence/score_client.h"
 #include "server/score_server.h"
 #include "server/score_store.h"
+#include "server/test_databases.h"
 #include "server_test_support.h"
 
 namespace {
@@ -31,26 +31,14 @@ bool WaitFor(Done done) {
   return true;
 }
 
-std::vector<std::pair<std::string, int>> StoredScores(const std::string& db) {
-  std::vector<std::pair<std::string, int>> rows;
-  sqlite3* handle = nullptr;
-  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return rows;
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(handle, "SELECT name, score FROM scores WHERE game = 'brinebash' ORDER BY id",
-                     -1, &select, nullptr);
-  while (select && sqlite3_step(select) == SQLITE_ROW)
-    rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                      sqlite3_column_int(select, 1));
-  sqlite3_finalize(select);
-  sqlite3_close(handle);
-  return rows;
-}
-
-class ClientRoundTripTest : public ::testing::Test {
+class ClientRoundTripTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
+    std::string whyNot;
+    db = NewTestDatabase(GetParam(), dir, &whyNot);
+    if (db.empty()) GTEST_SKIP() << whyNot;
     ResetScoreClient();
-    store = std::make_unique<ScoreStore>(dir.File("scores.db"));
+    store = OpenScoreStore(db);
     ServerOptions options;
     options.port = 0;
     options.rateLimit.count = 0;
@@ -63,6 +51,7 @@ class ClientRoundTripTest : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
   }
   void TearDown() override {
+    if (!server) return;
     server->Stop();
     if (serving.joinable()) serving.join();
     store->Close();
@@ -72,23 +61,27 @@ class ClientRoundTripTest : public ::testing::Test {
   }
 
   TempDir dir;
+  std::string db;
   std::unique_ptr<ScoreStore> store;
   std::unique_ptr<ScoreServer> server;
   std::thread serving;
 };
 
-TEST_F(ClientRoundTripTest, SubmittedNameArrivesExactlyWithItsScore) {
+TEST_P(ClientRoundTripTest, SubmittedNameArrivesExactlyWithItsScore) {
   const std::vector<std::pair<std::string, int>> players = {
-      {"Jo & Mo=#1", 42}, {"100% +plus", 7}, {"[Anonymous]", 2147483647}};
+      {"Jo & Mo=#1", 42}, {"100% +plus", 7}, {"[Anonymous]", 2147483647}, {"  a+b %20 ", 9}};
   for (const auto& [name, score] : players)
     StartScoreSubmission(new SubmitScoreRecord{score, name});
   ASSERT_TRUE(WaitFor([] { return SubmissionThreadsUnderWay() == 0; }));
-  ASSERT_TRUE(WaitFor([&] { return store->CountScores("brinebash") == 3; }));
+  ASSERT_TRUE(WaitFor([&] { return store->CountScores("brinebash") == 4; }));
   server->Stop();
   serving.join();
   store->Close();
 
-  auto stored = StoredScores(dir.File("scores.db"));
+  // Read back from the database itself, through a store opened anew.
+  std::vector<std::pair<std::string, int>> stored;
+  for (const TopScore& row : OpenScoreStore(db)->Top("brinebash", 0, 100))
+    stored.emplace_back(row.name, row.score);
   std::sort(stored.begin(), stored.end());
   auto expected = players;
   std::sort(expected.begin(), expected.end());
@@ -97,7 +90,7 @@ TEST_F(ClientRoundTripTest, SubmittedNameArrivesExactlyWithItsScore) {
   EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir.path + " | grep bnb_)\"").c_str()), 0);
 }
 
-TEST_F(ClientRoundTripTest, RankAnswerBecomesThePercentageShown) {
+TEST_P(ClientRoundTripTest, RankAnswerBecomesThePercentageShown) {
   for (int score : {10, 20, 30, 40})
     ASSERT_TRUE(store->Submit("brinebash", "crew", score));
   struct Case {
@@ -112,5 +105,8 @@ TEST_F(ClientRoundTripTest, RankAnswerBecomesThePercentageShown) {
     EXPECT_EQ(rankPercent.load(), c.percent) << "score " << c.score;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, ClientRoundTripTest, ::testing::ValuesIn(kBothStores),
+                         StoreKindName);
 
 }  // namespace

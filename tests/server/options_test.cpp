@@ -19,7 +19,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   const ParsedCommandLine parsed =
       ParseCommandLine({"--address", "0.0.0.0", "--port=9000", "--db", "/tmp/s.db",
                         "--rate-limit=3/10", "--threads", "4", "--import", "-", "--log-requests",
-                        "--help"});
+                        "--max-connections", "300", "--max-per-address=5",
+                        "--request-timeout", "9", "--help"});
   ASSERT_EQ(parsed.error, "");
   const CommandLine& line = parsed.line;
   EXPECT_EQ(line.server.address, "0.0.0.0");
@@ -30,6 +31,9 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(line.server.threads, 4);
   EXPECT_EQ(line.importPath, "-");
   EXPECT_TRUE(line.server.logRequests);
+  EXPECT_EQ(line.server.limits.maxConnections, 300);
+  EXPECT_EQ(line.server.limits.maxPerAddress, 5);
+  EXPECT_EQ(line.server.limits.requestSeconds, 9);
   EXPECT_TRUE(line.help);
 }
 
@@ -37,7 +41,8 @@ TEST(CommandLine, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--port", "70000"}, {"--port", "http"}, {"--port"},         {"--threads", "0"},
       {"--rate-limit", "fast"}, {"--db", ""},  {"--verbose"},      {"extra"},
-      {"--log-requests=yes"},
+      {"--log-requests=yes"}, {"--max-connections", "0"}, {"--max-per-address", "-1"},
+      {"--request-timeout", "0"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseCommandLine(args).error, "") << args[0];

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/score_store.h"
+#include "server/sqlite_score_store.h"
 #include "server/server_test_support.h"
 
 namespace {
@@ -23,7 +23,7 @@ class ScoreServerTest : public ::testing::Test {
   void SetUp() override { signal(SIGPIPE, SIG_IGN); }
 
   void Start(RateLimit limit = RateLimit{0, 1}) {
-    store = std::make_unique<ScoreStore>(dir.File("scores.db"));
+    store = std::make_unique<SqliteScoreStore>(dir.File("scores.db"));
     ServerOptions options;
     options.port = 0;
     options.rateLimit = limit;
@@ -154,7 +154,7 @@ TEST_F(ScoreServerTest, BadRequestsAreRefusedWithAReasonAndStoreNothing) {
 TEST_F(ScoreServerTest, UnknownPathsAndOtherMethodsStoreNothing) {
   Start();
   for (const char* target :
-       {"/", "/index.html", "/projects/", "/projects/hscore_submit.phps?game=brinebash&n=x&s=5",
+       {"/index.html", "/projects/", "/projects/hscore_submit.phps?game=brinebash&n=x&s=5",
         "/projects/hscore_submitXphp?game=brinebash&n=x&s=5",
         "/projects/hscore_submit.php/x?game=brinebash&n=x&s=5",
         "/hscore_submit.php?game=brinebash&n=x&s=5"}) {
@@ -166,6 +166,33 @@ TEST_F(ScoreServerTest, UnknownPathsAndOtherMethodsStoreNothing) {
   EXPECT_GE(HttpGet(port, SubmitTarget("post", 5), "127.0.0.1", "POST").status, 400);
   EXPECT_GE(HttpGet(port, SubmitTarget("put", 5), "127.0.0.1", "PUT").status, 400);
   EXPECT_EQ(Stored(), 0);
+}
+
+TEST_F(ScoreServerTest, LeaderboardIsServedWithItsOwnHeaders) {
+  Start();
+  ASSERT_EQ(Get(SubmitTarget("<i>top</i>", 7)).status, 200);
+  for (const char* target : {"/", "/leaderboard"}) {
+    const HttpAnswer page = Get(target);
+    EXPECT_EQ(page.status, 200) << target;
+    EXPECT_NE(page.head.find("Content-Type: text/html"), std::string::npos) << page.head;
+    EXPECT_NE(page.head.find("Content-Security-Policy: default-src 'none'"), std::string::npos);
+    EXPECT_NE(page.head.find("X-Content-Type-Options: nosniff"), std::string::npos);
+    // The page's caching replaces the server's usual no-store.
+    EXPECT_NE(page.head.find("Cache-Control: public, max-age=1"), std::string::npos);
+    EXPECT_EQ(page.head.find("no-store"), std::string::npos) << page.head;
+    EXPECT_NE(page.body.find("&lt;i&gt;top&lt;/i&gt;"), std::string::npos);
+  }
+  EXPECT_NE(Get("/leaderboard.css").head.find("Content-Type: text/css"), std::string::npos);
+  // HEAD gets the page's head, with its own caching, and no body.
+  const HttpAnswer head = HttpGet(port, "/leaderboard", "127.0.0.1", "HEAD");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_NE(head.head.find("Cache-Control: public, max-age=1"), std::string::npos) << head.head;
+  EXPECT_EQ(head.body, "");
+  const HttpAnswer top = Get("/api/top?period=week&limit=5");
+  EXPECT_EQ(top.status, 200);
+  EXPECT_NE(top.body.find("\"name\":\"<i>top</i>\""), std::string::npos) << top.body;
+  EXPECT_EQ(Get("/api/top?limit=-1").status, 400);
+  EXPECT_EQ(Get("/api/top?period=year").status, 400);
 }
 
 TEST_F(ScoreServerTest, RateLimitStopsABurstFromOneAddressOnly) {

@@ -1,106 +1,92 @@
+// What every score store does, run against each: SQLite and PostgreSQL.
+
 #include "server/score_store.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
+#include <ctime>
 #include <sstream>
 #include <string>
 
 #include "server/server_test_support.h"
+#include "server/test_databases.h"
 
 namespace {
 
-std::string QueryText(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* statement = nullptr;
-  std::string text;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW) {
-    text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+class ScoreStoreTest : public ::testing::TestWithParam<StoreKind> {
+ protected:
+  void SetUp() override {
+    std::string whyNot;
+    db = NewTestDatabase(GetParam(), dir, &whyNot);
+    if (db.empty()) GTEST_SKIP() << whyNot;
+    store = OpenScoreStore(db);
   }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
+
+  TempDir dir;
+  std::string db;
+  std::unique_ptr<ScoreStore> store;
+};
+
+std::string Rows(const std::vector<TopScore>& top) {
+  std::string text;
+  for (const TopScore& row : top) text += row.name + "=" + std::to_string(row.score) + " ";
   return text;
 }
 
-TEST(ScoreStore, KeepsScoresAndRanksAcrossReopening) {
-  TempDir dir;
-  const std::string path = dir.File("scores.db");
-  {
-    ScoreStore store(path);
-    EXPECT_EQ(store.PercentBelow("brinebash", 5), 0);
-    for (int32_t score : {5, 10, 15, 20}) ASSERT_TRUE(store.Submit("brinebash", "p", score));
-    EXPECT_EQ(store.PercentBelow("brinebash", 15), 50);
+TEST_P(ScoreStoreTest, RanksAndBestScoresSurviveReopening) {
+  EXPECT_EQ(store->PercentBelow("brinebash", 5), 0);
+  EXPECT_TRUE(store->Top("brinebash", 0, 100).empty());
+  const int64_t before = std::time(nullptr);
+  for (auto [name, score] : {std::pair{"ann", 20}, {"bob", 5}, {"cy", 20}, {"di", 15}, {"ed", 10}}) {
+    ASSERT_TRUE(store->Submit("brinebash", name, score));
   }
-  ScoreStore reopened(path);
-  EXPECT_EQ(reopened.CountScores("brinebash"), 4);
-  EXPECT_EQ(reopened.PercentBelow("brinebash", 15), 50);
-  EXPECT_EQ(reopened.PercentBelow("brinebash", 21), 100);
+  EXPECT_EQ(store->PercentBelow("brinebash", 15), 40);
+  EXPECT_EQ(store->CountScores("brinebash"), 5);
+  EXPECT_EQ(store->CountScores("other"), 0);
+  // Best first; of equal scores the earlier one first.
+  EXPECT_EQ(Rows(store->Top("brinebash", 0, 100)), "ann=20 cy=20 di=15 ed=10 bob=5 ");
+  EXPECT_EQ(Rows(store->Top("brinebash", 0, 2)), "ann=20 cy=20 ");
+  EXPECT_EQ(Rows(store->Top("brinebash", before + 3600, 100)), "");
+  const std::vector<TopScore> recent = store->Top("brinebash", before, 1);
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(recent[0].submittedAt), static_cast<double>(before), 60.0);
+  EXPECT_TRUE(store->Top("other", 0, 100).empty());
+
+  store->Close();
+  store.reset();
+  store = OpenScoreStore(db);
+  EXPECT_EQ(store->CountScores("brinebash"), 5);
+  EXPECT_EQ(store->PercentBelow("brinebash", 15), 40);
+  EXPECT_EQ(store->PercentBelow("brinebash", 21), 100);
+  EXPECT_EQ(Rows(store->Top("brinebash", 0, 3)), "ann=20 cy=20 di=15 ");
 }
 
-TEST(ScoreStore, UsesWalModeAndStoresNameAndTime) {
-  TempDir dir;
-  const std::string path = dir.File("scores.db");
-  const std::string name = "a&b=c #d%'\";--";
-  {
-    ScoreStore store(path);
-    ASSERT_TRUE(store.Submit("brinebash", name, 77));
-  }
-  EXPECT_EQ(QueryText(path, "PRAGMA journal_mode"), "wal");
-  EXPECT_EQ(QueryText(path, "SELECT name FROM scores WHERE score = 77"), name);
-  const long long time = std::stoll(QueryText(path, "SELECT submitted_at FROM scores"));
-  EXPECT_NEAR(static_cast<double>(time), static_cast<double>(std::time(nullptr)), 60.0);
-}
-
-TEST(ScoreStore, RefusesADatabaseThatAnotherStoreHolds) {
-  TempDir dir;
-  ScoreStore first(dir.File("scores.db"));
-  try {
-    ScoreStore second(dir.File("scores.db"));
-    FAIL() << "a second store opened the same database";
-  } catch (const StoreError& e) {
-    EXPECT_NE(std::string(e.what()).find("another server"), std::string::npos) << e.what();
-  }
-  EXPECT_TRUE(first.Submit("brinebash", "still", 1));
-}
-
-TEST(ScoreStore, RefusesAFileThatIsNoDatabase) {
-  TempDir dir;
-  const std::string path = dir.File("not.db");
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  fputs("this is not an SQLite database, just some text that is long enough to matter.....",
-        f);
-  fclose(f);
-  EXPECT_THROW(ScoreStore store(path), StoreError);
-}
-
-TEST(ScoreStore, ImportsAllLinesOrNone) {
-  TempDir dir;
-  const std::string path = dir.File("scores.db");
-  ScoreStore store(path);
-  std::istringstream good("10 first player\r\n\n20 second\n30 [Anonymous]\n");
-  EXPECT_EQ(store.Import("brinebash", good), 3);
-  EXPECT_EQ(store.CountScores("brinebash"), 3);
-  EXPECT_EQ(store.PercentBelow("brinebash", 30), 66);
+TEST_P(ScoreStoreTest, ImportsAllLinesOrNone) {
+  std::istringstream good("10 first player\r\n\n20 second\n30 [Anonymous]\n40 back\\slash\n");
+  EXPECT_EQ(store->Import("brinebash", good), 4);
+  EXPECT_EQ(store->CountScores("brinebash"), 4);
+  EXPECT_EQ(store->PercentBelow("brinebash", 30), 50);
+  EXPECT_EQ(Rows(store->Top("brinebash", 0, 2)), "back\\slash=40 [Anonymous]=30 ");
 
   for (const char* bad : {"40 ok\n50 fine\n0 zero\n", "40 ok\nnoscore\n", "40 ok\n40 \n",
                           "40 ok\n40 a name that is far too long\n"}) {
     std::istringstream lines(bad);
     try {
-      store.Import("brinebash", lines);
+      store->Import("brinebash", lines);
       ADD_FAILURE() << "imported " << bad;
     } catch (const StoreError& e) {
       EXPECT_NE(std::string(e.what()).find("line "), std::string::npos) << e.what();
     }
-    EXPECT_EQ(store.CountScores("brinebash"), 3) << bad;
+    EXPECT_EQ(store->CountScores("brinebash"), 4) << bad;
   }
   // Submissions still work after a failed import.
-  EXPECT_TRUE(store.Submit("brinebash", "after", 5));
-  store.Close();
-  ScoreStore reopened(path);
-  EXPECT_EQ(reopened.CountScores("brinebash"), 4);
+  EXPECT_TRUE(store->Submit("brinebash", "after", 5));
+  store->Close();
+  store = OpenScoreStore(db);
+  EXPECT_EQ(store->CountScores("brinebash"), 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, ScoreStoreTest, ::testing::ValuesIn(kBothStores),
+                         StoreKindName);
 
 }  // namespace

@@ -1,106 +1,25 @@
 // The real brinebash-scored program: options, signals, restarts.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/scored_process.h"
 #include "server/server_test_support.h"
 
-extern char** environ;
-
 namespace {
-
-// One run of the program with its standard output and error in one pipe.
-class ScoredProcess {
- public:
-  explicit ScoredProcess(std::vector<std::string> args) {
-    args.insert(args.begin(), BRINEBASH_SCORED_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    output = fds[0];
-  }
-
-  ~ScoredProcess() {
-    if (pid > 0 && !exited) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (output >= 0) close(output);
-  }
-
-  // Reads output until it holds `text` or the time is up.
-  bool WaitForOutput(const std::string& text, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (text_.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p{output, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-      char buffer[1024];
-      const ssize_t n = read(output, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      text_.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-  }
-
-  // The port from "listening on http://127.0.0.1:PORT", or 0.
-  int WaitUntilListening() {
-    const std::string mark = "listening on http://127.0.0.1:";
-    if (!WaitForOutput(mark) || !WaitForOutput(" with ")) return 0;
-    return std::atoi(text_.c_str() + text_.find(mark) + mark.size());
-  }
-
-  // Waits for the exit and returns the exit status, or -1 (killed, time out).
-  int Wait(int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    exited = true;
-    WaitForOutput("\x01", 200);  // collect what is left in the pipe
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  void Signal(int signal) { kill(pid, signal); }
-  const std::string& Text() const { return text_; }
-
- private:
-  pid_t pid = -1;
-  int output = -1;
-  bool exited = false;
-  std::string text_;
-};
-
-std::vector<std::string> ServeArgs(const TempDir& dir, const char* rateLimit = "off") {
-  return {"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", rateLimit};
-}
 
 std::multiset<std::string> StoredNames(const std::string& path) {
   std::multiset<std::string> names;
@@ -117,11 +36,18 @@ std::multiset<std::string> StoredNames(const std::string& path) {
   return names;
 }
 
+std::vector<std::string> LoggingServeArgs(const TempDir& dir) {
+  std::vector<std::string> args = ServeArgs(dir.path);
+  args.push_back("--log-requests");
+  return args;
+}
+
 TEST(ScoredProcess, HelpAndBadOptions) {
   ScoredProcess help({"--help"});
   EXPECT_EQ(help.Wait(), 0);
   for (const char* option :
-       {"--address", "--port", "--db", "--rate-limit", "--threads", "--import"}) {
+       {"--address", "--port", "--db", "--rate-limit", "--threads", "--import", "--max-connections",
+        "--max-per-address", "--request-timeout", "--log-requests"}) {
     EXPECT_NE(help.Text().find(option), std::string::npos) << option;
   }
 
@@ -134,7 +60,7 @@ TEST(ScoredProcess, HelpAndBadOptions) {
 
 TEST(ScoredProcess, SigtermDuringSubmissionsKeepsEveryAnsweredOne) {
   TempDir dir;
-  ScoredProcess server(ServeArgs(dir));
+  ScoredProcess server(ServeArgs(dir.path));
   const int port = server.WaitUntilListening();
   ASSERT_GT(port, 0) << server.Text();
 
@@ -179,7 +105,7 @@ TEST(ScoredProcess, SigintThenRestartKeepsScoresNamesAndRanks) {
   TempDir dir;
   const std::string name = "a&b=c #d";
   {
-    ScoredProcess server(ServeArgs(dir, "10/60"));
+    ScoredProcess server(ServeArgs(dir.path, "10/60"));
     const int port = server.WaitUntilListening();
     ASSERT_GT(port, 0) << server.Text();
     for (int score : {10, 20, 30, 40}) {
@@ -192,7 +118,7 @@ TEST(ScoredProcess, SigintThenRestartKeepsScoresNamesAndRanks) {
   }
   EXPECT_EQ(StoredNames(dir.File("scores.db")), std::multiset<std::string>({name, name, name, name}));
 
-  ScoredProcess restarted(ServeArgs(dir));
+  ScoredProcess restarted(ServeArgs(dir.path));
   const int port = restarted.WaitUntilListening();
   ASSERT_GT(port, 0) << restarted.Text();
   EXPECT_NE(restarted.Text().find("with 4 scores"), std::string::npos) << restarted.Text();
@@ -206,9 +132,9 @@ TEST(ScoredProcess, SigintThenRestartKeepsScoresNamesAndRanks) {
 
 TEST(ScoredProcess, ASecondServerOnTheSameDatabaseRefusesToStart) {
   TempDir dir;
-  ScoredProcess first(ServeArgs(dir));
+  ScoredProcess first(ServeArgs(dir.path));
   ASSERT_GT(first.WaitUntilListening(), 0) << first.Text();
-  ScoredProcess second(ServeArgs(dir));
+  ScoredProcess second(ServeArgs(dir.path));
   EXPECT_EQ(second.Wait(), 1);
   EXPECT_NE(second.Text().find("another server"), std::string::npos) << second.Text();
   first.Signal(SIGTERM);
@@ -226,7 +152,7 @@ TEST(ScoredProcess, ImportLoadsScoresForServing) {
   EXPECT_EQ(import.Wait(), 0) << import.Text();
   EXPECT_NE(import.Text().find("imported 100 scores"), std::string::npos) << import.Text();
 
-  ScoredProcess server(ServeArgs(dir));
+  ScoredProcess server(ServeArgs(dir.path));
   const int port = server.WaitUntilListening();
   ASSERT_GT(port, 0) << server.Text();
   EXPECT_EQ(HttpGet(port, RankTarget(76)).body, "75\n");
@@ -236,20 +162,18 @@ TEST(ScoredProcess, ImportLoadsScoresForServing) {
 
 TEST(ScoredProcess, RequestLogShowsEveryAnsweredRequestWithoutRawBytes) {
   TempDir dir;
-  std::vector<std::string> args = ServeArgs(dir);
-  args.push_back("--log-requests");
-  ScoredProcess server(args);
+  ScoredProcess server(LoggingServeArgs(dir));
   const int port = server.WaitUntilListening();
   ASSERT_GT(port, 0) << server.Text();
   ASSERT_EQ(HttpGet(port, RankTarget(7)).status, 200);
   ASSERT_EQ(HttpGet(port, SubmitTarget("a&b #c", 12)).status, 200);
   ASSERT_EQ(HttpGet(port, "/projects/hscore_getrank.php?game=other&score=1").status, 400);
-  ASSERT_EQ(HttpGet(port, "/nothing\x01here").status, 404);
+  ASSERT_EQ(HttpGet(port, "/nothing\xE9here").status, 404);
   const std::vector<std::string> lines = {
       "127.0.0.1 GET /projects/hscore_getrank.php?game=brinebash&score=7 200\n",
       "127.0.0.1 GET /projects/hscore_submit.php?game=brinebash&n=a%26b%20%23c&s=12 200\n",
       "127.0.0.1 GET /projects/hscore_getrank.php?game=other&score=1 400\n",
-      "127.0.0.1 GET /nothing%01here 404\n"};
+      "127.0.0.1 GET /nothing%E9here 404\n"};
   for (const std::string& line : lines) {
     EXPECT_TRUE(server.WaitForOutput(line, 5000)) << line << server.Text();
   }
@@ -259,13 +183,125 @@ TEST(ScoredProcess, RequestLogShowsEveryAnsweredRequestWithoutRawBytes) {
 
 TEST(ScoredProcess, RequestsAreNotLoggedUnlessAskedFor) {
   TempDir dir;
-  ScoredProcess server(ServeArgs(dir));
+  ScoredProcess server(ServeArgs(dir.path));
   const int port = server.WaitUntilListening();
   ASSERT_GT(port, 0) << server.Text();
   ASSERT_EQ(HttpGet(port, RankTarget(7)).status, 200);
   server.Signal(SIGTERM);
   EXPECT_EQ(server.Wait(), 0);
   EXPECT_EQ(server.Text().find("hscore_getrank"), std::string::npos) << server.Text();
+}
+
+TEST(ScoredProcess, AnUnreadOutputLosesLogLinesButNoAnswers) {
+  TempDir dir;
+  ScoredProcess server(LoggingServeArgs(dir));
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  // Far more log than the pipe and the server's own queue hold, with nobody
+  // reading the output meanwhile.
+  constexpr int kConnections = 4;
+  constexpr int kRequests = 2000;
+  std::string requests;
+  for (int i = 0; i < kRequests; ++i) requests += GetRequest(RankTarget(i));
+  std::vector<std::thread> clients;
+  std::atomic<int> answered{0};
+  for (int c = 0; c < kConnections; ++c) {
+    clients.emplace_back([&] {
+      RawConnection client(port);
+      std::thread sender([&] { client.Send(requests); });
+      answered += static_cast<int>(SplitAnswers(client.ReadAnswers(kRequests, 20000)).size());
+      sender.join();
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(answered, kConnections * kRequests);
+  // Once the output is read again, the loss is told.
+  EXPECT_TRUE(server.WaitForOutput("lines of output were lost while the output was not being read"))
+      << server.Text().substr(0, 200);
+  EXPECT_EQ(HttpGet(port, RankTarget(1)).status, 200);
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST(ScoredProcess, ADatabaseFileDeletedOrReplacedWhileServingIsNoticed) {
+  for (const bool replace : {false, true}) {
+    TempDir dir;
+    const std::string path = dir.File("scores.db");
+    ScoredProcess server(ServeArgs(dir.path));
+    const int port = server.WaitUntilListening();
+    ASSERT_GT(port, 0) << server.Text();
+    ASSERT_EQ(HttpGet(port, SubmitTarget("before", 1)).status, 200);
+    if (replace) {
+      sqlite3* other = nullptr;
+      ASSERT_EQ(sqlite3_open(dir.File("other.db").c_str(), &other), SQLITE_OK);
+      sqlite3_exec(other, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+      ASSERT_EQ(std::rename(dir.File("other.db").c_str(), path.c_str()), 0);
+    } else {
+      ASSERT_EQ(std::remove(path.c_str()), 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(HttpGet(port, SubmitTarget("after", 2)).status, 503) << replace;
+    }
+    EXPECT_TRUE(server.WaitForOutput("was deleted or replaced while the server ran", 5000))
+        << server.Text();
+    EXPECT_EQ(HttpGet(port, RankTarget(2)).status, 200);  // ranks are still answered
+    if (!replace) {
+      // The path is free for a new server again.
+      ScoredProcess second(ServeArgs(dir.path));
+      EXPECT_GT(second.WaitUntilListening(), 0) << second.Text();
+    }
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 1) << server.Text();
+    EXPECT_NE(server.Text().find("stopped; the database file " + path + " was deleted or replaced"),
+              std::string::npos)
+        << server.Text();
+    EXPECT_EQ(server.Text().find("every answered submission is stored"), std::string::npos);
+  }
+}
+
+TEST(ScoredProcess, AnUnusableDatabaseStopsTheStartWithOneClearLine) {
+  // Read-only cases need a user that permissions apply to: root writes anyway.
+  const int nobody = 65534;
+  const bool root = geteuid() == 0;
+  TempDir dir;
+  chmod(dir.path.c_str(), 0755);
+  auto makeFile = [&](const std::string& path, const char* content, mode_t mode) {
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(content, f);
+    fclose(f);
+    chmod(path.c_str(), mode);
+    if (root) {
+      ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+    }
+  };
+  mkdir(dir.File("locked").c_str(), 0755);
+  makeFile(dir.File("locked/scores.db"), "", 0644);
+  chmod(dir.File("locked").c_str(), 0555);
+  if (root) {
+    ASSERT_EQ(chown(dir.File("locked").c_str(), nobody, nobody), 0);
+  }
+  makeFile(dir.File("readonly.db"), "", 0444);
+  makeFile(dir.File("text.db"), "scores? no, these are just some words, long enough to matter.", 0644);
+
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir.File("missing/scores.db"), "the folder " + dir.File("missing") + " does not exist"},
+      {dir.File("text.db"), "the file is not an SQLite database"},
+      {dir.File("readonly.db"), "the file is read-only"},
+      {dir.File("locked/scores.db"), "the folder " + dir.File("locked") + " is read-only"},
+  };
+  for (const Case& c : cases) {
+    ScoredProcess server({"--port", "0", "--db", c.path}, root ? nobody : -1);
+    EXPECT_EQ(server.Wait(), 1) << c.path;
+    const std::string expected = "brinebash-scored: cannot open the database " + c.path + ": " + c.reason;
+    EXPECT_EQ(server.Text().rfind(expected, 0), 0u) << server.Text();
+    EXPECT_EQ(std::count(server.Text().begin(), server.Text().end(), '\n'), 1) << server.Text();
+  }
 }
 
 }  // namespace

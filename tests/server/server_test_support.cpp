@@ -2,10 +2,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -21,14 +25,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path, ignored);
 }
 
-HttpAnswer HttpGet(int port, const std::string& target, const char* from, const char* method) {
-  HttpAnswer answer;
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return answer;
+namespace {
+
+// A socket connected to 127.0.0.1:port from `from`, or -1.
+int Connect(int port, const char* from) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
   timeval timeout{10, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-
   sockaddr_in local{};
   local.sin_family = AF_INET;
   inet_pton(AF_INET, from, &local.sin_addr);
@@ -39,8 +44,17 @@ HttpAnswer HttpGet(int port, const std::string& target, const char* from, const 
   if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
       connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
     close(fd);
-    return answer;
+    return -1;
   }
+  return fd;
+}
+
+}  // namespace
+
+HttpAnswer HttpGet(int port, const std::string& target, const char* from, const char* method) {
+  HttpAnswer answer;
+  const int fd = Connect(port, from);
+  if (fd < 0) return answer;
 
   const bool hasBody = std::string(method) != "GET" && std::string(method) != "HEAD";
   const std::string request = std::string(method) + " " + target +
@@ -49,13 +63,18 @@ HttpAnswer HttpGet(int port, const std::string& target, const char* from, const 
   size_t sent = 0;
   while (sent < request.size()) {
     const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     sent += static_cast<size_t>(n);
   }
   std::string raw;
   char buffer[4096];
   ssize_t n;
-  while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) raw.append(buffer, static_cast<size_t>(n));
+  // A signal to this process (a child it started ending, say) interrupts the
+  // wait without ending the answer.
+  while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) raw.append(buffer, static_cast<size_t>(n));
+  }
   close(fd);
 
   const size_t headEnd = raw.find("\r\n\r\n");
@@ -64,6 +83,84 @@ HttpAnswer HttpGet(int port, const std::string& target, const char* from, const 
   answer.head = raw.substr(0, headEnd);
   answer.body = raw.substr(headEnd + 4);
   return answer;
+}
+
+RawConnection::RawConnection(int port, const std::string& from) : fd(Connect(port, from.c_str())) {}
+
+RawConnection::~RawConnection() {
+  if (fd >= 0) close(fd);
+}
+
+bool RawConnection::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+void RawConnection::ShutdownSending() { shutdown(fd, SHUT_WR); }
+
+std::string RawConnection::ReadUntilClosed(int timeoutMs, bool* closed) {
+  std::string raw;
+  if (closed) *closed = false;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return raw;
+    char buffer[65536];
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      if (closed) *closed = true;
+      return raw;
+    }
+    raw.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+std::string RawConnection::ReadAnswers(size_t count, int timeoutMs) {
+  std::string raw;
+  while (SplitAnswers(raw).size() < count) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) break;
+    char buffer[65536];
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    raw.append(buffer, static_cast<size_t>(n));
+  }
+  return raw;
+}
+
+std::vector<HttpAnswer> SplitAnswers(const std::string& raw) {
+  std::vector<HttpAnswer> answers;
+  size_t at = 0;
+  while (raw.compare(at, 9, "HTTP/1.1 ") == 0) {
+    const size_t headEnd = raw.find("\r\n\r\n", at);
+    if (headEnd == std::string::npos) break;
+    HttpAnswer answer;
+    answer.status = std::atoi(raw.c_str() + at + 9);
+    answer.head = raw.substr(at, headEnd - at);
+    const size_t mark = answer.head.find("Content-Length: ");
+    const size_t length = mark == std::string::npos ? 0 : std::stoul(answer.head.substr(mark + 16));
+    if (headEnd + 4 + length > raw.size()) break;
+    answer.body = raw.substr(headEnd + 4, length);
+    answers.push_back(std::move(answer));
+    at = headEnd + 4 + length;
+  }
+  return answers;
+}
+
+std::string GetRequest(const std::string& target) {
+  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+void AllowOpenFiles(int count) {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (limit.rlim_cur < static_cast<rlim_t>(count)) {
+    limit.rlim_cur = std::min(limit.rlim_max, static_cast<rlim_t>(count));
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
 std::string PercentEncode(std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TempDir {
  public:
@@ -26,6 +27,37 @@ struct HttpAnswer {
 // made from the local address `from` (any 127.x.y.z works on loopback).
 HttpAnswer HttpGet(int port, const std::string& target, const char* from = "127.0.0.1",
                    const char* method = "GET");
+
+// A raw TCP connection to 127.0.0.1:port from the local address `from`, for
+// sending requests byte by byte, in pieces or pipelined. Closed on destruction.
+class RawConnection {
+ public:
+  RawConnection(int port, const std::string& from = "127.0.0.1");
+  ~RawConnection();
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool Connected() const { return fd >= 0; }
+  bool Send(std::string_view bytes);
+  void ShutdownSending();
+  // Reads until the server closes the connection or `timeoutMs` passes
+  // without anything arriving; `closed` tells which.
+  std::string ReadUntilClosed(int timeoutMs, bool* closed = nullptr);
+  // Reads until `count` whole answers have arrived (or as above).
+  std::string ReadAnswers(size_t count, int timeoutMs);
+
+ private:
+  int fd = -1;
+};
+
+// The answers in a stream of bytes, in order; a cut-off last answer is left out.
+std::vector<HttpAnswer> SplitAnswers(const std::string& raw);
+
+// A GET request for the target, as a client keeping its connection open sends it.
+std::string GetRequest(const std::string& target);
+
+// Lets this process hold this many open descriptors (tests with many connections).
+void AllowOpenFiles(int count);
 
 // Percent-encodes every byte but letters, digits and "-._~", as the game does.
 std::string PercentEncode(std::string_view text);

@@ -1,0 +1,58 @@
+#pragma once
+// The HTTP/1.1 server under the score server: Boost.Beast's parser on Asio's
+// event loop. A few threads serve every connection; handlers that wait on the
+// database run on a pool of their own. It keeps slow, idle and greedy clients
+// from holding it: a request head must arrive whole within a deadline, heads
+// are capped in size and fields, connections are capped per client address and
+// in all (idle ones are given up first when full), requests with a body are
+// refused, and pipelined requests are answered in order.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class HttpConnection;
+class Router;
+
+struct HttpLimits {
+  int maxConnections = 1000;
+  int maxPerAddress = 16;
+  double requestSeconds = 5;  // a whole request head, from connecting or the previous answer
+  double writeSeconds = 5;    // writing one answer
+  int maxHeadBytes = 8192;
+  int maxHeaderFields = 64;
+};
+
+struct HttpServerOptions {
+  std::string address = "127.0.0.1";
+  int port = 8765;  // 0: any free port
+  HttpLimits limits;
+  int waitingThreads = 16;  // run the handlers that wait on the database
+  // Gets one line per answered request when set: address, method, target, status.
+  std::function<void(const std::string&)> log;
+};
+
+class HttpServer {
+ public:
+  HttpServer(const Router& router, HttpServerOptions options);
+  ~HttpServer();
+
+  // Binds the listening socket; false with a reason when it cannot.
+  bool Bind(std::string* error);
+  int Port() const;
+  // Serves until Stop, then returns within about 2 s: answers under way are
+  // finished when they can be in that time, every other connection is closed.
+  void Serve();
+  // Safe from any thread, before, during or after Serve.
+  void Stop();
+
+ private:
+  friend class HttpConnection;
+  struct Impl;
+  std::unique_ptr<Impl> impl;
+};
+
+// The log line of one answered request: client address, method, target and
+// status. Bytes of the target outside printable ASCII are written as %XX.
+std::string RequestLogLine(const std::string& address, const std::string& method,
+                           const std::string& target, int status);

@@ -1,0 +1,68 @@
+#include "server/leaderboard_cache.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "server/leaderboard_page.h"
+
+namespace {
+
+constexpr int64_t kWeekSeconds = 7 * 24 * 3600;
+
+double SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t WallSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+LeaderboardCache::LeaderboardCache(ScoreStore& store, std::string game, Clock clock,
+                                   WallClock wallClock, double maxAgeSeconds)
+    : store(store),
+      game(std::move(game)),
+      clock(clock ? std::move(clock) : SteadySeconds),
+      wallClock(wallClock ? std::move(wallClock) : WallSeconds),
+      maxAge(maxAgeSeconds) {}
+
+std::shared_ptr<const Leaderboard> LeaderboardCache::Get() {
+  std::shared_ptr<const Leaderboard> last;
+  {
+    std::lock_guard<std::mutex> lock(currentMutex);
+    if (current && clock() - currentAt < maxAge) return current;
+    last = current;
+  }
+  std::unique_lock<std::mutex> refresh(refreshing, std::defer_lock);
+  if (last) {
+    if (!refresh.try_lock()) return last;  // someone is reading it now
+  } else {
+    refresh.lock();
+  }
+  {
+    // Another request may have read it while this one waited.
+    std::lock_guard<std::mutex> lock(currentMutex);
+    if (current && clock() - currentAt < maxAge) return current;
+  }
+  std::shared_ptr<const Leaderboard> fresh = Read();
+  std::lock_guard<std::mutex> lock(currentMutex);
+  if (fresh) {
+    current = fresh;
+    currentAt = clock();
+  }
+  return current;
+}
+
+std::shared_ptr<const Leaderboard> LeaderboardCache::Read() {
+  auto board = std::make_shared<Leaderboard>();
+  board->madeAt = wallClock();
+  try {
+    board->allTime = store.Top(game, 0, kLeaderboardRows);
+    board->week = store.Top(game, board->madeAt - kWeekSeconds, kLeaderboardRows);
+  } catch (const StoreError&) {
+    return nullptr;
+  }
+  board->total = store.CountScores(game);
+  board->page = RenderLeaderboardPage(*board);
+  return board;
+}

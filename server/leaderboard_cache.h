@@ -1,0 +1,51 @@
+#pragma once
+// The public leaderboard's data, read from the store at most once a second
+// however many requests come, so that the page is cheap to serve under load.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/score_store.h"
+
+// Rows shown per list, and the most the JSON endpoint gives.
+constexpr int kLeaderboardRows = 100;
+
+struct Leaderboard {
+  std::vector<TopScore> allTime;  // best first, at most kLeaderboardRows
+  std::vector<TopScore> week;     // the same, of the last seven days
+  int64_t total = 0;              // every stored score of the game
+  int64_t madeAt = 0;             // seconds since 1970, when read
+  std::string page;               // the HTML page, rendered once
+};
+
+class LeaderboardCache {
+ public:
+  using Clock = std::function<double()>;  // seconds, steady
+  using WallClock = std::function<int64_t()>;  // seconds since 1970
+
+  LeaderboardCache(ScoreStore& store, std::string game, Clock clock = {}, WallClock wallClock = {},
+                   double maxAgeSeconds = 1.0);
+
+  // The leaderboard, at most maxAgeSeconds old. While one request reads the
+  // store, the others get the previous one. When the store cannot answer,
+  // the last one read is kept; nullptr when there has never been one.
+  std::shared_ptr<const Leaderboard> Get();
+
+ private:
+  std::shared_ptr<const Leaderboard> Read();
+
+  ScoreStore& store;
+  const std::string game;
+  Clock clock;
+  WallClock wallClock;
+  const double maxAge;
+
+  std::mutex refreshing;  // one reader of the store at a time
+  std::mutex currentMutex;
+  std::shared_ptr<const Leaderboard> current;
+  double currentAt = 0;
+};

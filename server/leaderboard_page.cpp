@@ -1,0 +1,108 @@
+#include "server/leaderboard_page.h"
+
+#include <ctime>
+#include <vector>
+
+#include "server/leaderboard_cache.h"
+
+const char* const kLeaderboardStylePath = "/leaderboard.css";
+
+namespace {
+
+const char kStyle[] = R"(:root { color-scheme: light; }
+* { box-sizing: border-box; }
+body {
+  margin: 0; padding: 1rem; font: 16px/1.4 "Liberation Sans", Arial, sans-serif;
+  background: #0d3b57; color: #f3ead7;
+}
+main { max-width: 60rem; margin: 0 auto; }
+h1 { margin: 0 0 .25rem; font-size: 2rem; letter-spacing: .04em; color: #ffd27a; }
+.total { margin: 0 0 1.5rem; color: #bcd3de; }
+.boards { display: flex; flex-wrap: wrap; gap: 1.5rem; }
+section { flex: 1 1 22rem; min-width: 0; background: #164e6f; border-radius: .5rem; padding: .75rem; }
+h2 { margin: 0 0 .5rem; font-size: 1.2rem; color: #ffd27a; }
+table { width: 100%; border-collapse: collapse; table-layout: fixed; }
+th, td { padding: .3rem .4rem; text-align: left; vertical-align: top; }
+th { font-size: .8rem; text-transform: uppercase; color: #bcd3de; border-bottom: 1px solid #3d7597; }
+tbody tr:nth-child(odd) { background: #1b5c82; }
+.rank { width: 2.8rem; color: #bcd3de; }
+.score { width: 4.8rem; text-align: right; font-variant-numeric: tabular-nums; }
+.date { width: 6.6rem; color: #bcd3de; }
+.name { white-space: pre-wrap; overflow-wrap: anywhere; }
+.empty { color: #bcd3de; font-style: italic; }
+@media (max-width: 30rem) {
+  body { padding: .5rem; font-size: 14px; }
+  h1 { font-size: 1.5rem; }
+  section { padding: .4rem; }
+  .rank { width: 2.2rem; }
+  .score { width: 5.4rem; }
+  .date { width: 5.8rem; }
+}
+)";
+
+void AppendTable(std::string& html, const char* id, const char* title,
+                 const std::vector<TopScore>& rows) {
+  html += "<section id=\"";
+  html += id;
+  html += "\"><h2>";
+  html += title;
+  html += "</h2>";
+  if (rows.empty()) {
+    html += "<p class=\"empty\">No scores yet.</p></section>\n";
+    return;
+  }
+  html +=
+      "<table><thead><tr><th class=\"rank\">#</th><th class=\"name\">Name</th>"
+      "<th class=\"score\">Score</th><th class=\"date\">Date</th></tr></thead><tbody>\n";
+  int rank = 0;
+  for (const TopScore& row : rows) {
+    html += "<tr><td class=\"rank\">" + std::to_string(++rank) + "</td><td class=\"name\">" +
+            EscapeHtml(row.name) + "</td><td class=\"score\">" + std::to_string(row.score) +
+            "</td><td class=\"date\">" + UtcDate(row.submittedAt) + "</td></tr>\n";
+  }
+  html += "</tbody></table></section>\n";
+}
+
+}  // namespace
+
+std::string_view LeaderboardStyle() { return {kStyle, sizeof kStyle - 1}; }
+
+std::string EscapeHtml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string UtcDate(int64_t secondsSince1970) {
+  const std::time_t time = static_cast<std::time_t>(secondsSince1970);
+  std::tm utc{};
+  gmtime_r(&time, &utc);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+  return text;
+}
+
+std::string RenderLeaderboardPage(const Leaderboard& board) {
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>Brinebash leaderboard</title>\n<link rel=\"stylesheet\" href=\"";
+  html += kLeaderboardStylePath;
+  html += "\"></head>\n<body><main>\n<h1>Brinebash leaderboard</h1>\n<p class=\"total\" id=\"total\">";
+  html += std::to_string(board.total) + (board.total == 1 ? " score" : " scores") +
+          " on record.</p>\n<div class=\"boards\">\n";
+  AppendTable(html, "all-time", "Best of all time", board.allTime);
+  AppendTable(html, "week", "Best of the last 7 days", board.week);
+  html += "</div>\n</main></body></html>\n";
+  return html;
+}

@@ -1,0 +1,258 @@
+#include "server/postgres_score_store.h"
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "server/line_output.h"
+
+namespace {
+
+// Taken by every transaction that adds scores or changes the schema, so that
+// score ids become visible in ascending order.
+const char* const kLockWriters = "SELECT pg_advisory_xact_lock(7046543002)";
+
+const char* const kCreateSchemaV1[] = {
+    "CREATE TABLE scores ("
+    "  id bigserial PRIMARY KEY,"
+    "  game text NOT NULL,"
+    "  name text NOT NULL,"
+    "  score integer NOT NULL,"
+    "  submitted_at bigint NOT NULL"  // seconds since 1970-01-01 UTC
+    ")",
+    // Serves the leaderboard: best scores first, the earliest of equal ones.
+    "CREATE INDEX scores_by_game_score ON scores (game, score DESC, id)",
+    "INSERT INTO brinebash_schema (version) VALUES (1)"};
+
+// Rows the counts take per query while catching up.
+constexpr int kCatchUpPage = 10000;
+// Rows per INSERT statement; each row takes four of at most 65535 parameters.
+constexpr size_t kRowsPerInsert = 1000;
+// How often the counts look for rows committed by other servers.
+constexpr auto kFollowInterval = std::chrono::milliseconds(200);
+
+int64_t Int64(const PgResult& result, int row, int column) {
+  return std::stoll(PQgetvalue(result.get(), row, column));
+}
+
+void Complain(const std::string& text) { StandardError().Write("brinebash-scored: " + text); }
+
+}  // namespace
+
+PostgresScoreStore::PostgresScoreStore(const std::string& conninfo)
+    : writeConn(conninfo), followConn(conninfo), readConn(conninfo) {
+  writeConn.Connect();
+  CreateSchema();
+  LoadCounts();
+  writer = std::make_unique<GroupCommit>([this](const auto& batch) {
+    if (!CommitBatch(batch)) return false;
+    // Counted before the answers go out, so that this server's next rank
+    // query already sees them; other servers follow within kFollowInterval.
+    CatchUp(writeConn);
+    return true;
+  });
+  follower = std::thread([this] { FollowLoop(); });
+}
+
+PostgresScoreStore::~PostgresScoreStore() { Close(); }
+
+void PostgresScoreStore::CreateSchema() {
+  auto run = [this](const char* sql) {
+    PgResult result = writeConn.Exec(sql);
+    if (!result) throw StoreError("cannot set up the scores in PostgreSQL: " + writeConn.Error());
+    return result;
+  };
+  run("BEGIN");
+  run(kLockWriters);
+  run("CREATE TABLE IF NOT EXISTS brinebash_schema (version integer NOT NULL)");
+  const PgResult version = run("SELECT COALESCE(MAX(version), 0) FROM brinebash_schema");
+  const int64_t found = Int64(version, 0, 0);
+  if (found > kSchemaVersion) {
+    run("ROLLBACK");
+    throw StoreError("the PostgreSQL database (" + writeConn.Describe() + ") holds scores of schema " +
+                     std::to_string(found) + ", newer than this server's " +
+                     std::to_string(kSchemaVersion));
+  }
+  if (found == 0) {
+    for (const char* sql : kCreateSchemaV1) run(sql);
+  }
+  run("COMMIT");
+}
+
+void PostgresScoreStore::LoadCounts() {
+  // One snapshot for both queries: every row up to the highest id, and only
+  // those, are counted.
+  auto run = [this](const char* sql, const std::vector<std::string>& params = {}) {
+    PgResult result = writeConn.Exec(sql, params);
+    if (!result) throw StoreError("cannot read the stored scores: " + writeConn.Error());
+    return result;
+  };
+  run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  const int64_t last = Int64(run("SELECT COALESCE(MAX(id), 0) FROM scores"), 0, 0);
+  const PgResult groups = run(
+      "SELECT game, score, COUNT(*) FROM scores WHERE id <= $1 GROUP BY game, score",
+      {std::to_string(last)});
+  for (int row = 0; row < PQntuples(groups.get()); ++row) {
+    const int64_t score = Int64(groups, row, 1);
+    if (score < 0) continue;  // rows written by hand out of range are not ranked
+    counts.Add(PQgetvalue(groups.get(), row, 0), static_cast<int32_t>(score), Int64(groups, row, 2));
+  }
+  run("COMMIT");
+  lastCounted = last;
+}
+
+bool PostgresScoreStore::CatchUp(PgConnection& conn) {
+  std::lock_guard<std::mutex> lock(catchUpMutex);
+  for (;;) {
+    const PgResult rows =
+        conn.Exec("SELECT id, game, score FROM scores WHERE id > $1 ORDER BY id LIMIT $2",
+                  {std::to_string(lastCounted), std::to_string(kCatchUpPage)});
+    if (!rows) return false;
+    const int n = PQntuples(rows.get());
+    for (int row = 0; row < n; ++row) {
+      const int64_t score = Int64(rows, row, 2);
+      if (score >= 0) counts.Add(PQgetvalue(rows.get(), row, 1), static_cast<int32_t>(score));
+    }
+    if (n > 0) lastCounted = Int64(rows, n - 1, 0);
+    if (n < kCatchUpPage) return true;
+  }
+}
+
+void PostgresScoreStore::FollowLoop() {
+  bool reachable = true;
+  std::unique_lock<std::mutex> lock(followMutex);
+  while (!followWake.wait_for(lock, kFollowInterval, [this] { return stopFollowing; })) {
+    lock.unlock();
+    const bool ok = CatchUp(followConn);
+    if (ok != reachable) {
+      Complain(ok ? "the scores of other servers are counted again"
+                  : "cannot follow the scores of other servers: " + followConn.Error());
+      reachable = ok;
+    }
+    lock.lock();
+  }
+}
+
+bool PostgresScoreStore::Submit(const std::string& game, const std::string& name, int32_t score) {
+  return writer && writer->Submit(game, name, score);
+}
+
+bool PostgresScoreStore::CommitBatch(const std::vector<const PendingScore*>& batch) {
+  // A connection broken while the database was away fails its first
+  // statement; nothing is committed before COMMIT, so one more try on a new
+  // connection is safe.
+  std::string error;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bool ok = writeConn.Exec("BEGIN") && writeConn.Exec(kLockWriters);
+    for (size_t first = 0; ok && first < batch.size(); first += kRowsPerInsert) {
+      const size_t end = std::min(batch.size(), first + kRowsPerInsert);
+      std::string sql = "INSERT INTO scores (game, name, score, submitted_at) VALUES ";
+      std::vector<std::string> params;
+      for (size_t i = first; i < end; ++i) {
+        const size_t n = params.size();
+        sql += (i == first ? "($" : ", ($") + std::to_string(n + 1) + ", $" + std::to_string(n + 2) +
+               ", $" + std::to_string(n + 3) + ", $" + std::to_string(n + 4) + ")";
+        params.push_back(batch[i]->game);
+        params.push_back(batch[i]->name);
+        params.push_back(std::to_string(batch[i]->score));
+        params.push_back(std::to_string(batch[i]->time));
+      }
+      ok = writeConn.Exec(sql.c_str(), params) != nullptr;
+    }
+    if (ok) {
+      // Only a COMMIT that PostgreSQL confirms counts; when the answer is
+      // lost the scores may or may not be stored, and the submissions fail.
+      const PgResult commit = writeConn.Exec("COMMIT");
+      if (commit && std::string(PQcmdStatus(commit.get())) == "COMMIT") {
+        ReportWriting(true, "");
+        return true;
+      }
+      error = writeConn.Error();
+      writeConn.Exec("ROLLBACK");
+      break;
+    }
+    error = writeConn.Error();
+    writeConn.Exec("ROLLBACK");
+  }
+  ReportWriting(false, error);
+  return false;
+}
+
+void PostgresScoreStore::ReportWriting(bool ok, const std::string& error) {
+  // Once per change, not per batch: an outage under load is thousands of
+  // failed batches.
+  if (ok == writing) return;
+  writing = ok;
+  Complain(ok ? "scores are stored again" : "cannot store scores: " + error);
+}
+
+int32_t PostgresScoreStore::PercentBelow(const std::string& game, int32_t score) const {
+  return counts.PercentBelow(game, score);
+}
+
+int64_t PostgresScoreStore::CountScores(const std::string& game) const { return counts.Total(game); }
+
+std::vector<TopScore> PostgresScoreStore::Top(const std::string& game, int64_t since, int limit) {
+  std::lock_guard<std::mutex> lock(readMutex);
+  PgResult rows;
+  for (int attempt = 0; attempt < 2 && !rows; ++attempt) {
+    rows = readConn.Exec(
+        "SELECT name, score, submitted_at FROM scores WHERE game = $1 AND submitted_at >= $2 "
+        "ORDER BY score DESC, id LIMIT $3",
+        {game, std::to_string(since), std::to_string(limit)});
+  }
+  if (!rows) throw StoreError("cannot read the best scores: " + readConn.Error());
+  std::vector<TopScore> top;
+  for (int row = 0; row < PQntuples(rows.get()); ++row) {
+    top.push_back({PQgetvalue(rows.get(), row, 0), static_cast<int32_t>(Int64(rows, row, 1)),
+                   Int64(rows, row, 2)});
+  }
+  return top;
+}
+
+int64_t PostgresScoreStore::Import(const std::string& game, std::istream& lines) {
+  const std::vector<ImportLine> read = ReadImportLines(lines);
+  // COPY's text format: names hold ASCII 32 to 126 only, so only the
+  // backslash needs escaping; the game is ours.
+  std::string suffix = "\t";
+  suffix += std::to_string(std::time(nullptr));
+  suffix += '\n';
+  std::string data;
+  for (const ImportLine& line : read) {
+    data += game;
+    data += '\t';
+    for (char c : line.name) {
+      if (c == '\\') data += '\\';
+      data += c;
+    }
+    data += '\t';
+    data += std::to_string(line.score);
+    data += suffix;
+  }
+  std::lock_guard<std::mutex> lock(readMutex);
+  const bool ok = readConn.Exec("BEGIN") && readConn.Exec(kLockWriters) &&
+                  readConn.CopyIn("COPY scores (game, name, score, submitted_at) FROM STDIN", data);
+  const PgResult commit = ok ? readConn.Exec("COMMIT") : nullptr;
+  if (!commit || std::string(PQcmdStatus(commit.get())) != "COMMIT") {
+    const std::string error = readConn.Error();
+    readConn.Exec("ROLLBACK");
+    throw StoreError("cannot store the imported scores: " + error);
+  }
+  CatchUp(readConn);
+  return static_cast<int64_t>(read.size());
+}
+
+void PostgresScoreStore::Close() {
+  {
+    std::lock_guard<std::mutex> lock(followMutex);
+    stopFollowing = true;
+  }
+  followWake.notify_all();
+  if (follower.joinable()) follower.join();
+  if (writer) writer->Close();
+  writeConn.Drop();
+  followConn.Drop();
+  std::lock_guard<std::mutex> lock(readMutex);
+  readConn.Drop();
+}

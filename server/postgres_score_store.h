@@ -1,0 +1,73 @@
+#pragma once
+// The scores of several servers sharing one PostgreSQL database.
+//
+// Every server keeps counts per score value in memory, as the SQLite store
+// does, so a rank query never touches the database. The counts follow the
+// scores table by its ids: each server reads the rows after the last id it
+// has counted a few times a second, and right after each of its own commits.
+// Writers take one advisory lock per transaction, so ids become visible in
+// ascending order and reading "after the last id" misses nothing.
+//
+// Submissions are written by one writer thread that stores everything waiting
+// in one transaction (group commit); a submission returns true only once
+// PostgreSQL has committed it. While the database cannot be reached,
+// submissions fail, ranks come from the counts held, and every connection is
+// opened again once the database is back.
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/pg_connection.h"
+#include "server/game_counts.h"
+#include "server/group_commit.h"
+#include "server/score_store.h"
+
+class PostgresScoreStore : public ScoreStore {
+ public:
+  // Connects, creates or checks the schema and loads the counts; throws
+  // StoreError with one line naming what failed.
+  explicit PostgresScoreStore(const std::string& conninfo);
+  ~PostgresScoreStore() override;
+  PostgresScoreStore(const PostgresScoreStore&) = delete;
+  PostgresScoreStore& operator=(const PostgresScoreStore&) = delete;
+
+  bool Submit(const std::string& game, const std::string& name, int32_t score) override;
+  int32_t PercentBelow(const std::string& game, int32_t score) const override;
+  int64_t CountScores(const std::string& game) const override;
+  std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
+  int64_t Import(const std::string& game, std::istream& lines) override;
+  void Close() override;
+
+  // The schema this server writes; a database with a newer one is refused.
+  static constexpr int kSchemaVersion = 1;
+
+ private:
+  void CreateSchema();
+  void LoadCounts();
+  bool CommitBatch(const std::vector<const PendingScore*>& batch);
+  void ReportWriting(bool ok, const std::string& error);
+  // Counts the rows committed after the last one counted; false when the
+  // database could not be read.
+  bool CatchUp(PgConnection& conn);
+  void FollowLoop();
+
+  PgConnection writeConn, followConn, readConn;
+  std::mutex readMutex;     // Top and Import take turns on readConn
+  std::mutex catchUpMutex;  // one catch-up at a time, and lastCounted with it
+  int64_t lastCounted = 0;  // highest id in the counts
+
+  GameCounts counts;
+
+  bool writing = true;  // the last batch was stored (the writer's own)
+  std::unique_ptr<GroupCommit> writer;  // made once the schema is there
+
+  std::mutex followMutex;
+  std::condition_variable followWake;
+  bool stopFollowing = false;
+  std::thread follower;
+};

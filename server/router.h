@@ -1,0 +1,35 @@
+#pragma once
+// Which handler answers which path. A new endpoint is one Add call with its
+// handler; the transport asks Dispatch what to do with each request.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "server/http_message.h"
+
+using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
+
+struct Route {
+  HttpHandler handler;
+  bool mayWait = false;       // waits on the database: run away from the network threads
+  bool changesState = false;  // answers GET only; HEAD gets 405
+};
+
+// A request either answered at once (route is null) or for a route's handler.
+struct Dispatch {
+  const Route* route = nullptr;
+  HttpResponse answer;
+};
+
+class Router {
+ public:
+  // The handler answers GET (and HEAD, unless it changes state) on the path.
+  void Add(std::string path, Route route);
+  // 404 for unknown paths, 405 for other methods, 400 for over-long targets.
+  Dispatch Find(const HttpRequest& request) const;
+
+ private:
+  std::unordered_map<std::string, Route> routes;
+};

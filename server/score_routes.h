@@ -1,0 +1,10 @@
+#pragma once
+// The game's two endpoints: score submission and rank query.
+
+class RateLimiter;
+class Router;
+class ScoreStore;
+
+// Adds /projects/hscore_submit.php and /projects/hscore_getrank.php. The store
+// and the limiter must outlive the router.
+void AddScoreRoutes(Router& router, ScoreStore& store, RateLimiter& limiter);

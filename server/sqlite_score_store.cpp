@@ -1,0 +1,268 @@
+#include "server/sqlite_score_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "server/line_output.h"
+
+namespace {
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS scores ("
+    "  id INTEGER PRIMARY KEY,"
+    "  game TEXT NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  score INTEGER NOT NULL,"
+    "  submitted_at INTEGER NOT NULL"  // seconds since 1970-01-01 UTC
+    ");"
+    "CREATE INDEX IF NOT EXISTS scores_by_game_score ON scores (game, score);";
+
+std::string ErrorText(sqlite3* db, const std::string& what) {
+  return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+void Report(const std::string& problem) { StandardError().Write("brinebash-scored: " + problem); }
+
+// Why a database file cannot be used, in the words of its folder and file, or
+// nothing when they look fine. `code` is SQLite's primary result code.
+std::string WhyUnusable(const std::string& path, int code, bool openedReadOnly) {
+  const std::filesystem::path file(path);
+  const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) {
+    return errno == ENOENT ? "the folder " + folder + " does not exist"
+                           : "the folder " + folder + " cannot be reached: " + std::strerror(errno);
+  }
+  if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
+  const bool exists = stat(path.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) return "it is a folder";
+  if (code == SQLITE_NOTADB) return "the file is not an SQLite database";
+  if (exists && faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
+    return "the file cannot be read";
+  }
+  if (openedReadOnly || (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)) {
+    return "the file is read-only";
+  }
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return "the folder " + folder +
+           " is read-only, and the database needs to create its journal files there";
+  }
+  return "";
+}
+
+}  // namespace
+
+SqliteScoreStore::SqliteScoreStore(const std::string& path) : path(path) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  const bool opened = sqlite3_open_v2(path.c_str(), &db, flags, nullptr) == SQLITE_OK;
+  try {
+    if (!opened) throw StoreError(ErrorText(db, "cannot open the database " + path));
+    // Exclusive locking first, so that entering WAL mode needs no shared
+    // memory file and the lock below is kept until the store closes.
+    Execute("PRAGMA locking_mode=EXCLUSIVE");
+    sqlite3_stmt* mode = Prepare("PRAGMA journal_mode=WAL");
+    const bool wal = sqlite3_step(mode) == SQLITE_ROW &&
+                     std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) ==
+                         "wal";
+    sqlite3_finalize(mode);
+    if (!wal) throw StoreError("cannot switch the database " + path + " to WAL mode");
+    // Every commit reaches the disk before its submission is answered.
+    Execute("PRAGMA synchronous=FULL");
+    // Room for the score index of a few million rows, so inserts at random
+    // places in it do not read pages back from disk.
+    Execute("PRAGMA cache_size=-65536");
+    Execute("BEGIN EXCLUSIVE; COMMIT;");  // takes the lock now and keeps it
+    Execute(kSchema);
+    insert = Prepare("INSERT INTO scores (game, name, score, submitted_at) VALUES (?1, ?2, ?3, ?4)");
+    LoadCounts();
+    // The file now holds the lock; remember which file it is.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) throw StoreError("cannot find the database " + path);
+    device = static_cast<uint64_t>(info.st_dev);
+    inode = static_cast<uint64_t>(info.st_ino);
+  } catch (const StoreError&) {
+    const int code = db ? sqlite3_extended_errcode(db) & 0xff : SQLITE_CANTOPEN;
+    const bool readOnly = db && sqlite3_db_readonly(db, "main") == 1;
+    sqlite3_finalize(insert);
+    insert = nullptr;
+    sqlite3_close(db);
+    db = nullptr;
+    if (code == SQLITE_BUSY) {
+      throw StoreError("the database " + path + " is locked (is another server using it?)");
+    }
+    const std::string why = WhyUnusable(path, code, readOnly);
+    if (!why.empty()) throw StoreError("cannot open the database " + path + ": " + why);
+    throw;
+  }
+  writer = std::make_unique<GroupCommit>([this](const auto& batch) { return CommitBatch(batch); });
+}
+
+SqliteScoreStore::~SqliteScoreStore() { Close(); }
+
+void SqliteScoreStore::Execute(const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string text = std::string(sql) + ": " + (message ? message : "failed");
+    sqlite3_free(message);
+    throw StoreError(text);
+  }
+}
+
+sqlite3_stmt* SqliteScoreStore::Prepare(const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    throw StoreError(ErrorText(db, std::string("cannot prepare ") + sql));
+  }
+  return statement;
+}
+
+void SqliteScoreStore::LoadCounts() {
+  sqlite3_stmt* groups = Prepare("SELECT game, score, COUNT(*) FROM scores GROUP BY game, score");
+  int rc;
+  while ((rc = sqlite3_step(groups)) == SQLITE_ROW) {
+    const auto* game = reinterpret_cast<const char*>(sqlite3_column_text(groups, 0));
+    const int64_t score = sqlite3_column_int64(groups, 1);
+    const int64_t n = sqlite3_column_int64(groups, 2);
+    // Rows written by hand with a score out of range are kept but not ranked.
+    if (!game || score < 0 || score > INT32_MAX) continue;
+    counts[game].Add(static_cast<int32_t>(score), n);
+  }
+  sqlite3_finalize(groups);
+  if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the stored scores"));
+}
+
+bool SqliteScoreStore::Submit(const std::string& game, const std::string& name, int32_t score) {
+  return writer && writer->Submit(game, name, score);
+}
+
+// Whether the path still names the file the store holds open. Once it does
+// not, the store says so and refuses every submission from then on.
+bool SqliteScoreStore::StillAtPath() {
+  if (fileLost) return false;
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && static_cast<uint64_t>(info.st_dev) == device &&
+      static_cast<uint64_t>(info.st_ino) == inode) {
+    return true;
+  }
+  fileLost = true;
+  Report("the database file " + path +
+         " was deleted or replaced while the server ran: scores stored before are not in the "
+         "file now at that path, and every submission is refused until the server is restarted");
+  return false;
+}
+
+bool SqliteScoreStore::CommitBatch(const std::vector<const PendingScore*>& batch) {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  if (!StillAtPath()) return false;
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Report(ErrorText(db, "cannot begin a transaction"));
+    return false;
+  }
+  bool ok = true;
+  for (const PendingScore* p : batch) {
+    sqlite3_bind_text(insert, 1, p->game.data(), static_cast<int>(p->game.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, p->name.data(), static_cast<int>(p->name.size()), SQLITE_STATIC);
+    sqlite3_bind_int(insert, 3, p->score);
+    sqlite3_bind_int64(insert, 4, p->time);
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+    sqlite3_clear_bindings(insert);
+    if (!ok) break;
+  }
+  if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    Report(ErrorText(db, "cannot store scores"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  // Committed to the file the store holds; acknowledged only if that is still
+  // the file at the path.
+  if (!StillAtPath()) return false;
+  // Counted while the connection is still held, so that an import reloading
+  // the counts never sees this batch twice or not at all.
+  std::unique_lock<std::shared_mutex> countsLock(countsMutex);
+  for (const PendingScore* p : batch) counts[p->game].Add(p->score);
+  return true;
+}
+
+int32_t SqliteScoreStore::PercentBelow(const std::string& game, int32_t score) const {
+  std::shared_lock<std::shared_mutex> lock(countsMutex);
+  const auto it = counts.find(game);
+  return it == counts.end() ? 0 : ::PercentBelow(it->second, score);
+}
+
+int64_t SqliteScoreStore::CountScores(const std::string& game) const {
+  std::shared_lock<std::shared_mutex> lock(countsMutex);
+  const auto it = counts.find(game);
+  return it == counts.end() ? 0 : it->second.Total();
+}
+
+std::vector<TopScore> SqliteScoreStore::Top(const std::string& game, int64_t since, int limit) {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  if (!db) throw StoreError("the store is closed");
+  sqlite3_stmt* select = Prepare(
+      "SELECT name, score, submitted_at FROM scores WHERE game = ?1 AND submitted_at >= ?2 "
+      "ORDER BY score DESC, id ASC LIMIT ?3");
+  sqlite3_bind_text(select, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(select, 2, since);
+  sqlite3_bind_int(select, 3, limit);
+  std::vector<TopScore> top;
+  int rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    top.push_back({name ? name : "", sqlite3_column_int(select, 1), sqlite3_column_int64(select, 2)});
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the best scores"));
+  return top;
+}
+
+int64_t SqliteScoreStore::Import(const std::string& game, std::istream& lines) {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  if (!db) throw StoreError("the store is closed");
+  Execute("BEGIN IMMEDIATE");
+  int64_t imported = 0;
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  try {
+    for (const ImportLine& line : ReadImportLines(lines)) {
+      sqlite3_bind_text(insert, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
+      sqlite3_bind_text(insert, 2, line.name.data(), static_cast<int>(line.name.size()),
+                        SQLITE_STATIC);
+      sqlite3_bind_int(insert, 3, line.score);
+      sqlite3_bind_int64(insert, 4, now);
+      const bool ok = sqlite3_step(insert) == SQLITE_DONE;
+      sqlite3_reset(insert);
+      sqlite3_clear_bindings(insert);
+      if (!ok) throw StoreError(ErrorText(db, "cannot store the imported scores"));
+      ++imported;
+    }
+    Execute("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  // Reload rather than merge: simple, and imports are rare.
+  std::unique_lock<std::shared_mutex> countsLock(countsMutex);
+  counts.clear();
+  LoadCounts();
+  return imported;
+}
+
+void SqliteScoreStore::Close() {
+  if (writer) writer->Close();
+  std::lock_guard<std::mutex> lock(dbMutex);
+  if (!db) return;
+  sqlite3_finalize(insert);
+  insert = nullptr;
+  if (sqlite3_close(db) != SQLITE_OK) {
+    Report(ErrorText(db, "cannot close the database"));
+  }
+  db = nullptr;
+}

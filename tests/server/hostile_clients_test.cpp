@@ -1,0 +1,269 @@
+// The real brinebash-scored program against clients that are slow, idle,
+// greedy or odd, as anyone on the open internet may be.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/scored_process.h"
+#include "server/server_test_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Rows in the database; read once the server has stopped and let go of it.
+int StoredRows(const std::string& path) {
+  sqlite3* db = nullptr;
+  int rows = -1;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM scores", -1, &statement, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    rows = sqlite3_column_int(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
+// The i-th of many loopback addresses, none of them 127.0.0.x.
+std::string ManyAddress(int i) {
+  return "127.1." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1);
+}
+
+class HostileClients : public ::testing::Test {
+ protected:
+  void SetUp() override { AllowOpenFiles(8192); }
+
+  void Start(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = ServeArgs(dir.path);
+    args.insert(args.end(), extra.begin(), extra.end());
+    server = std::make_unique<ScoredProcess>(args);
+    port = server->WaitUntilListening();
+    ASSERT_GT(port, 0) << server->Text();
+  }
+
+  // Stops the server and returns how many scores it stored.
+  int StopAndCountStored() {
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0) << server->Text();
+    return StoredRows(dir.File("scores.db"));
+  }
+
+  // A rank query from an address no attacker uses; its time in seconds.
+  void ExpectFreshQueryAnswered(const std::string& during) {
+    const auto start = Clock::now();
+    const HttpAnswer answer = HttpGet(port, RankTarget(1), "127.0.0.2");
+    const double seconds = SecondsSince(start);
+    EXPECT_EQ(answer.status, 200) << during;
+    // Generous: a fair answer comes in milliseconds (tools/bench-scored-attacks
+    // measures it); a starved server answered after minutes, or never.
+    EXPECT_LT(seconds, 5.0) << during;
+  }
+
+  TempDir dir;
+  std::unique_ptr<ScoredProcess> server;
+  int port = 0;
+};
+
+TEST_F(HostileClients, IdleAndHalfSentConnectionsNeitherStarveOthersNorPassTheCap) {
+  Start();
+  const std::string halfLine = "GET /projects/hscore_getrank.php?game=brinebash&sco";
+  struct Attack {
+    const char* what;
+    int idle;
+    int halfSent;
+    bool manyAddresses;
+  };
+  const Attack attacks[] = {
+      {"1,000 idle connections from one address", 1000, 0, false},
+      {"1,000 idle connections from many addresses", 1000, 0, true},
+      {"1,000 half-sent request lines from one address", 0, 1000, false},
+      {"1,000 half-sent request lines from many addresses", 0, 1000, true},
+      {"1,000 idle and 1,000 half-sent from many addresses", 1000, 1000, true},
+  };
+  for (const Attack& attack : attacks) {
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < attack.idle + attack.halfSent; ++i) {
+      held.push_back(std::make_unique<RawConnection>(
+          port, attack.manyAddresses ? ManyAddress(i) : "127.0.0.1"));
+      if (i >= attack.idle) held.back()->Send(halfLine);
+    }
+    ExpectFreshQueryAnswered(attack.what);
+    // At most the default 1,000 connections, plus the database, logs and listener.
+    EXPECT_LE(server->OpenDescriptors(), 1000 + 16) << attack.what;
+  }
+  EXPECT_EQ(HttpGet(port, SubmitTarget("after", 5)).status, 200);
+}
+
+TEST_F(HostileClients, OneByteEveryFourSecondsHoldsNobodyUpAndIsCutOff) {
+  Start();  // a request head must be whole within 5 s
+  const auto start = Clock::now();
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 16; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(port, "127.0.0.1"));
+    slow.back()->Send("G");
+  }
+  ExpectFreshQueryAnswered("16 clients sending a byte every 4 s");
+  std::this_thread::sleep_for(std::chrono::seconds(4) - (Clock::now() - start));
+  for (auto& connection : slow) connection->Send("E");
+  ExpectFreshQueryAnswered("16 clients sending a byte every 4 s, after their second byte");
+  for (auto& connection : slow) {
+    bool closed = false;
+    connection->ReadUntilClosed(15000, &closed);
+    EXPECT_TRUE(closed) << "a slow client kept its connection";
+  }
+  EXPECT_GE(SecondsSince(start), 4.0);
+}
+
+// Each case: what the client writes (in separate writes, a little apart), and
+// the answers it must get, in order, as "STATUS BODY".
+TEST_F(HostileClients, RequestsAreFramedExactly) {
+  const std::string submitOne = SubmitTarget("one", 1);
+  const std::string hidden = GetRequest(SubmitTarget("hidden", 2));
+  std::string ranges = "bytes=0-0";
+  for (int i = 1; i < 1800; ++i) ranges += ",0-0";  // as many as fit in a head
+  std::string manyFields;
+  for (int i = 0; i < 100; ++i) manyFields += "X-Field-" + std::to_string(i) + ": x\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> writes;
+    bool shutdownSending;
+    std::vector<std::string> answers;
+    bool closes;
+    int stored;
+  };
+  const std::vector<Case> cases = {
+      {"a GET whose Content-Length body is a second request, sent in a second write",
+       {"GET " + submitOne + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+            std::to_string(hidden.size()) + "\r\n\r\n",
+        hidden},
+       false,
+       {"400 bad request: a request here has no body\n"},
+       true,
+       0},
+      {"a GET with a chunked body",
+       {"GET " + submitOne + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
+        "5\r\nhello\r\n0\r\n\r\n" + hidden},
+       false,
+       {"400 bad request: a request here has no body\n"},
+       true,
+       0},
+      {"two requests in one write",
+       {GetRequest(submitOne) + GetRequest(RankTarget(2))},
+       false,
+       {"200 ok\n", "200 100\n"},
+       false,
+       1},
+      {"a complete submission, then the client shuts its sending side",
+       {GetRequest(submitOne)},
+       true,
+       {"200 ok\n"},
+       true,
+       1},
+      {"1,800 ranges on a rank query",
+       {"GET " + RankTarget(0) + " HTTP/1.1\r\nHost: x\r\nRange: " + ranges + "\r\n\r\n"},
+       false,
+       {"200 0\n"},
+       false,
+       0},
+      {"a head over 8 KiB",
+       {"GET " + RankTarget(0) + " HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'a') +
+        "\r\n\r\n"},
+       false,
+       {"400 bad request: request too long\n"},
+       true,
+       0},
+      {"a head with 100 fields",
+       {"GET " + RankTarget(0) + " HTTP/1.1\r\nHost: x\r\n" + manyFields + "\r\n"},
+       false,
+       {"400 bad request: too many header fields\n"},
+       true,
+       0},
+  };
+  for (const Case& c : cases) {
+    TempDir caseDir;
+    ScoredProcess caseServer(ServeArgs(caseDir.path));
+    const int casePort = caseServer.WaitUntilListening();
+    ASSERT_GT(casePort, 0) << caseServer.Text();
+    std::string raw;
+    bool closed = false;
+    {
+      RawConnection client(casePort);
+      for (size_t i = 0; i < c.writes.size(); ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        client.Send(c.writes[i]);
+      }
+      if (c.shutdownSending) client.ShutdownSending();
+      raw = c.closes ? client.ReadUntilClosed(10000, &closed) : client.ReadAnswers(c.answers.size(), 10000);
+      if (!c.closes) raw += client.ReadUntilClosed(300);  // nothing more may come
+    }
+    std::vector<std::string> answers;
+    for (const HttpAnswer& answer : SplitAnswers(raw)) {
+      answers.push_back(std::to_string(answer.status) + " " + answer.body);
+      EXPECT_EQ(answer.head.find("Content-Range"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(answers, c.answers) << c.what;
+    EXPECT_LT(raw.size(), 1000u) << c.what;
+    EXPECT_EQ(closed, c.closes) << c.what;
+    caseServer.Signal(SIGTERM);
+    EXPECT_EQ(caseServer.Wait(), 0) << c.what << caseServer.Text();
+    EXPECT_EQ(StoredRows(caseDir.File("scores.db")), c.stored) << c.what;
+  }
+}
+
+TEST_F(HostileClients, PipelinedRequestsAreEachAnsweredOnceInOrder) {
+  Start();
+  constexpr int kRequests = 1005;
+  std::string requests;
+  for (int i = 0; i < kRequests; ++i) {
+    requests += GetRequest(i % 5 == 0 ? SubmitTarget("p" + std::to_string(i), i + 1) : RankTarget(0));
+  }
+  RawConnection client(port);
+  std::thread sender([&] { client.Send(requests); });
+  const std::vector<HttpAnswer> answers = SplitAnswers(client.ReadAnswers(kRequests, 20000));
+  sender.join();
+  ASSERT_EQ(answers.size(), static_cast<size_t>(kRequests));
+  for (int i = 0; i < kRequests; ++i) {
+    EXPECT_EQ(answers[i].status, 200) << i;
+    EXPECT_EQ(answers[i].body, i % 5 == 0 ? "ok\n" : "0\n") << i;
+  }
+  EXPECT_EQ(StopAndCountStored(), (kRequests + 4) / 5);
+}
+
+TEST_F(HostileClients, StopsWithinTwoSecondsWhateverClientsDo) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    Start();
+    RawConnection slow(port);
+    slow.Send("GET /projects/hscore_getrank.php?ga");
+    RawConnection idle(port, "127.0.0.3");
+    RawConnection unread(port, "127.0.0.4");
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += GetRequest(RankTarget(i));
+    unread.Send(many);  // answers it never reads
+    ASSERT_EQ(HttpGet(port, SubmitTarget("kept", 7)).status, 200);
+    const auto start = Clock::now();
+    server->Signal(signal);
+    EXPECT_EQ(server->Wait(10000), 0) << server->Text();
+    // The bound is generous for a loaded machine; the server itself gives up
+    // on unfinished answers after 1 s.
+    EXPECT_LT(SecondsSince(start), 5.0);
+    // The database is free at once for the next server.
+    Start();
+  }
+  EXPECT_EQ(StopAndCountStored(), 2);
+}
+
+}  // namespace

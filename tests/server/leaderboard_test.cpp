@@ -1,0 +1,125 @@
+// The leaderboard's answers and their once-a-second cache, over a real
+// SQLite store.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "server/leaderboard_cache.h"
+#include "server/leaderboard_handlers.h"
+#include "server/sqlite_score_store.h"
+#include "server/server_test_support.h"
+
+namespace {
+
+std::string Header(const HttpResponse& reply, const std::string& name) {
+  for (const auto& [key, value] : reply.headers)
+    if (key == name) return value;
+  return "";
+}
+
+class LeaderboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store = std::make_unique<SqliteScoreStore>(dir.File("scores.db"));
+    std::string lines;
+    for (int score = 1; score <= 120; ++score)
+      lines += std::to_string(score) + " p" + std::to_string(score) + "\n";
+    std::istringstream input(lines);
+    ASSERT_EQ(store->Import("brinebash", input), 120);
+    cache = std::make_unique<LeaderboardCache>(*store, "brinebash", [this] { return now; });
+  }
+
+  HttpResponse Top(const std::string& query) {
+    return TopScoresReply(MakeRequest("GET", "/api/top?" + query, "127.0.0.1"), *cache);
+  }
+
+  TempDir dir;
+  std::unique_ptr<SqliteScoreStore> store;
+  std::unique_ptr<LeaderboardCache> cache;
+  double now = 1000;
+};
+
+TEST_F(LeaderboardTest, TopScoresTakesPeriodAndLimitOrRefusesThem) {
+  struct Case {
+    std::string query;
+    int status;
+    size_t rows;
+  };
+  for (const Case& c : std::vector<Case>{{"", 200, 100},
+                                         {"period=all&limit=3", 200, 3},
+                                         {"period=week&limit=1", 200, 1},
+                                         {"limit=100", 200, 100},
+                                         {"limit=101", 200, 100},
+                                         {"limit=99999999999999999999", 200, 100},
+                                         {"limit=0", 400, 0},
+                                         {"limit=-5", 400, 0},
+                                         {"limit=ten", 400, 0},
+                                         {"limit=", 400, 0},
+                                         {"limit=1.5", 400, 0},
+                                         {"period=day", 400, 0},
+                                         {"period=", 400, 0},
+                                         {"period=all&period=week", 400, 0}}) {
+    const HttpResponse reply = Top(c.query);
+    EXPECT_EQ(reply.status, c.status) << c.query << ": " << reply.body;
+    EXPECT_EQ(Header(reply, "X-Content-Type-Options"), "nosniff") << c.query;
+    if (c.status != 200) {
+      EXPECT_EQ(reply.body.rfind("bad request: ", 0), 0u) << reply.body;
+      continue;
+    }
+    const auto json = nlohmann::json::parse(reply.body);
+    EXPECT_EQ(json["total"], 120) << c.query;
+    ASSERT_EQ(json["scores"].size(), c.rows) << c.query;
+    EXPECT_EQ(json["scores"][0]["name"], "p120");
+    EXPECT_EQ(json["scores"][0]["score"], 120);
+    EXPECT_EQ(json["scores"][0]["rank"], 1);
+    EXPECT_EQ(json["scores"][c.rows - 1]["score"], 121 - static_cast<int>(c.rows));
+  }
+}
+
+TEST_F(LeaderboardTest, PageEscapesNamesAndCarriesItsPolicy) {
+  ASSERT_TRUE(store->Submit("brinebash", "<b>&\"'", 500));
+  const HttpResponse page = LeaderboardPageReply(*cache);
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
+  EXPECT_NE(Header(page, "Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+  EXPECT_NE(Header(page, "Cache-Control").find("max-age="), std::string::npos);
+  EXPECT_NE(page.body.find("&lt;b&gt;&amp;&quot;&#39;"), std::string::npos);
+  EXPECT_EQ(page.body.find("<b>"), std::string::npos);
+  EXPECT_NE(page.body.find("121 scores on record"), std::string::npos);
+  EXPECT_EQ(LeaderboardStyleReply().status, 200);
+}
+
+TEST_F(LeaderboardTest, ReadsTheStoreAtMostOnceASecondAndOutlivesItsFailure) {
+  const auto first = cache->Get();
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(store->Submit("brinebash", "newcomer", 1000));
+  now += 0.9;
+  EXPECT_EQ(cache->Get(), first) << "read the store again within a second";
+  now += 0.2;
+  const auto second = cache->Get();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->allTime.at(0).name, "newcomer");
+  EXPECT_EQ(second->total, 121);
+
+  // Eight days on, none of these is of the last week.
+  LeaderboardCache later(*store, "brinebash", {}, [] { return std::time(nullptr) + 8 * 86400; });
+  EXPECT_TRUE(later.Get()->week.empty());
+  EXPECT_EQ(later.Get()->allTime.size(), 100u);
+
+  // A store that cannot answer: the last leaderboard stays, and a cache that
+  // never had one answers 503.
+  store->Close();
+  now += 5;
+  EXPECT_EQ(cache->Get(), second);
+  LeaderboardCache empty(*store, "brinebash");
+  EXPECT_EQ(LeaderboardPageReply(empty).status, 503);
+  EXPECT_EQ(Top("limit=1").status, 200);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The real brinebash-scored program on PostgreSQL: start-up errors, and
+// scores acknowledged under load that must survive a killed server or a
+// restarted database.
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/postgres_cluster.h"
+#include "server/scored_process.h"
+#include "server/server_test_support.h"
+
+namespace {
+
+PostgresCluster* ClusterOrSkip(std::string* whyNot) { return PostgresCluster::Shared(whyNot); }
+
+std::vector<std::string> PostgresServeArgs(const std::string& db) {
+  return {"--port", "0", "--db", db, "--rate-limit", "off", "--threads", "8"};
+}
+
+std::multiset<std::string> StoredNames(const std::string& db) {
+  std::multiset<std::string> names;
+  PGconn* conn = PQconnectdb(db.c_str());
+  PGresult* result = PQexec(conn, "SELECT name FROM scores");
+  EXPECT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << PQerrorMessage(conn);
+  for (int row = 0; row < PQntuples(result); ++row) names.insert(PQgetvalue(result, row, 0));
+  PQclear(result);
+  PQfinish(conn);
+  return names;
+}
+
+// Submitters that spread unique names over the given servers until stopped,
+// and keep the names of the submissions answered 200.
+class SubmissionLoad {
+ public:
+  SubmissionLoad(std::vector<int> ports, int threads) {
+    for (int t = 0; t < threads; ++t) {
+      senders.emplace_back([this, ports, t] {
+        for (int i = 0; !stop; ++i) {
+          const std::string name = "t" + std::to_string(t) + "-" + std::to_string(i);
+          const int port = ports[static_cast<size_t>(i) % ports.size()];
+          const int status = HttpGet(port, SubmitTarget(name, 1 + i % 1000)).status;
+          std::lock_guard<std::mutex> lock(mutex);
+          if (status == 200) answered.push_back(name);
+          ++statuses[status];
+          // Like the game, which does not hammer a failing server.
+          if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+      });
+    }
+  }
+  ~SubmissionLoad() { Stop(); }
+
+  void Stop() {
+    stop = true;
+    for (std::thread& sender : senders)
+      if (sender.joinable()) sender.join();
+  }
+  size_t Answered() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return answered.size();
+  }
+  // Waits until `more` further submissions have been answered 200.
+  bool WaitForMore(size_t more, int seconds = 60) {
+    const size_t target = Answered() + more;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (Answered() < target) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  std::vector<std::string> answered;
+  std::map<int, int> statuses;  // how many answers of each status (0: none)
+
+ private:
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::vector<std::thread> senders;
+};
+
+void ExpectAllStored(const std::vector<std::string>& answered, const std::string& db) {
+  const std::multiset<std::string> stored = StoredNames(db);
+  for (const std::string& name : answered)
+    EXPECT_EQ(stored.count(name), 1u) << "answered but not stored: " << name;
+}
+
+TEST(PostgresScoredProcess, BadConnectionsStopWithOneLineAndNoPassword) {
+  std::string whyNot;
+  PostgresCluster* cluster = ClusterOrSkip(&whyNot);
+  if (!cluster) GTEST_SKIP() << whyNot;
+  const std::string wrong = "wrong-pw-Xq7";
+  const std::string port = std::to_string(cluster->Port());
+  struct Case {
+    std::string db;
+    const char* expected;
+    std::string secret;
+  };
+  const std::vector<Case> cases = {
+      {cluster->Uri("postgres", wrong), "password authentication failed", wrong},
+      {"postgresql://postgres:" + wrong + "@nohost.invalid:" + port + "/postgres",
+       "could not translate host name", wrong},
+      {cluster->Uri("no_such_db", PostgresCluster::kPassword), "\"no_such_db\" does not exist",
+       PostgresCluster::kPassword},
+      {"host=127.0.0.1 port=" + port + " user=postgres password=" + wrong + " dbname=postgres",
+       "password authentication failed", wrong},
+      {"postgresql://postgres:" + wrong + "@127.0.0.1:notaport/x", "invalid integer value", wrong},
+      {"postgresql://postgres:" + wrong + "@127.0.0.1/x?sslmode=maybe&nosuch=1", "connection string",
+       wrong},
+  };
+  for (const Case& c : cases) {
+    ScoredProcess server(PostgresServeArgs(c.db));
+    EXPECT_EQ(server.Wait(), 1) << c.db;
+    const std::string& text = server.Text();
+    EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    EXPECT_EQ(text.find(c.secret), std::string::npos) << "the password shows: " << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
+  }
+}
+
+TEST(PostgresScoredProcess, KillingOneOfTwoServersUnderLoadLosesNoAnsweredScore) {
+  std::string whyNot;
+  PostgresCluster* cluster = ClusterOrSkip(&whyNot);
+  if (!cluster) GTEST_SKIP() << whyNot;
+  const std::string db = cluster->NewDatabase();
+  ScoredProcess first(PostgresServeArgs(db)), second(PostgresServeArgs(db));
+  const int firstPort = first.WaitUntilListening();
+  const int secondPort = second.WaitUntilListening();
+  ASSERT_GT(firstPort, 0) << first.Text();
+  ASSERT_GT(secondPort, 0) << second.Text();
+
+  SubmissionLoad load({firstPort, secondPort}, 6);
+  ASSERT_TRUE(load.WaitForMore(200));
+  first.Signal(SIGKILL);
+  // The survivor goes on answering.
+  ASSERT_TRUE(load.WaitForMore(100));
+  load.Stop();
+  ExpectAllStored(load.answered, db);
+
+  // The survivor ranks every stored score, its own and the killed server's:
+  // all of them lie below 1001, and none below 1.
+  EXPECT_EQ(HttpGet(secondPort, RankTarget(1001)).body, "100\n");
+  EXPECT_EQ(HttpGet(secondPort, RankTarget(1)).body, "0\n");
+}
+
+TEST(PostgresScoredProcess, DatabaseRestartUnderLoadLosesNoAnsweredScore) {
+  std::string whyNot;
+  PostgresCluster* cluster = ClusterOrSkip(&whyNot);
+  if (!cluster) GTEST_SKIP() << whyNot;
+  const std::string db = cluster->NewDatabase();
+  ScoredProcess server(PostgresServeArgs(db));
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+
+  SubmissionLoad load({port}, 4);
+  ASSERT_TRUE(load.WaitForMore(100));
+  ASSERT_TRUE(cluster->Stop());
+  // While it is down: no score is acknowledged, ranks still come.
+  EXPECT_EQ(HttpGet(port, SubmitTarget("while down", 5)).status, 503);
+  const HttpAnswer rank = HttpGet(port, RankTarget(500));
+  EXPECT_EQ(rank.status, 200);
+  EXPECT_NE(rank.body, "0\n");
+  ASSERT_TRUE(cluster->Start());
+  // The server finds the database again by itself.
+  ASSERT_TRUE(load.WaitForMore(100)) << server.Text();
+  load.Stop();
+  EXPECT_GT(load.statuses[503], 0);
+  EXPECT_EQ(load.statuses[0], 0);
+  ExpectAllStored(load.answered, db);
+  EXPECT_EQ(StoredNames(db).count("while down"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// The real brinebash-scored program, run by a test: its standard output and
+// error arrive in one pipe that the test reads (or leaves unread).
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class ScoredProcess {
+ public:
+  // Runs the program with the arguments; as the user `uid` when it is not -1
+  // (the test must be root for that).
+  explicit ScoredProcess(std::vector<std::string> args, int uid = -1);
+  ~ScoredProcess();
+  ScoredProcess(const ScoredProcess&) = delete;
+  ScoredProcess& operator=(const ScoredProcess&) = delete;
+
+  // Reads output until it holds `text` or the time is up.
+  bool WaitForOutput(const std::string& text, int timeoutMs = 20000);
+  // The port from "listening on http://127.0.0.1:PORT", or 0.
+  int WaitUntilListening();
+  // Waits for the exit and returns the exit status, or -1 (killed, time out).
+  int Wait(int timeoutMs = 20000);
+
+  void Signal(int signal);
+  pid_t Pid() const { return pid; }
+  // Descriptors the running program holds open.
+  int OpenDescriptors() const;
+  const std::string& Text() const { return text; }
+
+ private:
+  pid_t pid = -1;
+  int output = -1;
+  bool exited = false;
+  std::string text;
+};
+
+// Arguments that serve on a free port with a database in the folder.
+std::vector<std::string> ServeArgs(const std::string& folder, const char* rateLimit = "off");
