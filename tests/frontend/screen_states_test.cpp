@@ -104,7 +104,8 @@ TEST_F(ScreenStatesTest, PlayAndTutorialStartAGameOnceTheMenuIsBlack) {
     }
     EXPECT_EQ(screen->state, Playing);
     EXPECT_EQ(frames, 33);  // a second of fading to black, then the game
-    EXPECT_EQ(circleMinAlpha, 1.0f - 1.0f / 32.0f);
+    // The floor fell by the last of the update's two 1/64 s sub-steps.
+    EXPECT_EQ(circleMinAlpha, 1.0f - 1.0f / 64.0f);
     EXPECT_EQ(tutorialPage, c.page);
     EXPECT_EQ(screen->score, 0);
   }

@@ -163,8 +163,9 @@ TEST_F(TitleMenuTest, TheFadeOutTakesNoInputAndStartsTheGameOnceBlack) {
   EXPECT_EQ(fadeAlpha, 1.0f);
   EXPECT_EQ(tutorialPage, kTutorialPageCount);  // Play: no tutorial
   // The game began when that update ended: the circle's fade floor was
-  // raised to 1 (and fell by the step) and the circle waits, shut, to open.
-  EXPECT_EQ(circleMinAlpha, 1.0f - float(step));
+  // raised to 1 (and fell by the update's last sub-step: a 1/32 s update
+  // runs as two) and the circle waits, shut, to open.
+  EXPECT_EQ(circleMinAlpha, 1.0f - float(step / 2));
   EXPECT_FALSE(circleClosing);
   EXPECT_EQ(circleScale, 0.0f);
   EXPECT_EQ(screen->score, 0);
