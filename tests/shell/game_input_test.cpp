@@ -42,9 +42,25 @@ TEST(GameInputTest, ARecordPutBackAnswersAsItSays) {
 TEST(GameInputTest, KeysTheGameDoesNotReadStayOutOfTheRecord) {
   ResetInputState();
   InputKeyDown(KeyRecord{uint8_t(kKeyZ), kKeyZ, 0, 0});
-  InputKeyDown(KeyRecord{uint8_t(kKeyUp), kKeyUp, 0, 0});
+  InputKeyDown(KeyRecord{uint8_t(kKeyM), kKeyM, 0, 0});
   InputMouseButtonDown(3);
   EXPECT_EQ(CurrentGameInput(), GameInput{});
+  ResetInputState();
+}
+
+// Walking is read by the key's place or from the arrows, whatever the layout
+// names the key: the record holds the direction walked.
+TEST(GameInputTest, WalkingByPlaceOrArrowIsRecordedAsTheDirection) {
+  ResetInputState();
+  InputKeyDown(KeyRecord{kPlaceUp, 'z', 0, 0});  // AZERTY's key in W's place
+  InputKeyDown(KeyRecord{0, kKeyRight, 0, 0});
+  GameInput input = CurrentGameInput();
+  EXPECT_EQ(input.held, kHeldW | kHeldD);
+  ResetInputState();
+  ApplyGameInput(input);
+  EXPECT_TRUE(PlaceHeld(kPlaceUp));
+  EXPECT_TRUE(PlaceHeld(kPlaceRight));
+  EXPECT_FALSE(PlaceHeld(kPlaceLeft));
   ResetInputState();
 }
 
