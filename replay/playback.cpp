@@ -1,5 +1,6 @@
 #include "replay/playback.h"
 
+#include "frontend/help_overlay.h"
 #include "frontend/tutorial.h"
 #include "game/death_circle.h"
 #include "game/engine_screen.h"
@@ -25,6 +26,9 @@ void BeginReplayGame(EngineScreen& screen, const ReplayHeader& header) {
 
 void ReplayUpdate(EngineScreen& screen, const ReplayStep& step) {
   ApplyGameInput(step.input);
+  // The overlay is not updated while replaying; the record says when it held
+  // the game.
+  helpShown = step.input.helpShown;
   screen.UpdateGame(double(step.ms) / 1000.0);
 }
 

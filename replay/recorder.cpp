@@ -12,7 +12,6 @@
 #include "replay/replay_files.h"
 #include "replay/replay_format.h"
 #include "replay/rules_version.h"
-#include "shell/gamepad_input.h"
 #include "shell/random.h"
 #include "world/cannons.h"
 
@@ -60,11 +59,9 @@ void RecordUpdate(double seconds) {
     ms = uint32_t(std::llround(seconds * 1000.0));
     if (double(ms) / 1000.0 != seconds) recorder.unreplayable = true;
   }
-  // The record holds the keyboard and the mouse only: a game with a gamepad
-  // attached or the help overlay opened could not be replayed exactly, so it
-  // is not kept.
-  if (gamepad.connected || helpShown) recorder.unreplayable = true;
-  recorder.steps.Append(ReplayStep{ms, CurrentGameInput()});
+  GameInput input = CurrentGameInput();
+  input.helpShown = helpShown;
+  recorder.steps.Append(ReplayStep{ms, input});
 }
 
 void FinishRecording(const EngineScreen& screen) {

@@ -17,6 +17,22 @@ constexpr uint64_t kStepHasPresses = 1 << 2;
 constexpr uint64_t kStepHasPointer = 1 << 3;
 constexpr int kStepFlagBits = 4;
 
+// The held field's byte: the walking keys in its low bits, then the state the
+// gamepad and the help overlay keep, then which sticks' changes follow it.
+constexpr uint8_t kStateStickAims = 1 << 4;
+constexpr uint8_t kStateHelpShown = 1 << 5;
+constexpr uint8_t kStateLeftStick = 1 << 6;
+constexpr uint8_t kStateRightStick = 1 << 7;
+
+uint8_t StateByte(const GameInput& run, const GameInput& previous) {
+  uint8_t state = run.held;
+  if (run.stickAims) state |= kStateStickAims;
+  if (run.helpShown) state |= kStateHelpShown;
+  if (run.leftX != previous.leftX || run.leftY != previous.leftY) state |= kStateLeftStick;
+  if (run.rightX != previous.rightX || run.rightY != previous.rightY) state |= kStateRightStick;
+  return state;
+}
+
 void AppendVarint(std::string& bytes, uint64_t value) {
   while (value >= 0x80) {
     bytes.push_back(char((value & 0x7F) | 0x80));
@@ -85,15 +101,26 @@ void ReplayStepWriter::FlushRun() {
   if (runLength_ == 0) return;
   uint64_t flags = 0;
   if (run_.ms != previous_.ms) flags |= kStepHasMs;
-  if (run_.input.held != previous_.input.held) flags |= kStepHasHeld;
+  uint8_t state = StateByte(run_.input, previous_.input);
+  if (state != StateByte(previous_.input, previous_.input)) flags |= kStepHasHeld;
   if (run_.input.pressed != 0) flags |= kStepHasPresses;
   bool moved = run_.input.pointerX != previous_.input.pointerX ||
                run_.input.pointerY != previous_.input.pointerY;
   if (moved) flags |= kStepHasPointer;
   AppendVarint(bytes_, ((runLength_ - 1) << kStepFlagBits) | flags);
   if (flags & kStepHasMs) AppendVarint(bytes_, run_.ms);
-  if (flags & kStepHasHeld) bytes_.push_back(char(run_.input.held));
-  if (flags & kStepHasPresses) bytes_.push_back(char(run_.input.pressed));
+  if (flags & kStepHasHeld) {
+    bytes_.push_back(char(state));
+    if (state & kStateLeftStick) {
+      AppendVarint(bytes_, ZigZag(int64_t(run_.input.leftX) - previous_.input.leftX));
+      AppendVarint(bytes_, ZigZag(int64_t(run_.input.leftY) - previous_.input.leftY));
+    }
+    if (state & kStateRightStick) {
+      AppendVarint(bytes_, ZigZag(int64_t(run_.input.rightX) - previous_.input.rightX));
+      AppendVarint(bytes_, ZigZag(int64_t(run_.input.rightY) - previous_.input.rightY));
+    }
+  }
+  if (flags & kStepHasPresses) AppendVarint(bytes_, run_.input.pressed);
   if (moved) {
     AppendVarint(bytes_, ZigZag(int64_t(run_.input.pointerX) - previous_.input.pointerX));
     AppendVarint(bytes_, ZigZag(int64_t(run_.input.pointerY) - previous_.input.pointerY));
@@ -131,17 +158,34 @@ bool ReplayStepReader::Next(ReplayStep& step) {
     if (ms > kLongestRecordedStepMs) return fail("a time step is longer than a second");
     current_.ms = uint32_t(ms);
   }
-  uint64_t byte = 0;
   if (flags & kStepHasHeld) {
-    if (!in.Fixed(byte, 1)) return fail("held keys are cut short");
-    if (byte & ~uint64_t(kHeldAll)) return fail("unknown held keys");
-    current_.input.held = uint8_t(byte);
+    uint64_t state = 0;
+    if (!in.Fixed(state, 1)) return fail("held keys are cut short");
+    GameInput& input = current_.input;
+    input.held = uint8_t(state & kHeldAll);
+    input.stickAims = (state & kStateStickAims) != 0;
+    input.helpShown = (state & kStateHelpShown) != 0;
+    // A stick's axes move by their change from the previous record.
+    auto moveStick = [&](int16_t& x, int16_t& y) {
+      uint64_t dx = 0, dy = 0;
+      if (!in.Varint(dx) || !in.Varint(dy)) return false;
+      int64_t nx = x + UnZigZag(dx), ny = y + UnZigZag(dy);
+      if (nx < INT16_MIN || nx > INT16_MAX || ny < INT16_MIN || ny > INT16_MAX) return false;
+      x = int16_t(nx);
+      y = int16_t(ny);
+      return true;
+    };
+    if ((state & kStateLeftStick) && !moveStick(input.leftX, input.leftY))
+      return fail("a left stick move is cut short or out of range");
+    if ((state & kStateRightStick) && !moveStick(input.rightX, input.rightY))
+      return fail("a right stick move is cut short or out of range");
   }
   current_.input.pressed = 0;
   if (flags & kStepHasPresses) {
-    if (!in.Fixed(byte, 1)) return fail("presses are cut short");
-    if (byte == 0 || (byte & ~uint64_t(kPressAll))) return fail("unknown presses");
-    current_.input.pressed = uint8_t(byte);
+    uint64_t pressed = 0;
+    if (!in.Varint(pressed)) return fail("presses are cut short");
+    if (pressed == 0 || (pressed & ~uint64_t(kPressAll))) return fail("unknown presses");
+    current_.input.pressed = uint16_t(pressed);
   }
   if (flags & kStepHasPointer) {
     uint64_t dx = 0, dy = 0;
@@ -193,7 +237,8 @@ std::optional<Replay> DecodeReplay(std::string_view bytes, std::string& problem)
   FieldReader(bytes, body.size()).Fixed(storedCrc, int(kCrcBytes));
   if (storedCrc != Crc32(body)) return fail("the file is damaged (its checksum does not match)");
   uint8_t format = uint8_t(body[sizeof kMagic]);
-  if (format != kReplayFormatVersion)
+  // Format 1 is format 2 without the gamepad and help bits: it reads as is.
+  if (format != kReplayFormatVersion && format != 1)
     return fail("replay format version " + std::to_string(format) + " is not known to this game");
 
   Replay replay;

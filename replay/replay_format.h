@@ -10,7 +10,7 @@
 
 #include "shell/game_input.h"
 
-constexpr uint8_t kReplayFormatVersion = 1;
+constexpr uint8_t kReplayFormatVersion = 2;
 // Longer time steps are stored as this: the game cuts every step far below it.
 constexpr uint32_t kLongestRecordedStepMs = 1000;
 // Bounds on what a replay file may hold, so that no file can make the game

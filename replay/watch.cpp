@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "characters/enemy_list.h"
+#include "frontend/help_overlay.h"
 #include "frontend/title_menu.h"
 #include "frontend/tutorial.h"
 #include "game/death_circle.h"
@@ -14,6 +15,7 @@
 #include "game/name_entry.h"
 #include "persistence/profile.h"
 #include "replay/playback.h"
+#include "shell/gamepad_input.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "shell/random.h"
@@ -26,6 +28,8 @@ struct LiveInput {
   std::vector<KeyRecord> pressed, held;
   std::vector<uint8_t> buttons;
   int32_t x, y;
+  GamepadState pad;
+  bool helpShown;
 };
 
 struct Watch {
@@ -96,7 +100,7 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
 
   // The recorded input stands in for the player's while the game runs, and
   // what the game counts for the player is put back afterwards.
-  LiveInput live{keysPressed, keysHeld, mouseButtonsPressed, mouseX, mouseY};
+  LiveInput live{keysPressed, keysHeld, mouseButtonsPressed, mouseX, mouseY, gamepad, helpShown};
   int32_t counts[2] = {killCounts[0], killCounts[1]};
   bool over = false;
   while (!(over = RecordingOver(screen))) {
@@ -119,6 +123,8 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
   mouseButtonsPressed = live.buttons;
   mouseX = live.x;
   mouseY = live.y;
+  gamepad = live.pad;
+  helpShown = live.helpShown;
   if (over) StopWatching(screen);
 }
 

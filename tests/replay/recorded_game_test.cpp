@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "frontend/help_overlay.h"
 #include "game/death_circle.h"
 #include "game/engine_screen.h"
 #include "persistence/data_folder.h"
@@ -17,6 +19,8 @@
 #include "replay/recorder.h"
 #include "replay/replay_files.h"
 #include "replay/watch.h"
+#include "shell/gamepad_input.h"
+#include "shell/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "shell/random.h"
@@ -65,6 +69,70 @@ TEST(RecordedGameTest, AScriptedGameReplaysToTheSameEndWithOrWithoutDrawing) {
     EXPECT_EQ(check.score, game.score);
     // Every update, not only the end, goes as it went while playing.
     EXPECT_EQ(sums, game.checksums) << (draw ? "drawn" : "not drawn");
+  }
+}
+
+// A game on the gamepad, at 60 and at 12 updates a second (several sub-steps
+// an update): Start pauses and resumes, F1 shows the help over the game and
+// hides it, the pad is unplugged and plugged in again.
+RecordedGameOptions PadGame(std::vector<uint32_t> stepsMs) {
+  double msPerUpdate = double(stepsMs[0] + stepsMs[1] + stepsMs[2]) / 3.0;
+  auto at = [&](std::initializer_list<double> seconds) {
+    std::vector<uint32_t> updates;
+    for (double s : seconds) updates.push_back(uint32_t(s * 1000.0 / msPerUpdate));
+    return updates;
+  };
+  RecordedGameOptions options{21, std::move(stepsMs), 1, at({2.5, 3.3, 5.3, 7.0}), 1500};
+  options.gamepad = true;
+  options.helpAt = at({4.2, 4.8});
+  options.padLostAt = at({6.3});
+  return options;
+}
+
+// What the record of a game says the pad and the overlay did.
+struct PadUse {
+  bool halfTilt = false, stickAim = false, trigger = false, start = false, lost = false,
+       help = false;
+};
+PadUse PadUseIn(const Replay& replay) {
+  PadUse use;
+  ReplayStepReader reader(replay.steps);
+  ReplayStep step;
+  float half = float(kPadDeadZone) + float(kPadAxisMax - kPadDeadZone) / 2.0f;
+  while (reader.Next(step)) {
+    const GameInput& in = step.input;
+    use.halfTilt |= std::fabs(std::hypot(float(in.leftX), float(in.leftY)) - half) < 2.0f;
+    use.stickAim |= in.stickAims && (in.rightX != 0 || in.rightY != 0);
+    use.trigger |= (in.pressed & kPressPadTrigger) != 0;
+    use.start |= (in.pressed & kPressPadStart) != 0;
+    use.lost |= (in.pressed & kPressPadLost) != 0;
+    use.help |= in.helpShown;
+  }
+  return use;
+}
+
+TEST(RecordedGameTest, AGameOnTheGamepadWithTheHelpShownReplaysExactly) {
+  for (const std::vector<uint32_t>& stepsMs :
+       {std::vector<uint32_t>{17, 17, 16}, std::vector<uint32_t>{83, 83, 84}}) {
+    SCOPED_TRACE(stepsMs[0]);
+    const RecordedGame game = PlayRecordedGame(PadGame(stepsMs));
+    ASSERT_FALSE(game.replay.empty());
+    EXPECT_GE(game.score, 1) << "no boarder was shoved overboard";
+    EXPECT_TRUE(game.paused);
+    Replay replay = Decoded(game.replay);
+    PadUse use = PadUseIn(replay);
+    EXPECT_TRUE(use.halfTilt);
+    EXPECT_TRUE(use.stickAim);
+    EXPECT_TRUE(use.trigger);
+    EXPECT_TRUE(use.start);
+    EXPECT_TRUE(use.lost);
+    EXPECT_TRUE(use.help);
+
+    ReplayCheck check;
+    std::vector<uint64_t> sums = ReplayedChecksums(replay, false, &check);
+    EXPECT_TRUE(check.matches) << check.problem;
+    EXPECT_EQ(check.score, game.score);
+    EXPECT_EQ(sums, game.checksums);
   }
 }
 
@@ -151,7 +219,7 @@ TEST(RecordedGameTest, WatchingShowsTheGameToItsEndAndChangesNothingOfThePlayers
   killCounts[1] = 4;
   SeedRandom(99);
   uint64_t generator = RandomState();
-  std::filesystem::remove(DataFilePath("profile"));
+  std::filesystem::remove(DataFolder() + "/profile");
 
   StartWatching(screen, Decoded(game.replay));
   EXPECT_TRUE(Watching());
@@ -171,7 +239,34 @@ TEST(RecordedGameTest, WatchingShowsTheGameToItsEndAndChangesNothingOfThePlayers
   EXPECT_EQ(killCounts[0], 11);
   EXPECT_EQ(killCounts[1], 4);
   EXPECT_EQ(RandomState(), generator);
-  EXPECT_FALSE(std::filesystem::exists(DataFilePath("profile")));
+  EXPECT_FALSE(std::filesystem::exists(DataFolder() + "/profile"));
+  ResetGameModules();
+}
+
+TEST(RecordedGameTest, WatchingAGameOnThePadPlaysItOutAndLeavesThePlayersPadAlone) {
+  const RecordedGame game = PlayRecordedGame(PadGame({17, 17, 16}));
+  ASSERT_FALSE(game.replay.empty());
+  EngineScreen& screen = HeadlessGameScreen();
+  ResetGameModules();
+  screen.state = TitleMenu;
+  InputPadConnected();
+  InputPadAxis(kPadAxisLeftX, 1234);
+  StartWatching(screen, Decoded(game.replay));
+  bool sawPaused = false, sawGameOver = false;
+  int padTaken = 0;
+  for (int i = 0; i < int(game.updates) + 200 && Watching(); ++i) {
+    BeginInputFrame();
+    screen.Update(0.017);
+    sawPaused |= screen.state == Paused;
+    sawGameOver |= screen.state == GameOver;
+    // Between updates the pad and the overlay are the watcher's own.
+    if (gamepad.axes[kPadAxisLeftX] != 1234 || gamepad.stickAims || helpShown) ++padTaken;
+  }
+  EXPECT_FALSE(Watching());
+  EXPECT_TRUE(sawPaused);
+  EXPECT_TRUE(sawGameOver);
+  EXPECT_EQ(padTaken, 0);
+  EXPECT_TRUE(gamepad.connected);
   ResetGameModules();
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 std::vector<ReplayStep> SampleSteps() {
   std::vector<ReplayStep> steps;
-  auto add = [&](uint32_t ms, uint8_t held, uint8_t pressed, int32_t x, int32_t y, int times) {
+  auto add = [&](uint32_t ms, uint8_t held, uint16_t pressed, int32_t x, int32_t y, int times) {
     for (int i = 0; i < times; ++i) steps.push_back({ms, {held, pressed, x, y}});
   };
   add(17, 0, 0, 0, 0, 3);                          // a run from the start values
@@ -23,6 +23,17 @@ std::vector<ReplayStep> SampleSteps() {
   add(16, kHeldA, kPressLeftButton, -20, 70000, 2);  // the same press twice running
   add(1000, kHeldAll, kPressAll, 3, 2, 1);
   add(33, 0, kPressEscape, 3, 2, 1);
+  // The gamepad and the help overlay: the sticks to both ends of their
+  // travel, one at a time, and the state bits on and off again.
+  GameInput pad{kHeldS, kPressPadStart | kPressPadLost, 3, 2, -32768, 32767, 0, 0, true, true};
+  steps.push_back({17, pad});
+  pad.pressed = kPressPadTrigger;
+  pad.rightX = 32767;
+  pad.rightY = -32768;
+  steps.push_back({17, pad});
+  steps.push_back({17, pad});
+  pad = GameInput{0, kPressPadSouth | kPressPadShoulder, 3, 2, 0, 0, 16383, 0, false, false};
+  steps.push_back({16, pad});
   return steps;
 }
 
@@ -67,7 +78,33 @@ TEST(ReplayFormatTest, StepsAndHeaderComeBackAsTheyWentIn) {
   EXPECT_FALSE(reader.Next(step));
   EXPECT_EQ(reader.problem(), "");
   // The thousand empty steps take one record, not a thousand.
-  EXPECT_LT(bytes.size(), 80u);
+  EXPECT_LT(bytes.size(), 128u);
+}
+
+TEST(ReplayFormatTest, TheFormerFormatReadsAndAnUnknownOneIsRefused) {
+  ReplayStepWriter writer;
+  writer.Append({17, {kHeldW, kPressEscape, 512, 400}});
+  writer.Append({16, {0, kPressLeftButton, 500, 380}});
+  std::string body = EncodeReplay(SampleHeader(2), writer.Finish());
+  body.resize(body.size() - 4);
+  ASSERT_EQ(body[4], char(kReplayFormatVersion));
+  // Format 1 wrote keyboard-and-mouse steps exactly as format 2 does.
+  body[4] = 1;
+  std::string problem;
+  std::optional<Replay> old = DecodeReplay(SealReplay(body), problem);
+  ASSERT_TRUE(old) << problem;
+  ReplayStepReader reader(old->steps);
+  ReplayStep step;
+  ASSERT_TRUE(reader.Next(step));
+  ASSERT_TRUE(reader.Next(step));
+  EXPECT_EQ(step.input, (GameInput{0, kPressLeftButton, 500, 380}));
+  for (char version : {'\x00', '\x03'}) {
+    body[4] = version;
+    EXPECT_FALSE(DecodeReplay(SealReplay(body), problem));
+    EXPECT_NE(problem.find("format version " + std::to_string(int(version)) + " is not known"),
+              std::string::npos)
+        << problem;
+  }
 }
 
 TEST(ReplayFormatTest, BadFilesAreRefusedWithAReason) {
@@ -87,6 +124,8 @@ TEST(ReplayFormatTest, BadFilesAreRefusedWithAReason) {
   two.Append({16, {}});
   two.Append({17, {}});
   std::string twoSteps = two.Finish();
+  // A left stick's change of x (65535) that would take it past its end.
+  const std::string stickPastItsEnd("\x02\x40\xFE\xFF\x07\x00", 6);
   std::vector<Case> cases = {
       {"empty", "", "empty"},
       {"truncated", good.substr(0, good.size() / 2), "damaged"},
@@ -98,6 +137,8 @@ TEST(ReplayFormatTest, BadFilesAreRefusedWithAReason) {
       {"more updates than said", EncodeReplay(moreThanSaid, twoSteps), "more updates"},
       {"fewer updates than said", EncodeReplay(SampleHeader(3), twoSteps), "fewer updates"},
       {"cut step", EncodeReplay(SampleHeader(1), "\x01"), "cut short"},
+      {"stick out of range", EncodeReplay(SampleHeader(1), stickPastItsEnd), "out of range"},
+      {"unknown presses", EncodeReplay(SampleHeader(1), "\x04\x80\x04"), "unknown presses"},
   };
   for (const Case& c : cases) {
     std::string problem;

@@ -1,35 +1,89 @@
 #include "support/recorded_game.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "characters/enemy.h"
 #include "characters/enemy_list.h"
+#include "characters/player.h"
 #include "game/engine_screen.h"
 #include "replay/game_checksum.h"
 #include "replay/recorder.h"
+#include "shell/gamepad_input.h"
+#include "shell/gamepad_layout.h"
+#include "shell/input.h"
+#include "shell/keys.h"
 #include "shell/random.h"
 #include "support/game_fixture.h"
 #include "support/scripted_player.h"
 #include "world/cannons.h"
+
+namespace {
+
+bool At(const std::vector<uint32_t>& updates, uint32_t update) {
+  return std::find(updates.begin(), updates.end(), update) != updates.end();
+}
+
+// The stick pushed `tilt` of the way from the dead zone to the rim along
+// (x, y), or let go when that is (0, 0).
+void PushStick(uint8_t axisX, float x, float y, float tilt) {
+  float length = std::sqrt(x * x + y * y);
+  float push = float(kPadDeadZone) + tilt * float(kPadAxisMax - kPadDeadZone);
+  float scale = length > 0.0f ? push / length : 0.0f;
+  InputPadAxis(axisX, int16_t(std::lround(x * scale)));
+  InputPadAxis(uint8_t(axisX + 1), int16_t(std::lround(y * scale)));
+}
+
+// One update of the main loop with the scripted player's wishes made on the
+// gamepad.
+void StepGameOnPad(EngineScreen& screen, const StepInput& in, bool start, bool lost, bool help,
+                   double seconds) {
+  BeginInputFrame();
+  if (lost) {
+    InputPadLost();
+    InputPadConnected();
+  }
+  PushStick(kPadAxisLeftX, float(in.d) - float(in.a), float(in.s) - float(in.w), 0.5f);
+  const Player& p = *screen.player;
+  PushStick(kPadAxisRightX, float(in.mouseX) - p.x, float(in.mouseY) - p.y, 1.0f);
+  // A pull counts once: the trigger goes back to rest between shoves.
+  bool pull = in.click && gamepad.axes[kPadAxisRightTrigger] == 0;
+  InputPadAxis(kPadAxisRightTrigger, pull ? int16_t(kPadAxisMax) : int16_t(0));
+  if (start) {
+    InputPadButton(kPadButtonStart, true);
+    InputPadButton(kPadButtonStart, false);
+  }
+  if (help) {
+    InputKeyDown(KeyRecord{uint8_t(kKeyF1), kKeyF1, 0, 0});
+    InputKeyUp(uint8_t(kKeyF1));
+  }
+  screen.Update(seconds);
+}
+
+}  // namespace
 
 RecordedGame PlayRecordedGame(const RecordedGameOptions& options) {
   EngineScreen& screen = StartHeadlessGame();
   SeedRandom(options.seed);
   // Started again, so that the recording begins from this seed.
   screen.RestartGame();
+  if (options.gamepad) InputPadConnected();
   RecordedGame game;
   for (uint32_t update = 0; screen.state != GameOver && update < 4 * options.mostUpdates;
        ++update) {
     bool leave = screen.score >= options.leaveAtScore || update >= options.mostUpdates;
     StepInput input = ScriptedPlayerMove(screen, leave);
-    input.escape = std::find(options.escapeAt.begin(), options.escapeAt.end(), update) !=
-                   options.escapeAt.end();
+    input.escape = At(options.escapeAt, update);
     if (screen.state == Paused) {
       input.click = false;
       game.paused = true;
     }
     uint32_t ms = options.stepsMs[update % options.stepsMs.size()];
-    StepGame(screen, input, double(ms) / 1000.0);
+    if (options.gamepad)
+      StepGameOnPad(screen, input, input.escape, At(options.padLostAt, update),
+                    At(options.helpAt, update), double(ms) / 1000.0);
+    else
+      StepGame(screen, input, double(ms) / 1000.0);
     game.checksums.push_back(GameChecksum(screen));
     for (const Enemy* e : enemies) game.sawCaptain |= e->kind == 1;
     game.sawCannonball |= screen.cannons->BallFlying();

@@ -20,6 +20,13 @@ struct RecordedGameOptions {
   uint32_t mostUpdates = 200000;
   // Kept as the best game, as the game-over screen does for a new best.
   bool newBest = false;
+  // Played on the gamepad instead of the keys and the mouse: the walk on the
+  // left stick at half tilt, the aim on the right stick, shoves with the
+  // trigger, Start instead of Escape. The pad is unplugged at padLostAt (and
+  // plugged in again); F1 is pressed at helpAt.
+  bool gamepad = false;
+  std::vector<uint32_t> padLostAt = {};
+  std::vector<uint32_t> helpAt = {};
 };
 
 struct RecordedGame {
