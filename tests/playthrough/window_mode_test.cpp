@@ -13,7 +13,7 @@
 #include <stdlib.h>
 
 #include "playthrough/support/files.h"
-#include "playthrough/support/gl_driver.h"
+#include "support/gl_driver.h"
 #include "playthrough/support/process.h"
 #include "playthrough/support/x_session.h"
 #include "playthrough/support/xvfb.h"

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "support/gl_driver.h"
+
 namespace {
 
 // Waits for the process to end, up to the deadline; its wait status or -1.
@@ -55,6 +57,7 @@ TEST(ProgramTest, StartsShowsItsWindowAndEndsCleanlyOnSigtermAndSigint) {
   ASSERT_GE(display, 0) << "Xvfb did not start";
   std::string displayName = ":" + std::to_string(display);
 
+  const std::string preload = PreloadKeepingGlDriver();
   // Idle in the name prompt, the loop spends nearly all its time asleep.
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
@@ -70,6 +73,8 @@ TEST(ProgramTest, StartsShowsItsWindowAndEndsCleanlyOnSigtermAndSigint) {
       setenv("BRINEBASH_SCORE_SERVER", "http://127.0.0.1:9", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("DISPLAY", displayName.c_str(), 1);
+      // Leaks of the GL driver must stay nameable for the suppressions.
+      if (!preload.empty()) setenv("LD_PRELOAD", preload.c_str(), 1);
       execl(BRINEBASH_PROGRAM, BRINEBASH_PROGRAM, static_cast<char*>(nullptr));
       _exit(127);
     }

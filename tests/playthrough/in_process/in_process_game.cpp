@@ -8,7 +8,7 @@
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
-#include "playthrough/support/gl_driver.h"
+#include "support/gl_driver.h"
 #include "shell/clock.h"
 #include "shell/main_loop.h"
 #include "shell/random.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "playthrough/support/files.h"
-#include "playthrough/support/gl_driver.h"
+#include "support/gl_driver.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "playthrough/support/gl_driver.h"
+#include "support/gl_driver.h"
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <cstring>
-
-#include "playthrough/support/files.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ std::string SoftwareGlDriverPath() {
   for (const std::string& candidate :
        {"/usr" + arch + "/dri/swrast_dri.so", arch + "/dri/swrast_dri.so",
         std::string("/usr/lib64/dri/swrast_dri.so"), std::string("/usr/lib/dri/swrast_dri.so")}) {
-    if (!arch.empty() && FileExists(candidate)) return candidate;
+    if (!arch.empty() && access(candidate.c_str(), R_OK) == 0) return candidate;
   }
   return "";
 }
