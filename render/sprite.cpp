@@ -211,7 +211,7 @@ void SetDrawClip(float left, float right) {
   clipOn = true;
   clipLeft = std::floor(left);
   clipRight = std::ceil(right);
-  if (CurrentRenderBackend() != RenderBackend::OpenGL) return;
+  if (CurrentRenderBackend() != RenderBackend::OpenGL || plainDrawing) return;
   // The scissor box is in window pixels; the view may be shifted by a shake.
   int x0 = int(std::floor(clipLeft - viewLeft));
   int x1 = int(std::ceil(clipRight - viewLeft));
