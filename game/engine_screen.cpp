@@ -43,9 +43,6 @@ EngineScreen* gameScreen = nullptr;
 namespace {
 constexpr int kPlayingMusicVolume = 65;
 constexpr int kFallenMusicVolume = 20;
-// How far inside the deck's edges its picture is fully opaque, with room for
-// the filtering at the plank edge.
-constexpr float kDeckOpaqueInset = 6.0f;
 
 bool InGame(GameState state) {
   return state == Playing || state == Paused || state == GameOver;

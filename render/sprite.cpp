@@ -128,6 +128,8 @@ void GlPlaced(const Texture* texture, float x, float y, float ox, float oy, floa
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
+  // The texture stays bound after the draw: a run of draws of one picture
+  // (splinters, digits, water) then changes no texture state between them.
   glBindTexture(GL_TEXTURE_2D, texture->glName);
   glScalef(texture->flipX ? -1.0f : 1.0f, texture->flipY ? -1.0f : 1.0f, 1.0f);
   glTranslatef(x, y, 1.0f);
@@ -135,7 +137,6 @@ void GlPlaced(const Texture* texture, float x, float y, float ox, float oy, floa
   glTranslatef(-ox, -oy, 0.0f);
   GlPieces(pieces, [w, h](float u, float t) { glVertex3f(u * w, t * h, 0); });
   glPopMatrix();
-  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Placed(DrawKind kind, Texture* texture, float x, float y, float ox, float oy, float angle,
@@ -186,7 +187,6 @@ void DrawQuad(Texture* texture, float x1, float y1, float x2, float y2, float x3
       glVertex3f(Mix(Mix(x1, x2, u), Mix(x4, x3, u), t), Mix(Mix(y1, y2, u), Mix(y4, y3, u), t), 1);
     });
     glPopMatrix();
-    glBindTexture(GL_TEXTURE_2D, 0);
   }
   ConsumeOneShots(texture);
 }
@@ -211,7 +211,7 @@ void SetDrawClip(float left, float right) {
   clipOn = true;
   clipLeft = std::floor(left);
   clipRight = std::ceil(right);
-  if (CurrentRenderBackend() != RenderBackend::OpenGL) return;
+  if (CurrentRenderBackend() != RenderBackend::OpenGL || plainDrawing) return;
   // The scissor box is in window pixels; the view may be shifted by a shake.
   int x0 = int(std::floor(clipLeft - viewLeft));
   int x1 = int(std::ceil(clipRight - viewLeft));

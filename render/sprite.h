@@ -26,6 +26,6 @@ void SetDrawClip(float left, float right);
 void ClearDrawClip();
 
 // Draws every picture whole and blended, without the savings on big
-// pictures' empty margins and opaque middles; lets tests check that the
-// savings change no pixel.
+// pictures' empty margins and opaque middles and without the cuts of
+// SetDrawClip; lets tests check that the savings change no pixel.
 void SetPlainDrawing(bool plain);

@@ -83,7 +83,10 @@ void Ship::Draw() {
   Texture* wake = wakeFrames[wakeFrame];
   float w = float(wake->width);
 
+  // The deck, drawn next, hides the shadow's left part; only the rest is drawn.
+  SetDrawClip(right - kDeckOpaqueInset, 1088.0f);
   DrawSprite(seaShadow, 1024.0f, 0.0f, float(seaShadow->width), 0.0f, 0.0f);
+  ClearDrawClip();
 
   DrawSprite(wake, right - k, -128.0f, 0.0f, 0.0f, 0.0f);
   // The left wake is the same picture mirrored, stretched down the hull.

@@ -13,6 +13,10 @@ struct DeckWall {
   bool vertical;
 };
 
+// How far inside the deck's edges its picture is fully opaque, with room for
+// the filtering at the plank edge.
+constexpr float kDeckOpaqueInset = 6.0f;
+
 class Ship {
  public:
   explicit Ship(EngineScreen* screen);

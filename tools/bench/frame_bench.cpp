@@ -99,7 +99,7 @@ void BusyFrame(benchmark::State& state, bool plain) {
   SetPlainDrawing(false);
 }
 BENCHMARK_CAPTURE(BusyFrame, Saved, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-// Every picture whole and blended: what the savings on big pictures save.
+// Every picture whole and blended, nothing cut: what the savings save.
 BENCHMARK_CAPTURE(BusyFrame, Plain, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One layer of the busy frame, finished on its own.
