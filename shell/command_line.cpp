@@ -11,7 +11,7 @@
 
 namespace {
 
-struct OptionSpec {
+struct OptionRow {
   const char* name;
   const char* valueName;  // nullptr: takes no value
   const char* help;
@@ -19,7 +19,7 @@ struct OptionSpec {
   std::string (*apply)(GameOptions& options, const std::string& value);
 };
 
-const OptionSpec kOptions[] = {
+const OptionRow kOptions[] = {
     {"--window", nullptr, "play in a 1024x768 window instead of the full screen",
      [](GameOptions& o, const std::string&) { o.window = true; return std::string(); }},
     {"--replay", "FILE", "watch a recorded game (Escape ends it)",
@@ -32,9 +32,9 @@ const OptionSpec kOptions[] = {
      [](GameOptions& o, const std::string&) { o.version = true; return std::string(); }},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (name == spec.name) return &spec;
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptions) {
+    if (name == row.name) return &row;
   }
   return nullptr;
 }
@@ -49,19 +49,19 @@ ParsedGameOptions ParseGameCommandLine(const std::vector<std::string>& args) {
     const size_t equals = name.find('=');
     const bool inlineValue = name.rfind("--", 0) == 0 && equals != std::string_view::npos;
     if (inlineValue) name = name.substr(0, equals);
-    const OptionSpec* spec = FindOption(name);
-    if (!spec) {
+    const OptionRow* row = FindOption(name);
+    if (!row) {
       parsed.error = (args[i].rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + args[i];
       return parsed;
     }
-    if (!seen.insert(spec->name).second) {
-      parsed.error = std::string(spec->name) + " given twice";
+    if (!seen.insert(row->name).second) {
+      parsed.error = std::string(row->name) + " given twice";
       return parsed;
     }
     std::string value;
-    if (!spec->valueName) {
+    if (!row->valueName) {
       if (inlineValue) {
-        parsed.error = std::string(spec->name) + " takes no value";
+        parsed.error = std::string(row->name) + " takes no value";
         return parsed;
       }
     } else if (inlineValue) {
@@ -69,10 +69,10 @@ ParsedGameOptions ParseGameCommandLine(const std::vector<std::string>& args) {
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      parsed.error = std::string(spec->name) + " needs " + spec->valueName;
+      parsed.error = std::string(row->name) + " needs " + row->valueName;
       return parsed;
     }
-    parsed.error = spec->apply(parsed.options, value);
+    parsed.error = row->apply(parsed.options, value);
     if (!parsed.error.empty()) return parsed;
   }
   if (!parsed.options.replay.empty() && !parsed.options.verify.empty()) {
@@ -86,11 +86,11 @@ std::string GameUsageText() {
       "Usage: brinebash [OPTION]...\n"
       "Brinebash: shove the boarding pirates over the rail before they shove you.\n"
       "\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string left = std::string("  ") + spec.name;
-    if (spec.valueName) left += std::string(" ") + spec.valueName;
+  for (const OptionRow& row : kOptions) {
+    std::string left = std::string("  ") + row.name;
+    if (row.valueName) left += std::string(" ") + row.valueName;
     if (left.size() < 22) left.resize(22, ' ');
-    text += left + " " + spec.help + "\n";
+    text += left + " " + row.help + "\n";
   }
   text +=
       "\n"
