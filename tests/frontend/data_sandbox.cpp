@@ -18,6 +18,9 @@ namespace {
 class DataSandbox : public ::testing::Environment {
  public:
   void SetUp() override {
+    // A death test's child is this program run again: it inherits the
+    // parent's sandbox, and a folder of its own would outlive its death.
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
     std::string pattern =
         (std::filesystem::temp_directory_path() / "bnb_sandbox_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
