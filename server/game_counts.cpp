@@ -18,3 +18,8 @@ int64_t GameCounts::Total(const std::string& game) const {
   const auto it = counts.find(game);
   return it == counts.end() ? 0 : it->second.Total();
 }
+
+void GameCounts::ReplaceAll(Map fresh) {
+  std::unique_lock<std::shared_mutex> lock(mutex);
+  counts = std::move(fresh);
+}

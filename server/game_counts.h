@@ -15,7 +15,11 @@ class GameCounts {
   int32_t PercentBelow(const std::string& game, int32_t score) const;
   int64_t Total(const std::string& game) const;
 
+  using Map = std::map<std::string, ScoreCounts, std::less<>>;
+  // Replaces every count at once, so a reload is never seen half done.
+  void ReplaceAll(Map fresh);
+
  private:
   mutable std::shared_mutex mutex;
-  std::map<std::string, ScoreCounts, std::less<>> counts;
+  Map counts;
 };

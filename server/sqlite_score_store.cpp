@@ -124,6 +124,7 @@ sqlite3_stmt* SqliteScoreStore::Prepare(const char* sql) {
 }
 
 void SqliteScoreStore::LoadCounts() {
+  GameCounts::Map fresh;
   sqlite3_stmt* groups = Prepare("SELECT game, score, COUNT(*) FROM scores GROUP BY game, score");
   int rc;
   while ((rc = sqlite3_step(groups)) == SQLITE_ROW) {
@@ -132,10 +133,11 @@ void SqliteScoreStore::LoadCounts() {
     const int64_t n = sqlite3_column_int64(groups, 2);
     // Rows written by hand with a score out of range are kept but not ranked.
     if (!game || score < 0 || score > INT32_MAX) continue;
-    counts[game].Add(static_cast<int32_t>(score), n);
+    fresh[game].Add(static_cast<int32_t>(score), n);
   }
   sqlite3_finalize(groups);
   if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the stored scores"));
+  counts.ReplaceAll(std::move(fresh));
 }
 
 bool SqliteScoreStore::Submit(const std::string& game, const std::string& name, int32_t score) {
@@ -187,21 +189,16 @@ bool SqliteScoreStore::CommitBatch(const std::vector<const PendingScore*>& batch
   if (!StillAtPath()) return false;
   // Counted while the connection is still held, so that an import reloading
   // the counts never sees this batch twice or not at all.
-  std::unique_lock<std::shared_mutex> countsLock(countsMutex);
-  for (const PendingScore* p : batch) counts[p->game].Add(p->score);
+  for (const PendingScore* p : batch) counts.Add(p->game, p->score);
   return true;
 }
 
 int32_t SqliteScoreStore::PercentBelow(const std::string& game, int32_t score) const {
-  std::shared_lock<std::shared_mutex> lock(countsMutex);
-  const auto it = counts.find(game);
-  return it == counts.end() ? 0 : ::PercentBelow(it->second, score);
+  return counts.PercentBelow(game, score);
 }
 
 int64_t SqliteScoreStore::CountScores(const std::string& game) const {
-  std::shared_lock<std::shared_mutex> lock(countsMutex);
-  const auto it = counts.find(game);
-  return it == counts.end() ? 0 : it->second.Total();
+  return counts.Total(game);
 }
 
 std::vector<TopScore> SqliteScoreStore::Top(const std::string& game, int64_t since, int limit) {
@@ -249,8 +246,6 @@ int64_t SqliteScoreStore::Import(const std::string& game, std::istream& lines) {
     throw;
   }
   // Reload rather than merge: simple, and imports are rare.
-  std::unique_lock<std::shared_mutex> countsLock(countsMutex);
-  counts.clear();
   LoadCounts();
   return imported;
 }

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "server/group_commit.h"
-#include "server/score_counts.h"
+#include "server/game_counts.h"
 #include "server/score_store.h"
 
 struct sqlite3;
@@ -58,8 +58,7 @@ class SqliteScoreStore : public ScoreStore {
   sqlite3_stmt* insert = nullptr;
   std::mutex dbMutex;  // the writer and Import take turns on the connection
 
-  mutable std::shared_mutex countsMutex;
-  std::map<std::string, ScoreCounts, std::less<>> counts;
+  GameCounts counts;
 
   std::unique_ptr<GroupCommit> writer;  // made once the database is open
 };
