@@ -1,29 +1,23 @@
 // Pictures read ahead on the worker thread: whichever way a picture is
 // taken (before the worker reaches it, while it reads it, after it is done)
 // it holds the same bytes as a plain read, each listed file is taken once,
-// and stopping frees what was never taken (LeakSanitizer watches this).
+// and stopping, with pictures still unread or untaken, ends the worker and
+// drops them all.
 
 #include "render/picture_prefetch.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/game_pictures.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> SomeGamePictures() {
-  std::vector<std::string> pictures;
-  for (const auto& item : fs::recursive_directory_iterator("Resource"))
-    if (item.path().extension() == ".png") pictures.push_back(item.path().string());
-  std::sort(pictures.begin(), pictures.end());
-  return pictures;
-}
 
 class PicturePrefetchTest : public ::testing::Test {
  protected:
@@ -31,7 +25,7 @@ class PicturePrefetchTest : public ::testing::Test {
 };
 
 TEST_F(PicturePrefetchTest, EveryWayOfTakingGivesThePlainlyReadPicture) {
-  const std::vector<std::string> pictures = SomeGamePictures();
+  const std::vector<std::string> pictures = GamePictureFiles();
   ASSERT_GT(pictures.size(), 80u);
   StartPicturePrefetch(pictures);
   // Taken from the back: the first ones are still waiting (read here), some
@@ -73,7 +67,7 @@ TEST_F(PicturePrefetchTest, UnreadableFilesAnswerNothingAndStoppingFreesTheRest)
   const fs::path folder = pattern;
   const std::string broken = (folder / "broken.png").string();
   std::ofstream(broken) << "\x89PNG\r\n\x1a\n but nothing else";
-  const std::vector<std::string> pictures = SomeGamePictures();
+  const std::vector<std::string> pictures = GamePictureFiles();
   std::vector<std::string> list = {broken, (folder / "missing.png").string()};
   list.insert(list.end(), pictures.begin(), pictures.end());
   StartPicturePrefetch(list);

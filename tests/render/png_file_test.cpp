@@ -17,17 +17,11 @@
 #include <vector>
 
 #include "render/texture.h"
+#include "support/game_pictures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> GamePictures() {
-  std::vector<std::string> pictures;
-  for (const auto& item : fs::recursive_directory_iterator("Resource"))
-    if (item.path().extension() == ".png") pictures.push_back(item.path().string());
-  return pictures;
-}
 
 // The surface's pixels, rows packed, as SDL_image loaded them.
 std::vector<uint8_t> SurfaceBytes(SDL_Surface* s) {
@@ -41,7 +35,7 @@ std::vector<uint8_t> SurfaceBytes(SDL_Surface* s) {
 }
 
 TEST(PngFile, GamePicturesReadAsSdlImageReadsThem) {
-  const std::vector<std::string> pictures = GamePictures();
+  const std::vector<std::string> pictures = GamePictureFiles();
   ASSERT_GT(pictures.size(), 80u);
   for (const std::string& path : pictures) {
     SCOPED_TRACE(path);
