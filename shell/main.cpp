@@ -7,9 +7,7 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <optional>
 #include <ctime>
@@ -55,22 +53,14 @@ void QuitSdlOnFatal() {
 constexpr uint32_t kIdleUploadPixels = 512 * 1024;
 
 // Reads every picture the MANIFEST lists on a second core, while SDL and GL
-// start on this one. The biggest files go first: they take longest, and the
-// main thread would rather read a small one itself than wait for a big one.
+// start on this one.
 void StartReadingPictures(const std::string& assets) {
-  std::vector<std::pair<std::uintmax_t, std::string>> pictures;
+  std::vector<std::string> pictures;
   for (const std::string& name : ManifestFiles(assets).value_or(std::vector<std::string>{})) {
-    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
-    std::string file = AssetPath(name.c_str());
-    std::error_code unknown;
-    const std::uintmax_t size = std::filesystem::file_size(file, unknown);
-    pictures.emplace_back(unknown ? 0 : size, std::move(file));
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+      pictures.push_back(AssetPath(name.c_str()));
   }
-  std::stable_sort(pictures.begin(), pictures.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<std::string> files;
-  for (auto& picture : pictures) files.push_back(std::move(picture.second));
-  StartPicturePrefetch(std::move(files));
+  StartPicturePrefetch(std::move(pictures));
 }
 
 // Whatever way main ends, the reading thread is stopped and its pictures freed.
