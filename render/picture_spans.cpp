@@ -54,3 +54,8 @@ ColumnSpans MeasureColumnSpans(const uint8_t* pixels, uint32_t width, uint32_t h
   spans.opaqueRight = bestEnd;
   return spans;
 }
+
+ColumnSpans SpansForUpload(const uint8_t* pixels, uint32_t width, uint32_t height, bool hasAlpha) {
+  return width >= kSpannedPictureWidth ? MeasureColumnSpans(pixels, width, height, hasAlpha)
+                                       : ColumnSpans{};
+}

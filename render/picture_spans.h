@@ -22,3 +22,6 @@ constexpr uint32_t kSpannedPictureWidth = 256;
 // the pixels are RGB and every column is opaque.
 ColumnSpans MeasureColumnSpans(const uint8_t* pixels, uint32_t width, uint32_t height,
                                bool hasAlpha);
+// The spans a texture keeps: measured for pictures at least
+// kSpannedPictureWidth wide, the empty default for narrower ones.
+ColumnSpans SpansForUpload(const uint8_t* pixels, uint32_t width, uint32_t height, bool hasAlpha);

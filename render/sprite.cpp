@@ -124,13 +124,14 @@ float Mix(float a, float b, float f) { return (1.0f - f) * a + f * b; }
 
 void GlPlaced(const Texture* texture, float x, float y, float ox, float oy, float angle, float w,
               float h) {
+  // The texture stays bound after the draw: a run of draws of one picture
+  // (splinters, digits, water) then changes no texture state between them.
+  // Bound first: a picture read at its first draw gets its spans here.
+  BindTextureForDrawing(texture);
   Pieces pieces = PlanPieces(texture);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  // The texture stays bound after the draw: a run of draws of one picture
-  // (splinters, digits, water) then changes no texture state between them.
-  glBindTexture(GL_TEXTURE_2D, texture->glName);
   glScalef(texture->flipX ? -1.0f : 1.0f, texture->flipY ? -1.0f : 1.0f, 1.0f);
   glTranslatef(x, y, 1.0f);
   glRotatef(angle, 0.0f, 0.0f, -1.0f);
@@ -177,11 +178,11 @@ void DrawQuad(Texture* texture, float x1, float y1, float x2, float y2, float x3
     Record(DrawKind::Quad, texture, record);
   }
   if (CurrentRenderBackend() == RenderBackend::OpenGL) {
+    BindTextureForDrawing(texture);
     Pieces pieces = PlanPieces(texture);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
     glScalef(texture->flipX ? -1.0f : 1.0f, texture->flipY ? -1.0f : 1.0f, 1.0f);
     GlPieces(pieces, [&](float u, float t) {
       glVertex3f(Mix(Mix(x1, x2, u), Mix(x4, x3, u), t), Mix(Mix(y1, y2, u), Mix(y4, y3, u), t), 1);

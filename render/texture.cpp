@@ -4,10 +4,15 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <string>
 
 #include "render/backend.h"
+#include "render/picture_prefetch.h"
+#include "render/png_file.h"
 #include "shell/asset_folder.h"
 #include "shell/check.h"
 
@@ -53,6 +58,31 @@ Uint32 ReadPixel(const SDL_Surface* surface, int x, int y) {
   }
 }
 
+// Makes (or remakes) the texture's GL object from packed pixels.
+void UploadToGl(Texture* texture, uint32_t width, uint32_t height, const void* pixels,
+                uint32_t format) {
+  if (texture->glName != 0) {
+    GLuint old = texture->glName;
+    glDeleteTextures(1, &old);
+    texture->glName = 0;
+    --liveGlTextures;
+  }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  texture->glName = name;
+  ++liveGlTextures;
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  // Rows are tightly packed whatever their width.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), GLsizei(width), GLsizei(height), 0, format,
+               GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 // Uploads any surface: pictures already in GL's byte order go as they lie;
 // others (text from SDL_ttf in its own channel order, paletted, grey or
 // 16-bit pictures) are repacked channel by channel first, so colours and
@@ -86,38 +116,64 @@ void UploadSurface(Texture* texture, SDL_Surface* surface) {
   SDL_UnlockSurface(surface);
   UploadPixels(texture, surface->w, surface->h, packed.data(), rgb ? kPixelsRGB : kPixelsRGBA);
 }
+
+// Reads the picture file into the texture and uploads it: the worker's
+// copy when it has one, else read here; files the PNG reader does not take
+// go through SDL_image. A missing or unreadable picture stops the program.
+void ReadPictureNow(Texture* texture, const std::string& file) {
+  std::optional<DecodedPicture> picture = TakePrefetchedPicture(file);
+  if (!picture) picture = ReadPngFile(file);
+  if (picture) {
+    texture->width = picture->width;
+    texture->height = picture->height;
+    texture->spans = picture->spans;
+    if (CurrentRenderBackend() == RenderBackend::OpenGL)
+      UploadToGl(texture, picture->width, picture->height, picture->pixels.data(),
+                 picture->hasAlpha ? kPixelsRGBA : kPixelsRGB);
+    return;
+  }
+  SDL_Surface* surface = IMG_Load(file.c_str());
+  if (surface == nullptr) FatalCheckFailed("texture != NULL", "InvTexture", 10);
+  UploadSurface(texture, surface);
+  SDL_FreeSurface(surface);
+}
+
+// Pictures loaded while deferred have only their size from the file's
+// header; the rest is read at their first draw or in an idle moment, in load
+// order.
+struct DeferredPicture {
+  Texture* texture;
+  std::string file;
+};
+std::deque<DeferredPicture> deferredPictures;
+bool picturesDeferred = false;
+
+std::deque<DeferredPicture>::iterator FindDeferred(const Texture* texture) {
+  return std::find_if(deferredPictures.begin(), deferredPictures.end(),
+                      [texture](const DeferredPicture& d) { return d.texture == texture; });
+}
+
+void ReadDeferred(std::deque<DeferredPicture>::iterator it) {
+  DeferredPicture picture = std::move(*it);
+  deferredPictures.erase(it);
+  ReadPictureNow(picture.texture, picture.file);
+}
+
+void ForgetDeferredPicture(const Texture* texture) {
+  if (deferredPictures.empty()) return;
+  auto it = FindDeferred(texture);
+  if (it != deferredPictures.end()) deferredPictures.erase(it);
+}
 }  // namespace
 
 void UploadPixels(Texture* texture, uint32_t width, uint32_t height, const void* pixels,
                   uint32_t format) {
-  if (CurrentRenderBackend() == RenderBackend::OpenGL) {
-    if (texture->glName != 0) {
-      GLuint old = texture->glName;
-      glDeleteTextures(1, &old);
-      texture->glName = 0;
-      --liveGlTextures;
-    }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    texture->glName = name;
-    ++liveGlTextures;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    // Rows are tightly packed whatever their width.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), GLsizei(width), GLsizei(height), 0, format,
-                 GL_UNSIGNED_BYTE, pixels);
-  }
+  ForgetDeferredPicture(texture);
+  if (CurrentRenderBackend() == RenderBackend::OpenGL) UploadToGl(texture, width, height, pixels, format);
   texture->width = width;
   texture->height = height;
-  texture->spans = width >= kSpannedPictureWidth
-                       ? MeasureColumnSpans(static_cast<const uint8_t*>(pixels), width, height,
-                                            format == kPixelsRGBA)
-                       : ColumnSpans{};
-  if (CurrentRenderBackend() == RenderBackend::OpenGL) glBindTexture(GL_TEXTURE_2D, 0);
+  texture->spans = SpansForUpload(static_cast<const uint8_t*>(pixels), width, height,
+                                  format == kPixelsRGBA);
 }
 
 void SetPictureFilesRead(bool read) { pictureFilesRead = read; }
@@ -125,13 +181,16 @@ void SetPictureFilesRead(bool read) { pictureFilesRead = read; }
 Texture* LoadTexture(const char* path) {
   Texture* texture = new Texture();
   if (!pictureFilesRead) return texture;
-  SDL_Surface* surface = IMG_Load(AssetPath(path).c_str());
-  if (surface == nullptr) FatalCheckFailed("texture != NULL", "InvTexture", 10);
-  UploadSurface(texture, surface);
-  SDL_FreeSurface(surface);
-  texture->scale = 1.0f;
-  texture->flipX = false;
-  texture->flipY = false;
+  const std::string file = AssetPath(path);
+  if (picturesDeferred && CurrentRenderBackend() == RenderBackend::OpenGL) {
+    if (std::optional<PictureSize> size = ReadPngSize(file)) {
+      texture->width = size->width;
+      texture->height = size->height;
+      deferredPictures.push_back(DeferredPicture{texture, file});
+      return texture;
+    }
+  }
+  ReadPictureNow(texture, file);
   return texture;
 }
 
@@ -143,6 +202,7 @@ Texture* TextureFromSurface(SDL_Surface* surface) {
 
 void DestroyTexture(Texture* texture) {
   if (!texture) return;
+  ForgetDeferredPicture(texture);
   if (texture->glName != 0) {
     if (CurrentRenderBackend() == RenderBackend::OpenGL) {
       GLuint name = texture->glName;
@@ -168,3 +228,25 @@ DigitSet* LoadDigitSet(const char* pattern, int32_t pitch) {
 }
 
 int LiveGlTextureCount() { return liveGlTextures; }
+
+void SetPictureReadsDeferred(bool deferred) { picturesDeferred = deferred; }
+
+void BindTextureForDrawing(const Texture* texture) {
+  if (texture->glName == 0 && !deferredPictures.empty()) {
+    auto it = FindDeferred(texture);
+    if (it != deferredPictures.end()) ReadDeferred(it);
+  }
+  glBindTexture(GL_TEXTURE_2D, texture->glName);
+}
+
+bool ReadDeferredPictures(uint32_t pixelBudget) {
+  uint64_t done = 0;
+  while (!deferredPictures.empty() && done < pixelBudget) {
+    const Texture* next = deferredPictures.front().texture;
+    done += uint64_t(next->width) * next->height;
+    ReadDeferred(deferredPictures.begin());
+  }
+  return !deferredPictures.empty();
+}
+
+size_t DeferredPictureCount() { return deferredPictures.size(); }

@@ -2,6 +2,7 @@
 // Pictures as GL textures with their size and one-shot draw settings, and
 // sets of ten digit pictures.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "render/picture_spans.h"
@@ -19,7 +20,7 @@ struct Texture {
   uint32_t glName = 0;  // 0: no GL texture object yet
   uint32_t width = 0;
   uint32_t height = 0;
-  ColumnSpans spans;  // measured on upload for pictures at least kSpannedPictureWidth wide
+  ColumnSpans spans;  // measured when the pixels are read, for pictures at least kSpannedPictureWidth wide
 };
 
 struct DigitSet {
@@ -43,6 +44,19 @@ void UploadPixels(Texture* texture, uint32_t width, uint32_t height, const void*
 void DestroyTexture(Texture* texture);
 // Loads ten pictures from the pattern with its first '*' replaced by 0 to 9.
 DigitSet* LoadDigitSet(const char* pattern, int32_t pitch);
+
+// While deferred (and drawing with OpenGL), LoadTexture reads only a PNG
+// picture's size from its header; its pixels, spans and GL texture come at
+// its first draw or from ReadDeferredPictures. Start-up then reads and
+// uploads only what the first frame shows. A picture that turns out
+// unreadable stops the program then, as it would have at load.
+void SetPictureReadsDeferred(bool deferred);
+// Binds the texture for a draw, reading it first if it is still deferred.
+void BindTextureForDrawing(const Texture* texture);
+// Reads deferred pictures in load order until about `pixelBudget` pixels
+// are done (at least one); true while some remain.
+bool ReadDeferredPictures(uint32_t pixelBudget);
+size_t DeferredPictureCount();
 
 // How many textures currently own a GL texture object; lets tests see that
 // replacing a picture does not pile up textures.

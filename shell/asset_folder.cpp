@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 // Set by the build: the data folder relative to the installed executable's
@@ -56,24 +57,31 @@ std::vector<std::string> AssetFolderCandidates(const char* dataDirVariable,
   return candidates;
 }
 
-bool HoldsAssets(const std::string& folder) {
+std::optional<std::vector<std::string>> ManifestFiles(const std::string& folder) {
   std::ifstream manifest(Join(folder, "MANIFEST"));
-  if (!manifest) return false;
-  bool listsAny = false;
+  if (!manifest) return std::nullopt;
+  std::vector<std::string> files;
   for (std::string line; std::getline(manifest, line);) {
     if (line.empty() || line[0] == '#') continue;
-    if (line.compare(0, kPrefixLength, kPrefix) != 0) return false;
-    std::string file = Join(folder, line.substr(kPrefixLength));
+    if (line.compare(0, kPrefixLength, kPrefix) != 0) return std::nullopt;
     // A digit pattern stands for the ten files 0 to 9.
-    const size_t star = file.find('*');
+    const size_t star = line.find('*');
     for (char digit = '0'; digit <= '9'; ++digit) {
-      if (star != std::string::npos) file[star] = digit;
-      if (!IsFile(file)) return false;
+      if (star != std::string::npos) line[star] = digit;
+      files.push_back(line);
       if (star == std::string::npos) break;
     }
-    listsAny = true;
   }
-  return listsAny;
+  return files;
+}
+
+bool HoldsAssets(const std::string& folder) {
+  const std::optional<std::vector<std::string>> files = ManifestFiles(folder);
+  if (!files || files->empty()) return false;
+  for (const std::string& file : *files) {
+    if (!IsFile(Join(folder, file.substr(kPrefixLength)))) return false;
+  }
+  return true;
 }
 
 std::string FindAssetFolder(const std::vector<std::string>& candidates) {

@@ -4,6 +4,7 @@
 // asset folder found once at start, so the game runs from any working folder
 // and from a relocated install.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 std::vector<std::string> AssetFolderCandidates(const char* dataDirVariable,
                                                const std::string& executablePath,
                                                const std::string& workingFolder);
+
+// Every file the folder's MANIFEST lists, as the code names them
+// ("Resource/<file>", digit patterns spelled out); nothing when there is no
+// MANIFEST or a line names a file outside Resource/.
+std::optional<std::vector<std::string>> ManifestFiles(const std::string& folder);
 
 // Whether the folder holds every file its MANIFEST lists (and the MANIFEST).
 bool HoldsAssets(const std::string& folder);

@@ -16,6 +16,8 @@
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
+#include "render/picture_prefetch.h"
+#include "render/texture.h"
 #include "replay/replay_files.h"
 #include "replay/verify_command.h"
 #include "replay/watch.h"
@@ -40,7 +42,31 @@ void SaveOnQuit() { SaveProfile(); }
 void Sleep(uint32_t ms) { SDL_Delay(ms); }
 
 // A failed check must not leave the display in the game's video mode.
-void QuitSdlOnFatal() { SDL_Quit(); }
+void QuitSdlOnFatal() {
+  StopPicturePrefetch();
+  SDL_Quit();
+}
+
+// After the first frame, the pictures it did not show are read and uploaded
+// a few at a time, about this many pixels an iteration (a few milliseconds
+// when the reading thread has them ready).
+constexpr uint32_t kIdleUploadPixels = 512 * 1024;
+
+// Reads every picture the MANIFEST lists on a second core, while SDL and GL
+// start on this one.
+void StartReadingPictures(const std::string& assets) {
+  std::vector<std::string> pictures;
+  for (const std::string& name : ManifestFiles(assets).value_or(std::vector<std::string>{})) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+      pictures.push_back(AssetPath(name.c_str()));
+  }
+  StartPicturePrefetch(std::move(pictures));
+}
+
+// Whatever way main ends, the reading thread is stopped and its pictures freed.
+struct PrefetchStopper {
+  ~PrefetchStopper() { StopPicturePrefetch(); }
+};
 
 std::string WorkingFolder() {
   char folder[4096];
@@ -82,6 +108,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  StartReadingPictures(assets);
+  PrefetchStopper stopPrefetch;
+
   SeedRandom(uint32_t(std::time(nullptr)));
   if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
     ExplainStartFailure(StartStep::Sdl);
@@ -104,15 +133,24 @@ int main(int argc, char** argv) {
   LoadSettings();
   StartGamepads();
 
+  // The first frame reads and uploads the pictures it draws; the rest follow
+  // in the loop.
+  SetPictureReadsDeferred(true);
   EngineScreen* screen = new EngineScreen();
   AddScreen(screen);
+  SetPictureReadsDeferred(false);
   if (toWatch) StartWatching(*screen, std::move(*toWatch));
   StartMainLoop();
 
   LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, Sleep};
+  bool picturesPending = true;
   while (running) {
     WatchGamepads();
     RunLoopIteration(platform);
+    if (picturesPending && !ReadDeferredPictures(kIdleUploadPixels)) {
+      StopPicturePrefetch();
+      picturesPending = false;
+    }
   }
 
   ClearScreens();

@@ -64,6 +64,17 @@ TEST_F(AssetFolderTest, HoldsAssetsOnlyWhenEveryListedFileIsThere) {
   }
 }
 
+TEST_F(AssetFolderTest, ManifestFilesSpellOutDigitPatternsInOrder) {
+  const std::string folder = MakeAssets("listed");
+  std::vector<std::string> expected = {"Resource/deck.png"};
+  for (char d = '0'; d <= '9'; ++d) expected.push_back(std::string("Resource/num/") + d + ".png");
+  EXPECT_EQ(ManifestFiles(folder), expected);
+
+  std::ofstream(fs::path(folder) / "MANIFEST") << "Resource/deck.png\n../elsewhere.png\n";
+  EXPECT_EQ(ManifestFiles(folder), std::nullopt);
+  EXPECT_EQ(ManifestFiles((root / "missing").string()), std::nullopt);
+}
+
 TEST_F(AssetFolderTest, TheFirstCandidateHoldingTheAssetsWins) {
   const std::string first = MakeAssets("first");
   const std::string second = MakeAssets("second");
