@@ -95,18 +95,10 @@ Pieces PlanPieces(const Texture* texture) {
   return p;
 }
 
-// Under a white colour the picture's own texels are the result: replacing
-// saves the software renderer a multiply for every pixel.
-void ChooseTextureBlend() {
-  bool white = colour[0] == 1.0f && colour[1] == 1.0f && colour[2] == 1.0f && colour[3] == 1.0f;
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, white && !plainDrawing ? GL_REPLACE : GL_MODULATE);
-}
-
 // Emits the pieces as GL quads, the blended ones first; vertex(u, t) places a
 // point of the picture.
 template <typename Vertex>
 void GlPieces(const Pieces& p, Vertex vertex) {
-  ChooseTextureBlend();
   auto piece = [&](int i, int j) {
     const int corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
     for (const auto& c : corners) {

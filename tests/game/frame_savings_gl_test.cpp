@@ -1,7 +1,6 @@
 // Big pictures are drawn only where they show, pictures the deck hides are
 // cut to what shows beside it, and big pictures' opaque middles go
-// without blending, and pictures under a white colour replace rather than
-// multiply. Whole frames of the game must come out as if every
+// without blending. Whole frames of the game must come out as if every
 // picture had been drawn whole and blended: at rest and rolled both ways,
 // shaken, with a busy deck, paused, at game over and in the title menu.
 
