@@ -229,7 +229,7 @@ TEST_F(HostileClients, PipelinedRequestsAreEachAnsweredOnceInOrder) {
   constexpr int kRequests = 1005;
   std::string requests;
   for (int i = 0; i < kRequests; ++i) {
-    requests += GetRequest(i % 5 == 0 ? SubmitTarget("p" + std::to_string(i), i + 1) : RankTarget(0));
+    requests += GetRequest(i % 5 == 0 ? SubmitTarget(std::string("p").append(std::to_string(i)), i + 1) : RankTarget(0));
   }
   RawConnection client(port);
   std::thread sender([&] { client.Send(requests); });

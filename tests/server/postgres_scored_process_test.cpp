@@ -45,7 +45,7 @@ class SubmissionLoad {
     for (int t = 0; t < threads; ++t) {
       senders.emplace_back([this, ports, t] {
         for (int i = 0; !stop; ++i) {
-          const std::string name = "t" + std::to_string(t) + "-" + std::to_string(i);
+          const std::string name = std::string("t").append(std::to_string(t)).append("-").append(std::to_string(i));
           const int port = ports[static_cast<size_t>(i) % ports.size()];
           const int status = HttpGet(port, SubmitTarget(name, 1 + i % 1000)).status;
           std::lock_guard<std::mutex> lock(mutex);

@@ -36,9 +36,9 @@ TEST(RateLimiter, OffAllowsEverything) {
 
 TEST(RateLimiter, ForgetsIdleAddressesSoTheTableStaysBounded) {
   RateLimiter limiter(RateLimit{2, 10});
-  for (int i = 0; i < 20000; ++i) limiter.Allow("a" + std::to_string(i), i * 0.001);
+  for (int i = 0; i < 20000; ++i) limiter.Allow(std::string("a").append(std::to_string(i)), i * 0.001);
   // Passing clients whose budgets have long refilled are dropped in sweeps.
-  for (int i = 0; i < 2000; ++i) limiter.Allow("b" + std::to_string(i), 1000.0);
+  for (int i = 0; i < 2000; ++i) limiter.Allow(std::string("b").append(std::to_string(i)), 1000.0);
   EXPECT_LT(limiter.TrackedAddresses(), 5000u);
 }
 

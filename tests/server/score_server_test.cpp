@@ -230,7 +230,7 @@ TEST_F(ScoreServerTest, ConcurrentSubmissionsAreAllStoredAndRanked) {
   for (int t = 0; t < 8; ++t) {
     senders.emplace_back([&, t] {
       for (int i = 1; i <= 25; ++i) {
-        if (Get(SubmitTarget("p" + std::to_string(t), t * 25 + i)).status != 200) ++failures;
+        if (Get(SubmitTarget(std::string("p").append(std::to_string(t)), t * 25 + i)).status != 200) ++failures;
         if (Get(RankTarget(100)).status != 200) ++failures;
       }
     });

@@ -70,7 +70,7 @@ TEST(ScoredProcess, SigtermDuringSubmissionsKeepsEveryAnsweredOne) {
   for (int t = 0; t < 4; ++t) {
     senders.emplace_back([&, t] {
       for (int i = 1; i < 100000; ++i) {
-        const std::string name = "t" + std::to_string(t) + "-" + std::to_string(i);
+        const std::string name = std::string("t").append(std::to_string(t)).append("-").append(std::to_string(i));
         const HttpAnswer answer = HttpGet(port, SubmitTarget(name, i));
         if (answer.status == 0) return;  // the server is gone
         if (answer.status == 200) {

@@ -55,7 +55,7 @@ TEST(ProgramTest, StartsShowsItsWindowAndEndsCleanlyOnSigtermAndSigint) {
   pid_t xserver = -1;
   int display = StartPrivateDisplay(&xserver);
   ASSERT_GE(display, 0) << "Xvfb did not start";
-  std::string displayName = ":" + std::to_string(display);
+  std::string displayName = std::string(":").append(std::to_string(display));
 
   const std::string preload = PreloadKeepingGlDriver();
   // Idle in the name prompt, the loop spends nearly all its time asleep.

@@ -9,7 +9,10 @@
 #include <SDL/SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 #include "characters/enemy.h"
 #include "characters/enemy_list.h"
@@ -101,6 +104,52 @@ void BusyFrame(benchmark::State& state, bool plain) {
 BENCHMARK_CAPTURE(BusyFrame, Saved, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Every picture whole and blended, nothing cut: what the savings save.
 BENCHMARK_CAPTURE(BusyFrame, Plain, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Minimal and busy frames taken in turns, so that a change in the machine's
+// load touches both alike: the ratio is the figure to watch on a shared
+// machine.
+void BusyOverMinimal(benchmark::State& state) {
+  BusyDeck();
+  int64_t step = 0;
+  double minimal = 0.0, busy = 0.0, minimalCpu = 0.0, busyCpu = 0.0;
+  auto seconds = [](auto since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+  };
+  // CPU time of every thread of the process, the renderer's included: it
+  // does not grow when other programs take the cores.
+  auto cpu = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  };
+  for (auto _ : state) {
+    KeepBusy(step++);
+    BeginInputFrame();
+    screen->Update(1.0 / 60.0);
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = cpu();
+    ClearFrame();
+    SetViewProjection(0, 0);
+    DrawStretched(fullScreenPicture, 0, 1024, 0, 768, 0, 0, 0);
+    FinishFrame();
+    minimal += seconds(start);
+    minimalCpu += cpu() - cpuStart;
+    start = std::chrono::steady_clock::now();
+    cpuStart = cpu();
+    ClearFrame();
+    screen->Draw();
+    FinishFrame();
+    busy += seconds(start);
+    busyCpu += cpu() - cpuStart;
+  }
+  double n = double(state.iterations());
+  state.counters["minimal_ms"] = 1000.0 * minimal / n;
+  state.counters["busy_ms"] = 1000.0 * busy / n;
+  state.counters["busy_over_minimal"] = busy / minimal;
+  state.counters["cpu_busy_over_minimal"] = busyCpu / minimalCpu;
+}
+BENCHMARK(BusyOverMinimal)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // One layer of the busy frame, finished on its own.
 template <typename Layer>

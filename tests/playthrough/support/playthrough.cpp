@@ -41,7 +41,7 @@ std::unique_ptr<GameRun> Playthrough::StartGame(GameRunOptions options) {
 }
 
 void Playthrough::KeepScreenshot(const std::string& label, const Image& shot) {
-  char number[8];
+  char number[16];
   std::snprintf(number, sizeof number, "%02d-", ++step);
   SaveBmp(shot, Out(number + label + ".bmp"));
 }
