@@ -249,7 +249,7 @@ TEST_F(ScoreServerTest, StopAnswersWhatIsUnderWayAndEndsServe) {
   for (int t = 0; t < 4; ++t) {
     senders.emplace_back([&, t] {
       for (int i = 1; go; ++i) {
-        if (Get(SubmitTarget("s" + std::to_string(t), i)).status == 200) ++answered;
+        if (Get(SubmitTarget(std::string("s").append(std::to_string(t)), i)).status == 200) ++answered;
       }
     });
   }
