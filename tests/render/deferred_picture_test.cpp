@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -92,13 +93,25 @@ TEST_F(DeferredPictureTest, IdleReadsGoInLoadOrderWithinTheirBudget) {
 }
 
 TEST(DeferredPictureDeathTest, APictureDamagedPastItsHeaderStopsTheProgramAtItsDraw) {
-  char pattern[] = "/tmp/brinebash-deferred-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path folder = pattern;
-  std::ifstream in("Resource/credit.png", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Each death test's child runs this test again: it takes the parent's
+  // folder from the environment, as a folder of its own would outlive it.
+  constexpr const char* kFolderVariable = "BRINEBASH_DEFERRED_TEST_FOLDER";
+  const bool child = !GTEST_FLAG_GET(internal_run_death_test).empty();
+  fs::path folder;
+  if (child && std::getenv(kFolderVariable)) {
+    folder = std::getenv(kFolderVariable);
+  } else {
+    char pattern[] = "/tmp/brinebash-deferred-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    setenv(kFolderVariable, pattern, 1);
+  }
   const std::string damaged = (folder / "damaged.png").string();
-  std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  if (!child) {
+    std::ifstream in("Resource/credit.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  }
 
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto loadDeferred = [](const std::string& path) {
@@ -116,6 +129,7 @@ TEST(DeferredPictureDeathTest, APictureDamagedPastItsHeaderStopsTheProgramAtItsD
   // A file without a PNG header is not deferred: it fails at its load.
   EXPECT_EXIT(loadDeferred((folder / "missing.png").string()), ::testing::ExitedWithCode(1),
               "InvTexture:10: Assertion `texture != NULL' failed");
+  unsetenv(kFolderVariable);
   fs::remove_all(folder);
 }
 

@@ -18,10 +18,18 @@
 namespace {
 // Windows on one X display overlap, and pixels of a covered window may not be
 // drawn at all; so only one test process at a time holds a window on a
-// display. The lock lasts until the process ends.
+// display. The lock lasts until the process ends. It is taken on the X
+// server's own lock file, which goes when the server does, so that no file
+// of ours is left behind; a display without one (not local) gets ours.
 void LockDisplay(const char* display) {
-  std::string path = std::string("/tmp/brinebash-gl-test") + display + ".lock";
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  std::string number = display;
+  if (!number.empty() && number[0] == ':') number = number.substr(1, number.find('.') - 1);
+  std::string serverLock = "/tmp/.X" + number + "-lock";
+  int fd = open(serverLock.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::string path = std::string("/tmp/brinebash-gl-test") + display + ".lock";
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  }
   if (fd >= 0) flock(fd, LOCK_EX);
 }
 }  // namespace
