@@ -26,6 +26,7 @@
 #include "shell/check.h"
 #include "shell/command_line.h"
 #include "shell/gamepad_device.h"
+#include "shell/heap_reuse.h"
 #include "shell/main_loop.h"
 #include "shell/random.h"
 #include "shell/screen_stack.h"
@@ -76,6 +77,7 @@ std::string WorkingFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemoryForReuse();
   const ParsedGameOptions parsed = ParseGameCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "brinebash: %s\n%s", parsed.error.c_str(), GameUsageText().c_str());

@@ -21,6 +21,7 @@
 #include "game/engine_screen.h"
 #include "render/sprite.h"
 #include "render/texture.h"
+#include "shell/heap_reuse.h"
 #include "shell/input.h"
 #include "shell/random.h"
 #include "shell/screen_stack.h"
@@ -185,6 +186,8 @@ BENCHMARK_CAPTURE(DrawLayer, CannonsAndSplinters, [] {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the game does; without it the first second of frames pays page faults.
+  KeepFreedMemoryForReuse();
   benchmark::Initialize(&argc, argv);
   SeedRandom(1);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER) < 0) return 1;
