@@ -226,3 +226,8 @@ void ClearDrawClip() {
 }
 
 void SetPlainDrawing(bool plain) { plainDrawing = plain; }
+
+void PrimeDrawing(Texture* texture) {
+  SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
+  DrawStretched(texture, 0.0f, 2.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f);
+}

@@ -29,3 +29,11 @@ void ClearDrawClip();
 // pictures' empty margins and opaque middles and without the cuts of
 // SetDrawClip; lets tests check that the savings change no pixel.
 void SetPlainDrawing(bool plain);
+
+// Draws the picture once, two pixels square in the view's corner, as the
+// game draws it. The software renderer compiles what a kind of draw needs
+// the first time it meets it (a quarter of a second for the busy deck on a
+// machine that has never run the game); drawing each picture while the menu
+// idles moves that out of play. The pixels land in a frame that is cleared
+// before it is shown.
+void PrimeDrawing(Texture* texture);

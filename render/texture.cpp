@@ -239,12 +239,13 @@ void BindTextureForDrawing(const Texture* texture) {
   glBindTexture(GL_TEXTURE_2D, texture->glName);
 }
 
-bool ReadDeferredPictures(uint32_t pixelBudget) {
+bool ReadDeferredPictures(uint32_t pixelBudget, std::vector<Texture*>* read) {
   uint64_t done = 0;
   while (!deferredPictures.empty() && done < pixelBudget) {
-    const Texture* next = deferredPictures.front().texture;
+    Texture* next = deferredPictures.front().texture;
     done += uint64_t(next->width) * next->height;
     ReadDeferred(deferredPictures.begin());
+    if (read) read->push_back(next);
   }
   return !deferredPictures.empty();
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "render/picture_spans.h"
 
@@ -54,8 +55,9 @@ void SetPictureReadsDeferred(bool deferred);
 // Binds the texture for a draw, reading it first if it is still deferred.
 void BindTextureForDrawing(const Texture* texture);
 // Reads deferred pictures in load order until about `pixelBudget` pixels
-// are done (at least one); true while some remain.
-bool ReadDeferredPictures(uint32_t pixelBudget);
+// are done (at least one), adding each to `read` when given; true while
+// some remain.
+bool ReadDeferredPictures(uint32_t pixelBudget, std::vector<Texture*>* read = nullptr);
 size_t DeferredPictureCount();
 
 // How many textures currently own a GL texture object; lets tests see that

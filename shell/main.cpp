@@ -17,6 +17,7 @@
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
 #include "render/picture_prefetch.h"
+#include "render/sprite.h"
 #include "render/texture.h"
 #include "replay/replay_files.h"
 #include "replay/verify_command.h"
@@ -146,12 +147,18 @@ int main(int argc, char** argv) {
 
   LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, Sleep};
   bool picturesPending = true;
+  std::vector<Texture*> read;
   while (running) {
     WatchGamepads();
     RunLoopIteration(platform);
-    if (picturesPending && !ReadDeferredPictures(kIdleUploadPixels)) {
-      StopPicturePrefetch();
-      picturesPending = false;
+    if (picturesPending) {
+      read.clear();
+      picturesPending = ReadDeferredPictures(kIdleUploadPixels, &read);
+      // Each picture read is drawn once, tiny, into the frame the next draw
+      // clears, so that its kind of draw is ready before play needs it.
+      SetViewProjection(0.0f, 0.0f);
+      for (Texture* texture : read) PrimeDrawing(texture);
+      if (!picturesPending) StopPicturePrefetch();
     }
   }
 

@@ -82,12 +82,15 @@ TEST_F(DeferredPictureTest, IdleReadsGoInLoadOrderWithinTheirBudget) {
 
   // The budget is spent after the small one but the big one still goes:
   // at least one a call, none cut short.
-  EXPECT_TRUE(ReadDeferredPictures(small->width * small->height + 1));
+  std::vector<Texture*> read;
+  EXPECT_TRUE(ReadDeferredPictures(small->width * small->height + 1, &read));
   EXPECT_NE(small->glName, 0u);
   EXPECT_NE(big->glName, 0u);
   EXPECT_EQ(last->glName, 0u);
-  EXPECT_FALSE(ReadDeferredPictures(1));
+  EXPECT_EQ(read, (std::vector<Texture*>{small, big}));
+  EXPECT_FALSE(ReadDeferredPictures(1, &read));
   EXPECT_NE(last->glName, 0u);
+  EXPECT_EQ(read, (std::vector<Texture*>{small, big, last}));
   EXPECT_FALSE(ReadDeferredPictures(1));
   for (Texture* t : {small, big, last}) DestroyTexture(t);
 }
