@@ -159,10 +159,15 @@ void ReadDeferred(std::deque<DeferredPicture>::iterator it) {
   ReadPictureNow(picture.texture, picture.file);
 }
 
+// Pictures read in idle time, waiting to be handed out for priming.
+std::deque<Texture*> picturesToPrime;
+
 void ForgetDeferredPicture(const Texture* texture) {
-  if (deferredPictures.empty()) return;
-  auto it = FindDeferred(texture);
-  if (it != deferredPictures.end()) deferredPictures.erase(it);
+  if (!deferredPictures.empty()) {
+    auto it = FindDeferred(texture);
+    if (it != deferredPictures.end()) deferredPictures.erase(it);
+  }
+  if (!picturesToPrime.empty()) std::erase(picturesToPrime, texture);
 }
 }  // namespace
 
@@ -239,15 +244,22 @@ void BindTextureForDrawing(const Texture* texture) {
   glBindTexture(GL_TEXTURE_2D, texture->glName);
 }
 
-bool ReadDeferredPictures(uint32_t pixelBudget, std::vector<Texture*>* read) {
+bool ReadDeferredPictures(uint32_t pixelBudget) {
   uint64_t done = 0;
   while (!deferredPictures.empty() && done < pixelBudget) {
     Texture* next = deferredPictures.front().texture;
     done += uint64_t(next->width) * next->height;
     ReadDeferred(deferredPictures.begin());
-    if (read) read->push_back(next);
+    picturesToPrime.push_back(next);
   }
   return !deferredPictures.empty();
+}
+
+Texture* TakePictureToPrime() {
+  if (picturesToPrime.empty()) return nullptr;
+  Texture* next = picturesToPrime.front();
+  picturesToPrime.pop_front();
+  return next;
 }
 
 size_t DeferredPictureCount() { return deferredPictures.size(); }

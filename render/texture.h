@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "render/picture_spans.h"
 
@@ -55,9 +54,12 @@ void SetPictureReadsDeferred(bool deferred);
 // Binds the texture for a draw, reading it first if it is still deferred.
 void BindTextureForDrawing(const Texture* texture);
 // Reads deferred pictures in load order until about `pixelBudget` pixels
-// are done (at least one), adding each to `read` when given; true while
-// some remain.
-bool ReadDeferredPictures(uint32_t pixelBudget, std::vector<Texture*>* read = nullptr);
+// are done (at least one); true while some remain.
+bool ReadDeferredPictures(uint32_t pixelBudget);
+// The pictures ReadDeferredPictures has read, one a call in the order read
+// (null when none wait), for PrimeDrawing; a destroyed texture is never
+// handed out.
+Texture* TakePictureToPrime();
 size_t DeferredPictureCount();
 
 // How many textures currently own a GL texture object; lets tests see that

@@ -147,18 +147,20 @@ int main(int argc, char** argv) {
 
   LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, Sleep};
   bool picturesPending = true;
-  std::vector<Texture*> read;
   while (running) {
     WatchGamepads();
     RunLoopIteration(platform);
     if (picturesPending) {
-      read.clear();
-      picturesPending = ReadDeferredPictures(kIdleUploadPixels, &read);
-      // Each picture read is drawn once, tiny, into the frame the next draw
-      // clears, so that its kind of draw is ready before play needs it.
-      SetViewProjection(0.0f, 0.0f);
-      for (Texture* texture : read) PrimeDrawing(texture);
+      picturesPending = ReadDeferredPictures(kIdleUploadPixels);
       if (!picturesPending) StopPicturePrefetch();
+    }
+    // Each picture read is drawn once, tiny, into the frame the next draw
+    // clears, so that its kind of draw is ready before play needs it; one
+    // a loop, so that what the renderer compiles for them never piles up
+    // into one long frame.
+    if (Texture* texture = TakePictureToPrime()) {
+      SetViewProjection(0.0f, 0.0f);
+      PrimeDrawing(texture);
     }
   }
 

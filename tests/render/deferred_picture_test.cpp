@@ -28,6 +28,8 @@ class DeferredPictureTest : public ::testing::Test {
     SetPictureReadsDeferred(false);
     while (ReadDeferredPictures(1u << 30)) {
     }
+    while (TakePictureToPrime() != nullptr) {
+    }
   }
 };
 
@@ -82,17 +84,21 @@ TEST_F(DeferredPictureTest, IdleReadsGoInLoadOrderWithinTheirBudget) {
 
   // The budget is spent after the small one but the big one still goes:
   // at least one a call, none cut short.
-  std::vector<Texture*> read;
-  EXPECT_TRUE(ReadDeferredPictures(small->width * small->height + 1, &read));
+  EXPECT_TRUE(ReadDeferredPictures(small->width * small->height + 1));
   EXPECT_NE(small->glName, 0u);
   EXPECT_NE(big->glName, 0u);
   EXPECT_EQ(last->glName, 0u);
-  EXPECT_EQ(read, (std::vector<Texture*>{small, big}));
-  EXPECT_FALSE(ReadDeferredPictures(1, &read));
-  EXPECT_NE(last->glName, 0u);
-  EXPECT_EQ(read, (std::vector<Texture*>{small, big, last}));
   EXPECT_FALSE(ReadDeferredPictures(1));
-  for (Texture* t : {small, big, last}) DestroyTexture(t);
+  EXPECT_NE(last->glName, 0u);
+  EXPECT_FALSE(ReadDeferredPictures(1));
+
+  // What was read waits for priming one at a time, in the order read; a
+  // texture destroyed meanwhile is dropped from the wait.
+  EXPECT_EQ(TakePictureToPrime(), small);
+  DestroyTexture(big);
+  EXPECT_EQ(TakePictureToPrime(), last);
+  EXPECT_EQ(TakePictureToPrime(), nullptr);
+  for (Texture* t : {small, last}) DestroyTexture(t);
 }
 
 TEST(DeferredPictureDeathTest, APictureDamagedPastItsHeaderStopsTheProgramAtItsDraw) {
