@@ -73,6 +73,10 @@ class EngineScreen : public InvGameScreen {
   struct RulesOnly {};
   explicit EngineScreen(RulesOnly);
   void LoadGameObjects();
+  // Whether an opaque black cover hides the whole view this frame.
+  bool ViewHiddenInBlack() const;
+  // Everything below the menus and overlays: sea, ship, figures, circle.
+  void DrawSeaShipAndDeck();
   // Cuts a stall, then runs the update as equal steps of at most
   // kLongestSubStep; presses count in the first only.
   void StepInParts(double seconds);

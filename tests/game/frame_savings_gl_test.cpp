@@ -2,7 +2,8 @@
 // cut to what shows beside it, and big pictures' opaque middles go
 // without blending. Whole frames of the game must come out as if every
 // picture had been drawn whole and blended: at rest and rolled both ways,
-// shaken, with a busy deck, paused, at game over and in the title menu.
+// shaken, with a busy deck, paused, at game over, in the title menu and
+// under the name prompt, where a black cover hides all beneath it.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,27 @@ const Scene kScenes[] = {
        ScatterWaterOverScreen();
        fadeAlpha = 0.0f;
        fadingIn = false;
+     }},
+    {"title menu faded to black", 0.0f, 0.0f, 0.0f,
+     [](EngineScreen& screen) {
+       screen.state = TitleMenu;
+       EnterTitleMenu();
+     }},
+    {"title menu fading in", 0.0f, 0.0f, 0.0f,
+     [](EngineScreen& screen) {
+       screen.state = TitleMenu;
+       EnterTitleMenu();
+       fadeAlpha = 0.4f;
+     }},
+    {"name prompt", 0.0f, 0.0f, 0.0f,
+     [](EngineScreen& screen) {
+       screen.state = NameEntry;
+       ScatterWaterOverScreen();
+     }},
+    {"name prompt, shaken", 0.0f, 12.0f, -7.0f,
+     [](EngineScreen& screen) {
+       screen.state = NameEntry;
+       ScatterWaterOverScreen();
      }},
     {"tutorial", 3.0f, 0.0f, 0.0f,
      [](EngineScreen&) {
