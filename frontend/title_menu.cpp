@@ -211,10 +211,18 @@ void DrawTitleMenu() {
   } else if (menuPage == 1) {
     DrawStatsPage();
   }
+}
+
+void DrawTitleMenuFade() {
+  // Black at no strength changes no pixel, but would still cost a blend of
+  // the whole view every frame the menu stands.
+  if (fadeAlpha <= 0.0f && !PlainDrawing()) return;
   SetDrawColor(1.0f, 1.0f, 1.0f, fadeAlpha);
   DrawStretched(gameScreen->blackTexture, 0.0f, 1024.0f, 0.0f, 1024.0f, 0.0f, 0.0f, 0.0f);
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
+
+bool TitleMenuInBlack() { return fadeAlpha >= 1.0f; }
 
 void RefreshStatsPage() {
   DestroyTexture(userNameText);

@@ -45,7 +45,11 @@ void LoadTitleMenuContent();
 // the death circle open and idle, the music at its playing volume.
 void EnterTitleMenu();
 void UpdateTitleMenu(float seconds);
+// The menu's pictures, then the black it fades through.
 void DrawTitleMenu();
+void DrawTitleMenuFade();
+// Faded fully to black: nothing beneath the fade shows.
+bool TitleMenuInBlack();
 // Renders the name afresh and asks for the rank of the best score.
 void RefreshStatsPage();
 

@@ -213,8 +213,37 @@ void EngineScreen::Step(double seconds) {
 
 void EngineScreen::HandleEvent(SDL_Event&) {}
 
+bool EngineScreen::ViewHiddenInBlack() const {
+  // The covers reach past the view's edges only while it stands still.
+  if (PlainDrawing() || ShakenViewX() != 0.0f || ShakenViewY() != 0.0f) return false;
+  return state == NameEntry || (state == TitleMenu && TitleMenuInBlack());
+}
+
+bool EngineScreen::CoversView() const {
+  return !PlainDrawing() && ShakenViewX() == 0.0f && ShakenViewY() == 0.0f;
+}
+
 void EngineScreen::Draw() {
   SetViewProjection(ShakenViewX(), ShakenViewY());
+  // Under the name prompt, and while the menu is faded fully to black, an
+  // opaque cover hides the whole view. What it hides is not drawn, so that
+  // a first frame reads and uploads no pictures it would never show.
+  if (!ViewHiddenInBlack()) DrawSeaShipAndDeck();
+  if (state == Paused) DrawPauseOverlay();
+  if (state == GameOver && DeathCircleAtRest()) DrawGameOver();
+  if (state == TitleMenu) {
+    if (!ViewHiddenInBlack()) DrawTitleMenu();
+    DrawTitleMenuFade();
+  }
+  if (state == NameEntry) DrawNameEntry();
+
+  // The help and the volume bar stand still while the view shakes.
+  SetViewProjection(0.0f, 0.0f);
+  DrawHelpOverlay();
+  DrawVolumeBar();
+}
+
+void EngineScreen::DrawSeaShipAndDeck() {
   if (InGame(state)) {
     // The deck's planks are opaque a few pixels inside its edges; the sea
     // beneath them is never seen.
@@ -234,16 +263,6 @@ void EngineScreen::Draw() {
   }
 
   DrawDeathCircle();
-
-  if (state == Paused) DrawPauseOverlay();
-  if (state == GameOver && DeathCircleAtRest()) DrawGameOver();
-  if (state == TitleMenu) DrawTitleMenu();
-  if (state == NameEntry) DrawNameEntry();
-
-  // The help and the volume bar stand still while the view shakes.
-  SetViewProjection(0.0f, 0.0f);
-  DrawHelpOverlay();
-  DrawVolumeBar();
 }
 
 void EngineScreen::UnloadContent() {}

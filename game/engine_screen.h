@@ -38,6 +38,9 @@ class EngineScreen : public InvGameScreen {
   void UpdateGame(double seconds);
   void HandleEvent(SDL_Event& event) override;
   void Draw() override;
+  // Unshaken, the sea (with the deck over it) or a black cover paints every
+  // pixel of the view opaquely; a shake uncovers the view's edges.
+  bool CoversView() const override;
   void UnloadContent() override;
 
   // Puts the deck back for a new game and enters Playing. Asked for during
@@ -73,6 +76,10 @@ class EngineScreen : public InvGameScreen {
   struct RulesOnly {};
   explicit EngineScreen(RulesOnly);
   void LoadGameObjects();
+  // Whether an opaque black cover hides the whole view this frame.
+  bool ViewHiddenInBlack() const;
+  // Everything below the menus and overlays: sea, ship, figures, circle.
+  void DrawSeaShipAndDeck();
   // Cuts a stall, then runs the update as equal steps of at most
   // kLongestSubStep; presses count in the first only.
   void StepInParts(double seconds);

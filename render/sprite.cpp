@@ -226,6 +226,7 @@ void ClearDrawClip() {
 }
 
 void SetPlainDrawing(bool plain) { plainDrawing = plain; }
+bool PlainDrawing() { return plainDrawing; }
 
 void PrimeDrawing(Texture* texture) {
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);

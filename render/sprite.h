@@ -27,8 +27,10 @@ void ClearDrawClip();
 
 // Draws every picture whole and blended, without the savings on big
 // pictures' empty margins and opaque middles and without the cuts of
-// SetDrawClip; lets tests check that the savings change no pixel.
+// SetDrawClip, and without leaving out what an opaque cover hides; lets
+// tests check that the savings change no pixel.
 void SetPlainDrawing(bool plain);
+bool PlainDrawing();
 
 // Draws the picture once, two pixels square in the view's corner, as the
 // game draws it. The software renderer compiles what a kind of draw needs

@@ -46,7 +46,8 @@ void RunLoopIteration(const LoopPlatform& platform) {
 
   if (ClockMs() - lastDrawTime >= kFrameIntervalMs) {
     lastDrawTime = ClockMs();
-    if (platform.clearFrame) platform.clearFrame();
+    // Clearing a frame the screens paint over in full is wasted work.
+    if (platform.clearFrame && !ScreensCoverView()) platform.clearFrame();
     DrawScreens();
     if (platform.swapFrame) platform.swapFrame();
   }

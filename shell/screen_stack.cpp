@@ -53,6 +53,8 @@ void DrawScreens() {
   }
 }
 
+bool ScreensCoverView() { return !screens.empty() && screens.front()->CoversView(); }
+
 void RemoveScreen(InvGameScreen* screen) {
   screen->UnloadContent();
   screens.erase(std::remove(screens.begin(), screens.end(), screen), screens.end());

@@ -233,6 +233,7 @@ TEST_F(TitleMenuTest, WithoutAnAnswerTheRankLineStaysEmpty) {
 }
 
 TEST_F(TitleMenuTest, NamesAndRankLinesThatRenderToNothingAreLeftOut) {
+  FinishMenuFadeIn();
   // An empty name (or none at all) renders to no picture.
   for (const char* name : {"", static_cast<const char*>(nullptr)}) {
     free(userName);
@@ -356,7 +357,8 @@ TEST_F(TitleMenuTest, TheStatisticsPageIsPlacedAsDesigned) {
   ExpectPlacements(draws, table);
   EXPECT_EQ(FindDraw(draws, p.selector), nullptr);
   EXPECT_EQ(FindDraw(draws, p.items[0]), nullptr);
-  ExpectFadeOnTop(draws, 0.0f);
+  // Faded in, the black would change nothing and is left out.
+  EXPECT_EQ(FindDraw(draws, gameScreen->blackTexture), nullptr);
 
   // The numbers go where the digit drawing puts them for these anchors.
   float digitHalf = float(p.digits->digits[0]->height / 2);

@@ -355,6 +355,48 @@ TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
   ClearRecordedDraws();
 }
 
+// The name prompt's black, and the menu's when it has faded fully to black,
+// hide the whole view; what lies beneath is then not drawn at all, unless a
+// shake has moved the view past the black's edges.
+TEST_F(EngineScreenTest, WhatAnOpaqueBlackHidesIsNotDrawn) {
+  struct Case {
+    const char* name;
+    GameState state;
+    float fade, shakeX;
+    bool beneathDrawn;
+  };
+  const Case cases[] = {
+      {"name prompt", NameEntry, 0.0f, 0.0f, false},
+      {"name prompt, shaken", NameEntry, 0.0f, 9.0f, true},
+      {"menu in black", TitleMenu, 1.0f, 0.0f, false},
+      {"menu nearly black", TitleMenu, 0.99f, 0.0f, true},
+      {"menu in black, shaken", TitleMenu, 1.0f, -4.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_->state = c.state;
+    EnterTitleMenu();
+    fadeAlpha = c.fade;
+    cameraX = c.shakeX;
+    StartDrawRecording();
+    screen_->Draw();
+    StopDrawRecording();
+    const auto& draws = RecordedDraws();
+    auto drawn = [&](const Texture* t) {
+      return std::any_of(draws.begin(), draws.end(),
+                         [t](const DrawRecord& d) { return d.texture == t; });
+    };
+    EXPECT_EQ(drawn(seaPicture), c.beneathDrawn);
+    if (c.state == TitleMenu) {
+      EXPECT_EQ(drawn(titleMenuPictures.title), c.beneathDrawn);
+    }
+    // The black itself is always drawn, over everything else of the game.
+    ASSERT_TRUE(drawn(screen_->blackTexture));
+    ClearRecordedDraws();
+  }
+  cameraX = 0.0f;
+}
+
 TEST_F(EngineScreenTest, TitleMenuStateRunsOnlyTheBackground) {
   OpenCircle();
   screen_->state = TitleMenu;

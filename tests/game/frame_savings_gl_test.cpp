@@ -2,8 +2,10 @@
 // cut to what shows beside it, and big pictures' opaque middles go
 // without blending. Whole frames of the game must come out as if every
 // picture had been drawn whole and blended: at rest and rolled both ways,
-// shaken, with a busy deck, paused, at game over and in the title menu.
+// shaken, with a busy deck, paused, at game over, in the title menu and
+// under the name prompt, where a black cover hides all beneath it.
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +74,27 @@ const Scene kScenes[] = {
        fadeAlpha = 0.0f;
        fadingIn = false;
      }},
+    {"title menu faded to black", 0.0f, 0.0f, 0.0f,
+     [](EngineScreen& screen) {
+       screen.state = TitleMenu;
+       EnterTitleMenu();
+     }},
+    {"title menu fading in", 0.0f, 0.0f, 0.0f,
+     [](EngineScreen& screen) {
+       screen.state = TitleMenu;
+       EnterTitleMenu();
+       fadeAlpha = 0.4f;
+     }},
+    {"name prompt", 0.0f, 0.0f, 0.0f,
+     [](EngineScreen& screen) {
+       screen.state = NameEntry;
+       ScatterWaterOverScreen();
+     }},
+    {"name prompt, shaken", 0.0f, 12.0f, -7.0f,
+     [](EngineScreen& screen) {
+       screen.state = NameEntry;
+       ScatterWaterOverScreen();
+     }},
     {"tutorial", 3.0f, 0.0f, 0.0f,
      [](EngineScreen&) {
        OpenDeathCircleNow();
@@ -109,6 +132,17 @@ TEST(FrameSavingsGlTest, FramesMatchPlainDrawing) {
     ClearGlFrame();
     screen->Draw();
     std::vector<uint8_t> saved = ReadFrame();
+
+    // A frame the game does not clear must leave nothing of the last one:
+    // drawn over magenta, it must come out the same to the last bit.
+    EXPECT_EQ(screen->CoversView(), scene.cameraX == 0.0f && scene.cameraY == 0.0f);
+    if (screen->CoversView()) {
+      glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      screen->Draw();
+      EXPECT_TRUE(ReadFrame() == saved) << "some of the view is left unpainted";
+      ClearGlFrame();
+    }
 
     // Filtering may round a channel one step the other way; nothing more.
     size_t differing = 0, worst = 0;
