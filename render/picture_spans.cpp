@@ -6,6 +6,7 @@
 ColumnSpans MeasureColumnSpans(const uint8_t* pixels, uint32_t width, uint32_t height,
                                bool hasAlpha) {
   ColumnSpans spans;
+  spans.measured = true;
   if (width == 0 || height == 0) {
     spans.visibleLeft = 1;
     return spans;
@@ -56,6 +57,7 @@ ColumnSpans MeasureColumnSpans(const uint8_t* pixels, uint32_t width, uint32_t h
 }
 
 ColumnSpans SpansForUpload(const uint8_t* pixels, uint32_t width, uint32_t height, bool hasAlpha) {
-  return width >= kSpannedPictureWidth ? MeasureColumnSpans(pixels, width, height, hasAlpha)
-                                       : ColumnSpans{};
+  return width >= kSpannedPictureWidth || !hasAlpha
+             ? MeasureColumnSpans(pixels, width, height, hasAlpha)
+             : ColumnSpans{};
 }

@@ -68,7 +68,7 @@ struct Pieces {
 Pieces PlanPieces(const Texture* texture) {
   Pieces p;
   const ColumnSpans& spans = texture->spans;
-  if (plainDrawing || texture->width < kSpannedPictureWidth || texture->height == 0) {
+  if (plainDrawing || !spans.measured || texture->height == 0) {
     p.u[0] = p.t[0] = 0.0f;
     p.u[1] = p.t[1] = 1.0f;
     p.columnCuts = p.rowCuts = 2;

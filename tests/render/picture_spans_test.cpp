@@ -56,4 +56,27 @@ TEST(PictureSpansTest, ClearPicturesShowNothingAndRgbPicturesAreOpaque) {
   EXPECT_EQ(all.opaqueRight, 4u);
 }
 
+// Drawing cuts only measured pictures: every opaque one, however small, so
+// that its middle goes unblended, and see-through ones only when big.
+TEST(PictureSpansTest, OpaquePicturesAndBigOnesAreMeasured) {
+  struct Case {
+    uint32_t width;
+    bool hasAlpha, measured;
+  };
+  const Case cases[] = {
+      {16, false, true},
+      {kSpannedPictureWidth - 1, true, false},
+      {kSpannedPictureWidth, true, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> pixels(std::size_t(c.width) * 2 * 4, 255);
+    ColumnSpans spans = SpansForUpload(pixels.data(), c.width, 2, c.hasAlpha);
+    EXPECT_EQ(spans.measured, c.measured) << c.width << (c.hasAlpha ? " RGBA" : " RGB");
+    if (spans.measured) {
+      EXPECT_EQ(spans.opaqueLeft, 0u);
+      EXPECT_EQ(spans.opaqueRight, c.width - 1);
+    }
+  }
+}
+
 }  // namespace

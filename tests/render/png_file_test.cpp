@@ -52,6 +52,7 @@ TEST(PngFile, GamePicturesReadAsSdlImageReadsThem) {
     Texture plain;
     UploadPixels(&plain, picture->width, picture->height, picture->pixels.data(),
                  picture->hasAlpha ? kPixelsRGBA : kPixelsRGB);
+    EXPECT_EQ(picture->spans.measured, plain.spans.measured);
     EXPECT_EQ(picture->spans.visibleLeft, plain.spans.visibleLeft);
     EXPECT_EQ(picture->spans.visibleRight, plain.spans.visibleRight);
     EXPECT_EQ(picture->spans.opaqueLeft, plain.spans.opaqueLeft);
