@@ -219,10 +219,6 @@ bool EngineScreen::ViewHiddenInBlack() const {
   return state == NameEntry || (state == TitleMenu && TitleMenuInBlack());
 }
 
-bool EngineScreen::CoversView() const {
-  return !PlainDrawing() && ShakenViewX() == 0.0f && ShakenViewY() == 0.0f;
-}
-
 void EngineScreen::Draw() {
   SetViewProjection(ShakenViewX(), ShakenViewY());
   // Under the name prompt, and while the menu is faded fully to black, an

@@ -38,9 +38,6 @@ class EngineScreen : public InvGameScreen {
   void UpdateGame(double seconds);
   void HandleEvent(SDL_Event& event) override;
   void Draw() override;
-  // Unshaken, the sea (with the deck over it) or a black cover paints every
-  // pixel of the view opaquely; a shake uncovers the view's edges.
-  bool CoversView() const override;
   void UnloadContent() override;
 
   // Puts the deck back for a new game and enters Playing. Asked for during

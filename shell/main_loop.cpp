@@ -46,8 +46,7 @@ void RunLoopIteration(const LoopPlatform& platform) {
 
   if (ClockMs() - lastDrawTime >= kFrameIntervalMs) {
     lastDrawTime = ClockMs();
-    // Clearing a frame the screens paint over in full is wasted work.
-    if (platform.clearFrame && !ScreensCoverView()) platform.clearFrame();
+    if (platform.clearFrame) platform.clearFrame();
     DrawScreens();
     if (platform.swapFrame) platform.swapFrame();
   }

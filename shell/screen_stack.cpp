@@ -53,8 +53,6 @@ void DrawScreens() {
   }
 }
 
-bool ScreensCoverView() { return !screens.empty() && screens.front()->CoversView(); }
-
 void RemoveScreen(InvGameScreen* screen) {
   screen->UnloadContent();
   screens.erase(std::remove(screens.begin(), screens.end(), screen), screens.end());

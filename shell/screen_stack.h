@@ -21,9 +21,6 @@ class InvGameScreen {
   virtual void HandleEvent(SDL_Event& event) = 0;
   virtual void Draw() = 0;
   virtual void UnloadContent() = 0;
-  // Whether its drawing sets every pixel of the view opaquely, so that a
-  // frame needs no clearing before it.
-  virtual bool CoversView() const { return false; }
 
  protected:
   ~InvGameScreen() = default;  // screens are never destroyed through the base
@@ -36,8 +33,6 @@ void AddScreen(InvGameScreen* screen);
 void UpdateScreens(double seconds);
 void DispatchEvent(SDL_Event& event);
 void DrawScreens();
-// Whether the screens' drawing will set every pixel of the view.
-bool ScreensCoverView();
 void RemoveScreen(InvGameScreen* screen);
 void ClearScreens();
 

@@ -5,7 +5,6 @@
 // shaken, with a busy deck, paused, at game over, in the title menu and
 // under the name prompt, where a black cover hides all beneath it.
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,17 +131,6 @@ TEST(FrameSavingsGlTest, FramesMatchPlainDrawing) {
     ClearGlFrame();
     screen->Draw();
     std::vector<uint8_t> saved = ReadFrame();
-
-    // A frame the game does not clear must leave nothing of the last one:
-    // drawn over magenta, it must come out the same to the last bit.
-    EXPECT_EQ(screen->CoversView(), scene.cameraX == 0.0f && scene.cameraY == 0.0f);
-    if (screen->CoversView()) {
-      glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
-      screen->Draw();
-      EXPECT_TRUE(ReadFrame() == saved) << "some of the view is left unpainted";
-      ClearGlFrame();
-    }
 
     // Filtering may round a channel one step the other way; nothing more.
     size_t differing = 0, worst = 0;

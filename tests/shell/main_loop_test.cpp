@@ -48,8 +48,6 @@ class RecordingScreen : public InvGameScreen {
   }
   void Draw() override { ++draws; }
   void UnloadContent() override {}
-  bool CoversView() const override { return covers; }
-  bool covers = false;
   std::vector<double> steps;
   std::vector<bool> sawReturn;
   int events = 0;
@@ -115,21 +113,6 @@ TEST_F(MainLoopTest, FirstPassOnlyJoinsTheScreenAndDrawsWaitFor16Ms) {
   Iterate(32);
   EXPECT_EQ(screen.draws, 2);
   EXPECT_EQ(screen.steps.back(), 0.001);
-}
-
-TEST_F(MainLoopTest, AFrameIsClearedOnlyWhenTheScreensLeavePartsOfTheViewUnpainted) {
-  Iterate(0);
-  Iterate(16);
-  EXPECT_EQ(clears, 1);
-  screen.covers = true;
-  Iterate(32);
-  Iterate(48);
-  EXPECT_EQ(screen.draws, 3);
-  EXPECT_EQ(swaps, 3);
-  EXPECT_EQ(clears, 1);
-  screen.covers = false;
-  Iterate(64);
-  EXPECT_EQ(clears, 2);
 }
 
 TEST_F(MainLoopTest, InactiveWindowStopsUpdatesButNotDrawsAndForgetsPresses) {

@@ -58,11 +58,6 @@ void KeepBusy(int64_t step) {
   if (step % 30 == 0) screen->cannons->countdown = 0.001;
 }
 
-// The game clears a frame only when its drawing leaves some of it unpainted.
-void ClearAsTheGameDoes() {
-  if (!ScreensCoverView()) ClearFrame();
-}
-
 void FinishFrame() {
   SwapFrame();
   glFinish();
@@ -101,7 +96,7 @@ void BusyFrame(benchmark::State& state, bool plain) {
     BeginInputFrame();
     screen->Update(1.0 / 60.0);
     state.ResumeTiming();
-    ClearAsTheGameDoes();
+    ClearFrame();
     screen->Draw();
     FinishFrame();
   }
@@ -143,7 +138,7 @@ void BusyOverMinimal(benchmark::State& state) {
     minimalCpu += cpu() - cpuStart;
     start = std::chrono::steady_clock::now();
     cpuStart = cpu();
-    ClearAsTheGameDoes();
+    ClearFrame();
     screen->Draw();
     FinishFrame();
     busy += seconds(start);
@@ -215,7 +210,7 @@ int main(int argc, char** argv) {
     KeepBusy(i);
     BeginInputFrame();
     screen->Update(1.0 / 60.0);
-    ClearAsTheGameDoes();
+    ClearFrame();
     screen->Draw();
     DrawStretched(fullScreenPicture, 0, 1024, 0, 768, 0, 0, 0);
     FinishFrame();
