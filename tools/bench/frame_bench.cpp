@@ -54,11 +54,16 @@ void BusyDeck() {
 
 // Keeps the deck as busy as BusyDeck left it however the game goes on: a
 // boarder lost, or splinters piling up from the hits, puts it back, so that
-// every benchmark of a run draws the same scene.
+// every benchmark of a run draws the same scene. The ship rolls on through
+// its swing as in play (a new game would set it upright).
 void KeepBusy(int64_t step) {
   if (screen->state != Playing || enemies.size() < 13 || woodFragments.size() < 30 ||
-      woodFragments.size() > 90)
+      woodFragments.size() > 90) {
+    float roll = screen->ship->roll, rollSpeed = screen->ship->rollSpeed;
     BusyDeck();
+    screen->ship->roll = roll;
+    screen->ship->rollSpeed = rollSpeed;
+  }
   if (step % 30 == 0) screen->cannons->countdown = 0.001;
 }
 
