@@ -52,9 +52,18 @@ void BusyDeck() {
   for (int i = 0; i < 4; ++i) AddSplash(60.0f + 20.0f * i, 300.0f + 80.0f * i);
 }
 
-// Keeps the deck busy however the game goes on.
+// Keeps the deck as busy as BusyDeck left it however the game goes on: a
+// boarder lost, or splinters piling up from the hits, puts it back, so that
+// every benchmark of a run draws the same scene. The ship rolls on through
+// its swing as in play (a new game would set it upright).
 void KeepBusy(int64_t step) {
-  if (screen->state != Playing || enemies.size() < 8 || woodFragments.size() < 30) BusyDeck();
+  if (screen->state != Playing || enemies.size() < 13 || woodFragments.size() < 30 ||
+      woodFragments.size() > 90) {
+    float roll = screen->ship->roll, rollSpeed = screen->ship->rollSpeed;
+    BusyDeck();
+    screen->ship->roll = roll;
+    screen->ship->rollSpeed = rollSpeed;
+  }
   if (step % 30 == 0) screen->cannons->countdown = 0.001;
 }
 
@@ -145,6 +154,8 @@ void BusyOverMinimal(benchmark::State& state) {
     busyCpu += cpu() - cpuStart;
   }
   double n = double(state.iterations());
+  state.counters["enemies"] = double(enemies.size());
+  state.counters["splinters"] = double(woodFragments.size());
   state.counters["minimal_ms"] = 1000.0 * minimal / n;
   state.counters["busy_ms"] = 1000.0 * busy / n;
   state.counters["busy_over_minimal"] = busy / minimal;
