@@ -224,11 +224,12 @@ void EngineScreen::Draw() {
   // Under the name prompt, and while the menu is faded fully to black, an
   // opaque cover hides the whole view. What it hides is not drawn, so that
   // a first frame reads and uploads no pictures it would never show.
-  if (!ViewHiddenInBlack()) DrawSeaShipAndDeck();
+  const bool hidden = ViewHiddenInBlack();
+  if (!hidden) DrawSeaShipAndDeck();
   if (state == Paused) DrawPauseOverlay();
   if (state == GameOver && DeathCircleAtRest()) DrawGameOver();
   if (state == TitleMenu) {
-    if (!ViewHiddenInBlack()) DrawTitleMenu();
+    if (!hidden) DrawTitleMenu();
     DrawTitleMenuFade();
   }
   if (state == NameEntry) DrawNameEntry();
