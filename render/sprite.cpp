@@ -225,7 +225,10 @@ void GlPlaced(const Texture* texture, float x, float y, float ox, float oy, floa
   BindTextureForDrawing(texture);
   Pieces pieces = PlanPieces(texture);
   Box box;
-  if (VisibleBox(texture, x, y, ox, oy, angle, w, h, box)) ApplyScissor(&box);
+  if (VisibleBox(texture, x, y, ox, oy, angle, w, h, box)) {
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return;  // nothing of it shows
+    ApplyScissor(&box);
+  }
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
