@@ -242,9 +242,8 @@ void EngineScreen::Draw() {
 
 void EngineScreen::DrawSeaShipAndDeck() {
   if (InGame(state)) {
-    // The deck's planks are opaque a few pixels inside its edges; the sea
-    // beneath them is never seen.
-    DrawSeaAround(ship->DeckLeftEdge() + kDeckOpaqueInset, ship->DeckRightEdge() - kDeckOpaqueInset);
+    // The sea beneath the deck's opaque planks and the hull is never seen.
+    DrawSeaAround(ship->HiddenColumns());
   } else {
     DrawSea();
   }

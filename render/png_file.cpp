@@ -61,8 +61,8 @@ std::optional<DecodedPicture> ReadPngFile(const std::string& path) {
   if (!r.info) return std::nullopt;
   DecodedPicture picture;
   if (!ReadInto(r, picture)) return std::nullopt;
-  picture.spans = SpansForUpload(picture.pixels.data(), picture.width, picture.height,
-                                 picture.hasAlpha);
+  picture.spans = MeasurePictureSpans(picture.pixels.data(), picture.width, picture.height,
+                                      picture.hasAlpha);
   return picture;
 }
 

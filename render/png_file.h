@@ -16,7 +16,7 @@ struct DecodedPicture {
   uint32_t height = 0;
   bool hasAlpha = false;
   std::vector<uint8_t> pixels;  // rows top first, tightly packed
-  ColumnSpans spans;            // measured as a texture upload would
+  PictureSpans spans;            // measured as a texture upload would
 };
 
 std::optional<DecodedPicture> ReadPngFile(const std::string& path);

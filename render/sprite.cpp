@@ -10,10 +10,47 @@
 
 namespace {
 float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-float viewLeft = 0.0f;
+float viewLeft = 0.0f, viewTop = 0.0f;
 bool clipOn = false;
 float clipLeft = 0.0f, clipRight = 0.0f;
 bool plainDrawing = false;
+
+// A scissor box in window pixels, GL's way up (y from the bottom), ends
+// exclusive.
+struct Box {
+  int x0, y0, x1, y1;
+  bool operator==(const Box&) const = default;
+};
+bool scissorOn = false;
+Box scissorBox{0, 0, 0, 0};
+
+// Puts the scissor test in the state a draw needs (none for no box),
+// touching GL only where it changes.
+void ApplyScissor(const Box* box) {
+  if (box == nullptr) {
+    if (scissorOn) glDisable(GL_SCISSOR_TEST);
+    scissorOn = false;
+    return;
+  }
+  if (!scissorOn) glEnable(GL_SCISSOR_TEST);
+  scissorOn = true;
+  if (*box == scissorBox) return;
+  scissorBox = *box;
+  glScissor(box->x0, box->y0, std::max(0, box->x1 - box->x0), std::max(0, box->y1 - box->y0));
+}
+
+// The band of SetDrawClip in window pixels (the view may be shifted by a
+// shake); false when no band is set or drawing is plain.
+bool BandBox(Box& box) {
+  if (!clipOn || plainDrawing) return false;
+  box = {int(std::floor(clipLeft - viewLeft)), 0, int(std::ceil(clipRight - viewLeft)), 768};
+  return true;
+}
+
+void ApplyBand() {
+  Box band;
+  ApplyScissor(BandBox(band) ? &band : nullptr);
+}
 
 void ConsumeOneShots(Texture* texture) {
   texture->scale = 1.0f;
@@ -52,6 +89,9 @@ void Record(DrawKind kind, const Texture* texture, DrawRecord& record) {
   RecordDraw(record);
 }
 
+// See-through pictures narrower than this are drawn in one piece.
+constexpr uint32_t kPiecedPictureWidth = 256;
+
 // The pieces a picture is drawn in, as cuts in texture coordinates. A big
 // picture is drawn only over its columns that show anything (one texel
 // wider each side, as far as linear filtering reaches), and, under an opaque
@@ -67,8 +107,12 @@ struct Pieces {
 
 Pieces PlanPieces(const Texture* texture) {
   Pieces p;
-  const ColumnSpans& spans = texture->spans;
-  if (plainDrawing || !spans.measured || texture->height == 0) {
+  const PictureSpans& spans = texture->spans;
+  // Small see-through pictures go in one piece: cut, their edge pixels
+  // could come out a step off, and VisibleBox trims their margins exactly.
+  bool opaque = spans.opaqueLeft == 0 && spans.opaqueRight + 1 == texture->width;
+  if (plainDrawing || !spans.measured || texture->height == 0 ||
+      (texture->width < kPiecedPictureWidth && !opaque)) {
     p.u[0] = p.t[0] = 0.0f;
     p.u[1] = p.t[1] = 1.0f;
     p.columnCuts = p.rowCuts = 2;
@@ -122,6 +166,57 @@ void GlPieces(const Pieces& p, Vertex vertex) {
 // Exact at both ends, so a cut at 0 or 1 lands on the corner itself.
 float Mix(float a, float b, float f) { return (1.0f - f) * a + f * b; }
 
+// The window pixels that a placed picture's visible box can touch, cut to
+// the band of SetDrawClip: the pixels outside it would sample only fully
+// transparent texels and change nothing. Unlike cutting the quad into
+// pieces, a scissor leaves the triangles, and so every pixel's texture
+// coordinates, exactly as they were. False when it would cut nothing.
+bool VisibleBox(const Texture* texture, float x, float y, float ox, float oy, float angle,
+                float w, float h, Box& box) {
+  const PictureSpans& spans = texture->spans;
+  if (plainDrawing || !spans.measured || texture->width == 0 || texture->height == 0)
+    return false;
+  if (spans.visibleLeft > spans.visibleRight) {
+    box = {0, 0, 0, 0};
+    return true;
+  }
+  // The box one texel wider each side, as far as linear filtering reaches.
+  double u0 = spans.visibleLeft > 0 ? spans.visibleLeft - 1 : 0;
+  double u1 = std::min(texture->width, spans.visibleRight + 2);
+  double t0 = spans.visibleTop > 0 ? spans.visibleTop - 1 : 0;
+  double t1 = std::min(texture->height, spans.visibleBottom + 2);
+  double sx = w / texture->width, sy = h / texture->height;
+  const double local[4][2] = {{u0 * sx, t0 * sy}, {u1 * sx, t0 * sy}, {u1 * sx, t1 * sy},
+                              {u0 * sx, t1 * sy}};
+  double rad = angle * M_PI / 180.0;
+  double c = std::cos(rad), s = std::sin(rad);
+  double left = 1e30, right = -1e30, top = 1e30, bottom = -1e30;
+  for (const auto& p : local) {
+    double px = p[0] - ox, py = p[1] - oy;
+    double wx = px * c + py * s + x, wy = -px * s + py * c + y;
+    if (texture->flipX) wx = -wx;
+    if (texture->flipY) wy = -wy;
+    left = std::min(left, wx - viewLeft);
+    right = std::max(right, wx - viewLeft);
+    top = std::min(top, wy - viewTop);
+    bottom = std::max(bottom, wy - viewTop);
+  }
+  if (!(left <= right && top <= bottom)) return false;  // not a number
+  // A pixel of slack each side: float rounding in GL's own transform then
+  // never puts a touched pixel outside.
+  auto window = [](double v, int size) { return int(std::clamp(v, 0.0, double(size))); };
+  box.x0 = window(std::floor(left) - 1.0, 1024);
+  box.x1 = window(std::ceil(right) + 1.0, 1024);
+  box.y0 = 768 - window(std::ceil(bottom) + 1.0, 768);
+  box.y1 = 768 - window(std::floor(top) - 1.0, 768);
+  Box band;
+  if (BandBox(band)) {
+    box.x0 = std::max(box.x0, band.x0);
+    box.x1 = std::min(box.x1, band.x1);
+  }
+  return !(box == Box{0, 0, 1024, 768});  // the whole view: nothing to cut
+}
+
 void GlPlaced(const Texture* texture, float x, float y, float ox, float oy, float angle, float w,
               float h) {
   // The texture stays bound after the draw: a run of draws of one picture
@@ -129,6 +224,11 @@ void GlPlaced(const Texture* texture, float x, float y, float ox, float oy, floa
   // Bound first: a picture read at its first draw gets its spans here.
   BindTextureForDrawing(texture);
   Pieces pieces = PlanPieces(texture);
+  Box box;
+  if (VisibleBox(texture, x, y, ox, oy, angle, w, h, box)) {
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return;  // nothing of it shows
+    ApplyScissor(&box);
+  }
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
@@ -138,6 +238,7 @@ void GlPlaced(const Texture* texture, float x, float y, float ox, float oy, floa
   glTranslatef(-ox, -oy, 0.0f);
   GlPieces(pieces, [w, h](float u, float t) { glVertex3f(u * w, t * h, 0); });
   glPopMatrix();
+  ApplyBand();
 }
 
 void Placed(DrawKind kind, Texture* texture, float x, float y, float ox, float oy, float angle,
@@ -202,6 +303,7 @@ void SetDrawColor(float red, float green, float blue, float alpha) {
 
 void SetViewProjection(float left, float top) {
   viewLeft = left;
+  viewTop = top;
   if (CurrentRenderBackend() != RenderBackend::OpenGL) return;
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -212,17 +314,12 @@ void SetDrawClip(float left, float right) {
   clipOn = true;
   clipLeft = std::floor(left);
   clipRight = std::ceil(right);
-  if (CurrentRenderBackend() != RenderBackend::OpenGL || plainDrawing) return;
-  // The scissor box is in window pixels; the view may be shifted by a shake.
-  int x0 = int(std::floor(clipLeft - viewLeft));
-  int x1 = int(std::ceil(clipRight - viewLeft));
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(x0, 0, x1 > x0 ? x1 - x0 : 0, 768);
+  if (CurrentRenderBackend() == RenderBackend::OpenGL) ApplyBand();
 }
 
 void ClearDrawClip() {
   clipOn = false;
-  if (CurrentRenderBackend() == RenderBackend::OpenGL) glDisable(GL_SCISSOR_TEST);
+  if (CurrentRenderBackend() == RenderBackend::OpenGL) ApplyScissor(nullptr);
 }
 
 void SetPlainDrawing(bool plain) { plainDrawing = plain; }

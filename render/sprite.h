@@ -25,7 +25,7 @@ void SetViewProjection(float left, float top);
 void SetDrawClip(float left, float right);
 void ClearDrawClip();
 
-// Draws every picture whole and blended, without the savings on big
+// Draws every picture whole and blended, without the savings on
 // pictures' empty margins and opaque middles and without the cuts of
 // SetDrawClip, and without leaving out what an opaque cover hides; lets
 // tests check that the savings change no pixel.

@@ -177,8 +177,8 @@ void UploadPixels(Texture* texture, uint32_t width, uint32_t height, const void*
   if (CurrentRenderBackend() == RenderBackend::OpenGL) UploadToGl(texture, width, height, pixels, format);
   texture->width = width;
   texture->height = height;
-  texture->spans = SpansForUpload(static_cast<const uint8_t*>(pixels), width, height,
-                                  format == kPixelsRGBA);
+  texture->spans = MeasurePictureSpans(static_cast<const uint8_t*>(pixels), width, height,
+                                       format == kPixelsRGBA);
 }
 
 void SetPictureFilesRead(bool read) { pictureFilesRead = read; }

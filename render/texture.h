@@ -20,7 +20,7 @@ struct Texture {
   uint32_t glName = 0;  // 0: no GL texture object yet
   uint32_t width = 0;
   uint32_t height = 0;
-  ColumnSpans spans;  // measured when the pixels are read; see SpansForUpload
+  PictureSpans spans;  // measured when the pixels are read
 };
 
 struct DigitSet {

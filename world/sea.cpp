@@ -1,5 +1,6 @@
 #include "world/sea.h"
 
+#include "render/covered_columns.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "shell/random.h"
@@ -124,13 +125,9 @@ void DrawSea() {
   DrawSeaSpotsAndSplashes();
 }
 
-void DrawSeaAround(float hiddenLeft, float hiddenRight) {
+void DrawSeaAround(const CoveredColumns& hidden) {
   // The view reaches up to 64 pixels past the screen's edges while it shakes.
-  SetDrawClip(-64.0f, hiddenLeft);
-  DrawSeaPicture();
-  SetDrawClip(hiddenRight, 1088.0f);
-  DrawSeaPicture();
-  ClearDrawClip();
+  hidden.DrawBeside(-64.0f, 1088.0f, DrawSeaPicture);
   DrawSeaSpotsAndSplashes();
 }
 

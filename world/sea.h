@@ -34,8 +34,9 @@ void ScatterWaterOverScreen();
 void ScatterWaterBesideShip();
 void UpdateSea(double seconds);
 void DrawSea();
-// The same picture, leaving out the sea between hiddenLeft and hiddenRight,
-// where the deck's opaque planks will cover it anyway.
-void DrawSeaAround(float hiddenLeft, float hiddenRight);
+// The same, leaving out the sea in the hidden columns, which the deck's
+// opaque planks and the hull will cover anyway.
+class CoveredColumns;
+void DrawSeaAround(const CoveredColumns& hidden);
 void AddSplash(float x, float y);
 void ResetSea();  // empties both lists

@@ -74,6 +74,22 @@ void Ship::Update(double seconds) {
   }
 }
 
+CoveredColumns Ship::HiddenColumns() const {
+  CoveredColumns hidden;
+  hidden.Cover(DeckLeftEdge() + kDeckOpaqueInset, DeckRightEdge() - kDeckOpaqueInset);
+  // The hull's side goes unblended a texel in from each edge, and a pixel
+  // more allows for rounding where its edges fall.
+  float h = HullOffset();
+  const Texture* hull = h > 0.0f ? hullLeft : hullRight;
+  if (hull != nullptr && hull->width > 2) {
+    float edge = std::fabs(h) / float(hull->width) + 1.0f;
+    float outer = h > 0.0f ? DeckLeftEdge() - h : DeckRightEdge() - h;
+    float inner = h > 0.0f ? DeckLeftEdge() : DeckRightEdge();
+    hidden.Cover(std::min(outer, inner) + edge, std::max(outer, inner) - edge);
+  }
+  return hidden;
+}
+
 void Ship::Draw() {
   float c = DeckSqueeze();
   float h = HullOffset();
@@ -83,15 +99,20 @@ void Ship::Draw() {
   Texture* wake = wakeFrames[wakeFrame];
   float w = float(wake->width);
 
-  // The deck, drawn next, hides the shadow's left part; only the rest is drawn.
-  SetDrawClip(right - kDeckOpaqueInset, 1088.0f);
-  DrawSprite(seaShadow, 1024.0f, 0.0f, float(seaShadow->width), 0.0f, 0.0f);
-  ClearDrawClip();
-
-  DrawSprite(wake, right - k, -128.0f, 0.0f, 0.0f, 0.0f);
+  // The deck and the hull, drawn next, hide part of the shadow and the
+  // wakes; only the rest is drawn.
+  CoveredColumns hidden = HiddenColumns();
+  float shadowLeft = 1024.0f - float(seaShadow->width);
+  hidden.DrawBeside(shadowLeft, 1024.0f, [&] {
+    DrawSprite(seaShadow, 1024.0f, 0.0f, float(seaShadow->width), 0.0f, 0.0f);
+  });
+  hidden.DrawBeside(right - k, right - k + w,
+                    [&] { DrawSprite(wake, right - k, -128.0f, 0.0f, 0.0f, 0.0f); });
   // The left wake is the same picture mirrored, stretched down the hull.
-  DrawQuad(wake, left - k, -128.0f, left - k - w, -128.0f, left - k - w, 1024.0f, left - k,
-           1024.0f);
+  hidden.DrawBeside(left - k - w, left - k, [&] {
+    DrawQuad(wake, left - k, -128.0f, left - k - w, -128.0f, left - k - w, 1024.0f, left - k,
+             1024.0f);
+  });
 
   float e = (1.0f - c) * 1024.0f * 0.5f;
   float q = roll / 3.0f;

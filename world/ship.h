@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "render/covered_columns.h"
+
 class EngineScreen;
 struct Texture;
 struct DigitSet;
@@ -28,6 +30,9 @@ class Ship {
   float DeckLeftEdge() const;    // 512 - 362 c
   float DeckRightEdge() const;   // 512 + 361 c
   float HullOffset() const;      // roll * 2.6
+  // The columns that the deck's opaque planks and the hull's side (drawn
+  // after the sea, the shadow and the wakes) will cover.
+  CoveredColumns HiddenColumns() const;
 
   Texture* deck = nullptr;
   Texture* hullLeft = nullptr;

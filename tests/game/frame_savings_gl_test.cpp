@@ -1,6 +1,6 @@
-// Big pictures are drawn only where they show, pictures the deck hides are
-// cut to what shows beside it, and big pictures' opaque middles go
-// without blending. Whole frames of the game must come out as if every
+// Pictures are drawn only over the box where they show, pictures the deck
+// hides are cut to what shows beside it, and opaque middles go without
+// blending. Whole frames of the game must come out as if every
 // picture had been drawn whole and blended: at rest and rolled both ways,
 // shaken, with a busy deck, paused, at game over, in the title menu and
 // under the name prompt, where a black cover hides all beneath it.

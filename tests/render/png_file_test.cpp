@@ -55,6 +55,8 @@ TEST(PngFile, GamePicturesReadAsSdlImageReadsThem) {
     EXPECT_EQ(picture->spans.measured, plain.spans.measured);
     EXPECT_EQ(picture->spans.visibleLeft, plain.spans.visibleLeft);
     EXPECT_EQ(picture->spans.visibleRight, plain.spans.visibleRight);
+    EXPECT_EQ(picture->spans.visibleTop, plain.spans.visibleTop);
+    EXPECT_EQ(picture->spans.visibleBottom, plain.spans.visibleBottom);
     EXPECT_EQ(picture->spans.opaqueLeft, plain.spans.opaqueLeft);
     EXPECT_EQ(picture->spans.opaqueRight, plain.spans.opaqueRight);
 

@@ -2,6 +2,8 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "render/sprite.h"
@@ -102,6 +104,103 @@ TEST(SpriteGlTest, QuarterTurnAboutTheCentreShowsOnScreen) {
   SetDrawColor(1, 1, 1, 1);
   EXPECT_NEAR(ReadPixel(100, 100).r, 128, 2);
   DestroyTexture(t);
+}
+
+// A small picture mostly clear, as the figures are, is trimmed to the box
+// where it shows: however it is placed, turned, mirrored, scaled or cut to
+// a band, in a view shifted by a fraction of a pixel, the frame must come out
+// as the whole picture drawn plainly would make it; and the trim must not
+// stay in force for what comes next.
+TEST(SpriteGlTest, TrimmedPicturesDrawEveryPixelTheyShow) {
+  ASSERT_NO_FATAL_FAILURE(EnsureGlWindow());
+  Texture* backdrop = new Texture();
+  std::vector<uint8_t> quadrants = QuadrantPixels(64, 64);
+  UploadPixels(backdrop, 64, 64, quadrants.data(), kPixelsRGBA);
+  // A 40 by 40 picture with a see-through blob off its centre.
+  Texture* blob = new Texture();
+  std::vector<uint8_t> px(40 * 40 * 4, 0);
+  for (int y = 9; y < 17; ++y)
+    for (int x = 22; x < 35; ++x) {
+      uint8_t* p = &px[(size_t(y) * 40 + x) * 4];
+      p[0] = uint8_t(20 * x);
+      p[1] = uint8_t(30 * y);
+      p[2] = 200;
+      p[3] = uint8_t(x == 22 || y == 16 ? 90 : 255);
+    }
+  UploadPixels(blob, 40, 40, px.data(), kPixelsRGBA);
+
+  struct Case {
+    const char* what;
+    void (*draw)(Texture* blob);
+  } cases[] = {
+      {"as it is", [](Texture* b) { DrawSprite(b, 300.0f, 200.0f, 0.0f, 0.0f, 0.0f); }},
+      {"turned about its middle", [](Texture* b) { DrawSprite(b, 300.4f, 200.7f, 20, 20, 33.0f); }},
+      {"turned past a half", [](Texture* b) { DrawSprite(b, 300.0f, 200.0f, 5, 30, 211.0f); }},
+      {"scaled",
+       [](Texture* b) {
+         b->scale = 2.7f;
+         DrawSprite(b, 250.5f, 180.25f, 20, 20, -12.0f);
+       }},
+      {"mirrored across",
+       [](Texture* b) {
+         b->flipX = true;
+         DrawSprite(b, -330.0f, 200.0f, 20, 20, 15.0f);
+       }},
+      {"mirrored upside down",
+       [](Texture* b) {
+         b->flipY = true;
+         DrawSprite(b, 300.0f, -220.0f, 0, 0, 0.0f);
+       }},
+      {"stretched and reversed",
+       [](Texture* b) { DrawStretched(b, 420.0f, 300.0f, 150.0f, 260.0f, 0, 0, 7.0f); }},
+  };
+  auto frame = [&](bool plain, void (*draw)(Texture*)) {
+    SetPlainDrawing(plain);
+    ClearGlFrame();
+    SetViewProjection(-0.37f, 0.61f);
+    DrawStretched(backdrop, 0, 1024, 0, 768, 0, 0, 0);
+    if (draw) draw(blob);
+    std::vector<uint8_t> pixels = ReadFrame();
+    SetPlainDrawing(false);
+    SetViewProjection(0.0f, 0.0f);
+    return pixels;
+  };
+  // The largest difference of a channel, over the columns from x0 to x1.
+  auto worst = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0, int x1) {
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      int x = int(i / 4 % 1024);
+      if (x >= x0 && x <= x1) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+    }
+    return most;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_LE(worst(frame(false, c.draw), frame(true, c.draw), 0, 1023), 1);
+  }
+
+  // Cut to a band, the picture shows inside the band as whole and nowhere
+  // outside it.
+  auto turned = [](Texture* b) { DrawSprite(b, 300.0f, 200.0f, 0, 0, 10.0f); };
+  std::vector<uint8_t> whole = frame(true, turned), none = frame(true, nullptr);
+  std::vector<uint8_t> banded = frame(false, [](Texture* b) {
+    SetDrawClip(310.0f, 330.0f);
+    DrawSprite(b, 300.0f, 200.0f, 0, 0, 10.0f);
+    ClearDrawClip();
+  });
+  EXPECT_GT(worst(whole, none, 312, 328), 100);  // the band crosses the blob
+  EXPECT_LE(worst(banded, whole, 312, 328), 1);
+  EXPECT_EQ(worst(banded, none, 0, 308), 0);
+  EXPECT_EQ(worst(banded, none, 333, 1023), 0);
+
+  // A clear after a trimmed draw reaches the whole frame.
+  DrawStretched(backdrop, 0, 1024, 0, 768, 0, 0, 0);
+  DrawSprite(blob, 300.0f, 200.0f, 0, 0, 0);
+  ClearGlFrame();
+  EXPECT_EQ(ReadPixel(900, 700).g, 0);
+  EXPECT_EQ(ReadPixel(10, 10).r, 0);
+  DestroyTexture(backdrop);
+  DestroyTexture(blob);
 }
 
 }  // namespace

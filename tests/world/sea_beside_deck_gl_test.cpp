@@ -1,6 +1,6 @@
-// In a game the sea is drawn only beside the deck; the frame must come out
-// exactly as if the whole sea had been drawn under it, whatever the roll and
-// the shake.
+// In a game the sea is drawn only beside the deck and the hull's side; the
+// frame must come out exactly as if the whole sea had been drawn under them,
+// whatever the roll and the shake.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,6 @@
 #include "world/ship.h"
 
 namespace {
-
-constexpr float kInset = 6.0f;  // the game screen's margin inside the deck edges
 
 TEST(SeaBesideDeckGlTest, FrameIsTheSameAsWithTheWholeSea) {
   ASSERT_NO_FATAL_FAILURE(EnsureGlWindow());
@@ -37,7 +35,7 @@ TEST(SeaBesideDeckGlTest, FrameIsTheSameAsWithTheWholeSea) {
 
     ClearGlFrame();
     SetViewProjection(c.cameraX, c.cameraY);
-    DrawSeaAround(ship.DeckLeftEdge() + kInset, ship.DeckRightEdge() - kInset);
+    DrawSeaAround(ship.HiddenColumns());
     ship.Draw();
     std::vector<uint8_t> beside = ReadFrame();
 

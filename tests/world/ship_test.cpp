@@ -81,10 +81,44 @@ TEST_F(ShipTest, RolledDeckIsSqueezedShearedAndShowsOneHullSide) {
   EXPECT_EQ(d[4].texture, ship_.hullLeft);
   ExpectCorners(d[4], {125.81f, -128, 151.81f, -128, 151.81f, 1024, 125.81f, 1024}, "hull");
 
+  // The shadow is drawn either side of the right hull's middle.
   d = DrawAtRoll(-10.0f);
-  ASSERT_EQ(d.size(), 5u);
-  EXPECT_EQ(d[4].texture, ship_.hullRight);
-  ExpectCorners(d[4], {871.195f, -128, 897.195f, -128, 897.195f, 1024, 871.195f, 1024}, "hull");
+  ASSERT_EQ(d.size(), 6u);
+  EXPECT_EQ(d[0].texture, ship_.seaShadow);
+  EXPECT_EQ(d[1].texture, ship_.seaShadow);
+  EXPECT_EQ(d[5].texture, ship_.hullRight);
+  ExpectCorners(d[5], {871.195f, -128, 897.195f, -128, 897.195f, 1024, 871.195f, 1024}, "hull");
+}
+
+// The sea, the shadow and the wakes are left out only where the deck's
+// opaque planks or the hull's opaque middle will lie over them.
+TEST_F(ShipTest, HiddenColumnsLieInsideTheDeckAndTheHullSide) {
+  auto shown = [&](float roll) {
+    ship_.roll = roll;
+    CoveredColumns::Shown s = ship_.HiddenColumns().ShownBetween(-64.0f, 1088.0f);
+    std::vector<ColumnBand> bands(s.bands.begin(), s.bands.begin() + long(s.count));
+    return bands;
+  };
+  // Upright: only the deck, a few pixels in from its edges.
+  auto upright = shown(0.0f);
+  ASSERT_EQ(upright.size(), 2u);
+  EXPECT_FLOAT_EQ(upright[0].right, 150.0f + kDeckOpaqueInset);
+  EXPECT_FLOAT_EQ(upright[1].left, 873.0f - kDeckOpaqueInset);
+
+  // Rolled, the hull side shows 26 pixels wide beside the deck; its middle
+  // hides what lies beneath, less a texel and a pixel at each edge.
+  const float texel = 26.0f / float(ship_.hullLeft->width);
+  auto left = shown(10.0f);
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_FLOAT_EQ(left[0].right, 125.81f + texel + 1.0f);
+  EXPECT_FLOAT_EQ(left[1].left, 151.81f - texel - 1.0f);
+  auto right = shown(-10.0f);
+  ASSERT_EQ(right.size(), 3u);
+  EXPECT_FLOAT_EQ(right[1].right, 871.195f + texel + 1.0f);
+  EXPECT_FLOAT_EQ(right[2].left, 897.195f - texel - 1.0f);
+
+  // A hull side too narrow to have a middle hides nothing.
+  EXPECT_EQ(shown(0.5f).size(), 2u);
 }
 
 TEST_F(ShipTest, RollSwingsOutToNineteenThenBetweenAbout18_37) {

@@ -181,7 +181,7 @@ void DrawLayer(benchmark::State& state, Layer layer) {
 BENCHMARK_CAPTURE(DrawLayer, Sea, [] { DrawSea(); })
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DrawLayer, SeaBesideDeck, [] {
-  DrawSeaAround(screen->ship->DeckLeftEdge() + 6.0f, screen->ship->DeckRightEdge() - 6.0f);
+  DrawSeaAround(screen->ship->HiddenColumns());
 })->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DrawLayer, ShipAndScore, [] { screen->ship->Draw(); })
     ->Unit(benchmark::kMillisecond)->UseRealTime();
