@@ -5,6 +5,7 @@
 // ends its shove and drops it into the sea when it leaves the deck.
 
 #include <cstdint>
+#include <vector>
 
 #include "shell/mathutil.h"
 
@@ -107,3 +108,7 @@ void LoadCharacterResources();
 // them (a shove mark may outlive the figure that left it); they live until
 // the program ends.
 Texture* SharedPicture(const char* path);
+// Empties the shared pictures and hands them over, so that the next figure
+// loads its own: a test that draws for real after tests that drew nothing
+// then gets real textures.
+std::vector<Texture*> TakeSharedPictures();

@@ -1,5 +1,6 @@
 #include <map>
 #include <string>
+#include <vector>
 
 #include "characters/character.h"
 #include "render/texture.h"
@@ -33,6 +34,13 @@ Texture* SharedPicture(const char* path) {
   Texture*& picture = PictureCache()[path];
   if (!picture) picture = LoadTexture(path);
   return picture;
+}
+
+std::vector<Texture*> TakeSharedPictures() {
+  std::vector<Texture*> pictures;
+  for (const auto& [path, picture] : PictureCache()) pictures.push_back(picture);
+  PictureCache().clear();
+  return pictures;
 }
 
 void LoadCharacterResources() {
