@@ -75,8 +75,12 @@ TEST_F(PostgresStoreTest, ServersSharingTheDatabaseCountEachOthersScores) {
   for (int w = 0; w < 4; ++w) {
     writers.emplace_back([&, w] {
       PostgresScoreStore& store = w % 2 ? one : two;
+      // Built by appending: GCC 12 gives a false -Wrestrict warning for a
+      // literal plus a temporary string in release builds.
+      std::string name = "w";
+      name += std::to_string(w);
       for (int i = 0; i < 50; ++i) {
-        EXPECT_TRUE(store.Submit("brinebash", "w" + std::to_string(w), 1 + (w * 50 + i) % 37));
+        EXPECT_TRUE(store.Submit("brinebash", name, 1 + (w * 50 + i) % 37));
       }
     });
   }
