@@ -58,21 +58,40 @@ void ConsumeOneShots(Texture* texture) {
   texture->flipY = false;
 }
 
-// Screen corners of a w by h quad whose origin point sits at (x, y), turned
-// by angle degrees counter-clockwise on screen, then mirrored by the flips.
-void PlacedCorners(const Texture* texture, float x, float y, float ox, float oy, float angle,
-                   float w, float h, DrawRecord& record) {
-  const float local[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-  double rad = angle * M_PI / 180.0;
-  double c = std::cos(rad), s = std::sin(rad);
-  for (int i = 0; i < 4; ++i) {
-    double px = local[i][0] - ox, py = local[i][1] - oy;
+// Where the points of a placed picture land on screen: its origin point
+// sits at (x, y), it is turned by angle degrees counter-clockwise on screen,
+// then mirrored by the flips.
+class Placement {
+ public:
+  Placement(const Texture* texture, float x, float y, float ox, float oy, float angle)
+      : x_(x), y_(y), ox_(ox), oy_(oy) {
+    double rad = angle * M_PI / 180.0;
+    c_ = std::cos(rad);
+    s_ = std::sin(rad);
+    fx_ = texture->flipX ? -1.0 : 1.0;
+    fy_ = texture->flipY ? -1.0 : 1.0;
+  }
+  // (px, py): a point of the quad as drawn, from its top-left corner.
+  void Place(double px, double py, double& sx, double& sy) const {
+    px -= ox_;
+    py -= oy_;
     // Counter-clockwise on a y-down screen.
-    double rx = px * c + py * s;
-    double ry = -px * s + py * c;
-    float sx = float(rx + x), sy = float(ry + y);
-    record.x[i] = texture->flipX ? -sx : sx;
-    record.y[i] = texture->flipY ? -sy : sy;
+    sx = fx_ * (px * c_ + py * s_ + x_);
+    sy = fy_ * (-px * s_ + py * c_ + y_);
+  }
+
+ private:
+  double x_, y_, ox_, oy_, c_ = 1.0, s_ = 0.0, fx_ = 1.0, fy_ = 1.0;
+};
+
+// Screen corners of a w by h quad.
+void PlacedCorners(const Placement& placement, float w, float h, DrawRecord& record) {
+  const float local[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  for (int i = 0; i < 4; ++i) {
+    double sx, sy;
+    placement.Place(local[i][0], local[i][1], sx, sy);
+    record.x[i] = float(sx);
+    record.y[i] = float(sy);
   }
 }
 
@@ -171,8 +190,7 @@ float Mix(float a, float b, float f) { return (1.0f - f) * a + f * b; }
 // transparent texels and change nothing. Unlike cutting the quad into
 // pieces, a scissor leaves the triangles, and so every pixel's texture
 // coordinates, exactly as they were. False when it would cut nothing.
-bool VisibleBox(const Texture* texture, float x, float y, float ox, float oy, float angle,
-                float w, float h, Box& box) {
+bool VisibleBox(const Texture* texture, const Placement& placement, float w, float h, Box& box) {
   const PictureSpans& spans = texture->spans;
   if (plainDrawing || !spans.measured || texture->width == 0 || texture->height == 0)
     return false;
@@ -188,14 +206,10 @@ bool VisibleBox(const Texture* texture, float x, float y, float ox, float oy, fl
   double sx = w / texture->width, sy = h / texture->height;
   const double local[4][2] = {{u0 * sx, t0 * sy}, {u1 * sx, t0 * sy}, {u1 * sx, t1 * sy},
                               {u0 * sx, t1 * sy}};
-  double rad = angle * M_PI / 180.0;
-  double c = std::cos(rad), s = std::sin(rad);
   double left = 1e30, right = -1e30, top = 1e30, bottom = -1e30;
   for (const auto& p : local) {
-    double px = p[0] - ox, py = p[1] - oy;
-    double wx = px * c + py * s + x, wy = -px * s + py * c + y;
-    if (texture->flipX) wx = -wx;
-    if (texture->flipY) wy = -wy;
+    double wx, wy;
+    placement.Place(p[0], p[1], wx, wy);
     left = std::min(left, wx - viewLeft);
     right = std::max(right, wx - viewLeft);
     top = std::min(top, wy - viewTop);
@@ -225,7 +239,7 @@ void GlPlaced(const Texture* texture, float x, float y, float ox, float oy, floa
   BindTextureForDrawing(texture);
   Pieces pieces = PlanPieces(texture);
   Box box;
-  if (VisibleBox(texture, x, y, ox, oy, angle, w, h, box)) {
+  if (VisibleBox(texture, Placement(texture, x, y, ox, oy, angle), w, h, box)) {
     if (box.x1 <= box.x0 || box.y1 <= box.y0) return;  // nothing of it shows
     ApplyScissor(&box);
   }
@@ -245,7 +259,7 @@ void Placed(DrawKind kind, Texture* texture, float x, float y, float ox, float o
             float w, float h) {
   if (DrawRecordingOn()) {
     DrawRecord record{};
-    PlacedCorners(texture, x, y, ox, oy, angle, w, h, record);
+    PlacedCorners(Placement(texture, x, y, ox, oy, angle), w, h, record);
     Record(kind, texture, record);
   }
   if (CurrentRenderBackend() == RenderBackend::OpenGL)
