@@ -237,12 +237,12 @@ void GlPlaced(const Texture* texture, float x, float y, float ox, float oy, floa
   // (splinters, digits, water) then changes no texture state between them.
   // Bound first: a picture read at its first draw gets its spans here.
   BindTextureForDrawing(texture);
-  Pieces pieces = PlanPieces(texture);
   Box box;
   if (VisibleBox(texture, Placement(texture, x, y, ox, oy, angle), w, h, box)) {
     if (box.x1 <= box.x0 || box.y1 <= box.y0) return;  // nothing of it shows
     ApplyScissor(&box);
   }
+  Pieces pieces = PlanPieces(texture);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
