@@ -38,10 +38,7 @@ TEST(RegressionReplaysTest, EveryRecordedGamePlaysOutAsRecorded) {
     std::optional<Replay> replay = ReadReplayFile(file, problem);
     ASSERT_TRUE(replay) << file << ": " << problem
                         << " (if the rules changed on purpose: tools/rerecord-replays)";
-    EngineScreen& screen = HeadlessGameScreen();
-    ResetGameModules();
-    ReplayCheck check = CheckReplay(screen, *replay);
-    ResetGameModules();
+    ReplayCheck check = CheckReplay(*replay);
     EXPECT_TRUE(check.matches) << file << ": " << check.problem << "; score " << check.score
                                << ", recorded " << replay->header.finalScore
                                << " (if the rules changed on purpose: tools/rerecord-replays)";

@@ -1,12 +1,16 @@
 #include "world/wood_fragments.h"
+#include "scene/deck_marks_drawing.h"
 
 #include <gtest/gtest.h>
+
+#include "match/match.h"
+#include "support/game_fixture.h"
 
 #include <memory>
 
 #include "render/backend.h"
 #include "render/texture.h"
-#include "shell/random.h"
+#include "match/random.h"
 
 namespace {
 
@@ -18,19 +22,19 @@ class WoodFragmentsTest : public ::testing::Test {
       pictures_[i].height = 5;
       woodFragmentPictures[i] = &pictures_[i];
     }
-    ResetWoodFragments();
+    GameMatch().woodFragments.clear();
   }
   void TearDown() override {
     StopDrawRecording();
     ClearRecordedDraws();
-    ClearRandomSource();
-    ResetWoodFragments();
+    GameMatch().random.ClearSource();
+    GameMatch().woodFragments.clear();
     for (auto& p : woodFragmentPictures) p = nullptr;
   }
   void Script(std::vector<int> values) {
     script_ = std::make_shared<ScriptedRandom>(std::move(values));
     auto s = script_;
-    SetRandomSource([s] { return s->Next(); });
+    GameMatch().random.SetSource([s] { return s->Next(); });
   }
 
   std::shared_ptr<ScriptedRandom> script_;
@@ -39,43 +43,43 @@ class WoodFragmentsTest : public ::testing::Test {
 
 TEST_F(WoodFragmentsTest, BurstDrawsSpeedThenDriftThenPicturePerFragment) {
   Script({0, 0, 0, 499, 99, 2, 1000 + 250, 50, 4});
-  SpawnWoodFragments(150.0f, 258.0f, 1.0f);
+  SpawnWoodFragments(GameMatch().woodFragments, GameMatch().random, 150.0f, 258.0f, 1.0f);
   EXPECT_EQ(script_->drawsTaken(), 90u);
-  ASSERT_EQ(woodFragments.size(), 30u);
-  const WoodFragment& a = *woodFragments[0];
+  ASSERT_EQ(GameMatch().woodFragments.size(), 30u);
+  const WoodFragment& a = GameMatch().woodFragments[0];
   EXPECT_FLOAT_EQ(a.vx, 100.0f);
   EXPECT_FLOAT_EQ(a.vy, -150.0f);
   EXPECT_EQ(a.picture, 0);
-  const WoodFragment& b = *woodFragments[1];
+  const WoodFragment& b = GameMatch().woodFragments[1];
   EXPECT_FLOAT_EQ(b.vx, 599.0f);
   EXPECT_FLOAT_EQ(b.vy, 147.0f);
   EXPECT_EQ(b.picture, 2);
-  const WoodFragment& c = *woodFragments[2];
+  const WoodFragment& c = GameMatch().woodFragments[2];
   EXPECT_FLOAT_EQ(c.vx, 350.0f);
   EXPECT_FLOAT_EQ(c.vy, 0.0f);
   EXPECT_EQ(c.picture, 1);
-  for (const WoodFragment* f : woodFragments) {
-    EXPECT_FLOAT_EQ(f->x, 150.0f);
-    EXPECT_FLOAT_EQ(f->y, 258.0f);
-    EXPECT_DOUBLE_EQ(f->life, 1.0);
-    EXPECT_DOUBLE_EQ(f->lifeStart, 1.0);
+  for (const WoodFragment& f : GameMatch().woodFragments) {
+    EXPECT_FLOAT_EQ(f.x, 150.0f);
+    EXPECT_FLOAT_EQ(f.y, 258.0f);
+    EXPECT_DOUBLE_EQ(f.life, 1.0);
+    EXPECT_DOUBLE_EQ(f.lifeStart, 1.0);
   }
 
   Script({0, 0, 0});
-  SpawnWoodFragments(873.0f, 258.0f, -1.0f);
-  ASSERT_EQ(woodFragments.size(), 60u);
-  EXPECT_FLOAT_EQ(woodFragments[30]->vx, -100.0f);
+  SpawnWoodFragments(GameMatch().woodFragments, GameMatch().random, 873.0f, 258.0f, -1.0f);
+  ASSERT_EQ(GameMatch().woodFragments.size(), 60u);
+  EXPECT_FLOAT_EQ(GameMatch().woodFragments[30].vx, -100.0f);
 }
 
 TEST_F(WoodFragmentsTest, FlyAndFadeThenLeaveOnePerUpdateUndrawn) {
   Script({200, 10, 1});  // vx 300, vy -120
-  SpawnWoodFragments(150.0f, 258.0f, 1.0f);
-  UpdateWoodFragments(0.5);
-  EXPECT_FLOAT_EQ(woodFragments[0]->x, 300.0f);
-  EXPECT_FLOAT_EQ(woodFragments[0]->y, 198.0f);
+  SpawnWoodFragments(GameMatch().woodFragments, GameMatch().random, 150.0f, 258.0f, 1.0f);
+  UpdateWoodFragments(GameMatch().woodFragments, 0.5);
+  EXPECT_FLOAT_EQ(GameMatch().woodFragments[0].x, 300.0f);
+  EXPECT_FLOAT_EQ(GameMatch().woodFragments[0].y, 198.0f);
 
   StartDrawRecording();
-  DrawWoodFragment(*woodFragments[0]);
+  DrawWoodFragment(GameMatch().woodFragments[0]);
   ASSERT_EQ(RecordedDraws().size(), 1u);
   const DrawRecord& d = RecordedDraws()[0];
   EXPECT_EQ(d.texture, &pictures_[1]);
@@ -84,29 +88,29 @@ TEST_F(WoodFragmentsTest, FlyAndFadeThenLeaveOnePerUpdateUndrawn) {
   EXPECT_FLOAT_EQ(d.y[0], 198.0f - 2.0f);  // height 5 halves to 2
 
   // Exactly 0 life: still listed, drawn fully transparent.
-  UpdateWoodFragments(0.5);
-  EXPECT_EQ(woodFragments.size(), 30u);
+  UpdateWoodFragments(GameMatch().woodFragments, 0.5);
+  EXPECT_EQ(GameMatch().woodFragments.size(), 30u);
   ClearRecordedDraws();
-  DrawWoodFragment(*woodFragments[0]);
+  DrawWoodFragment(GameMatch().woodFragments[0]);
   ASSERT_EQ(RecordedDraws().size(), 1u);
   EXPECT_FLOAT_EQ(RecordedDraws()[0].alpha, 0.0f);
 
   // All spent in one update; they leave one per update and are never drawn.
-  UpdateWoodFragments(0.01);
+  UpdateWoodFragments(GameMatch().woodFragments, 0.01);
   for (int left = 29; left >= 0; --left) {
-    EXPECT_EQ(woodFragments.size(), size_t(left));
+    EXPECT_EQ(GameMatch().woodFragments.size(), size_t(left));
     ClearRecordedDraws();
-    for (const WoodFragment* f : woodFragments) DrawWoodFragment(*f);
+    for (const WoodFragment& f : GameMatch().woodFragments) DrawWoodFragment(f);
     EXPECT_TRUE(RecordedDraws().empty());
-    UpdateWoodFragments(0.0);
+    UpdateWoodFragments(GameMatch().woodFragments, 0.0);
   }
-  EXPECT_TRUE(woodFragments.empty());
+  EXPECT_TRUE(GameMatch().woodFragments.empty());
 
   // The colour is opaque white again afterwards.
   Script({0});
-  SpawnWoodFragments(0, 0, 1);
+  SpawnWoodFragments(GameMatch().woodFragments, GameMatch().random, 0, 0, 1);
   ClearRecordedDraws();
-  DrawWoodFragment(*woodFragments[0]);
+  DrawWoodFragment(GameMatch().woodFragments[0]);
   EXPECT_FLOAT_EQ(RecordedDraws()[0].alpha, 1.0f);
 }
 
