@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "match/match.h"
-#include "support/game_fixture.h"
 
 #include "render/backend.h"
 #include "render/sprite.h"
@@ -20,7 +19,7 @@ class DeathCircleTest : public ::testing::Test {
     black_.height = 4;
     circleTexture = &circle_;
     circleBlackTexture = &black_;
-    GameMatch().circle = DeathCircle(); ResetCircleShade();
+    match_.circle = DeathCircle(); ResetCircleShade();
     StartDrawRecording();
   }
   void TearDown() override {
@@ -28,7 +27,7 @@ class DeathCircleTest : public ::testing::Test {
     ClearRecordedDraws();
     circleTexture = nullptr;
     circleBlackTexture = nullptr;
-    GameMatch().circle = DeathCircle(); ResetCircleShade();
+    match_.circle = DeathCircle(); ResetCircleShade();
   }
 
   struct Box {
@@ -38,13 +37,16 @@ class DeathCircleTest : public ::testing::Test {
 
   Texture circle_;
   Texture black_;
+
+  // A fresh match of its own for each test.
+  Match match_;
 };
 
 TEST_F(DeathCircleTest, HalfClosedDrawsCircleAndFourBandsAtThreeQuarterDarkness) {
-  GameMatch().circle.Close(300.0f, 400.0f);
-  GameMatch().circle.scale = 1.0f;  // p = 0.5
+  match_.circle.Close(300.0f, 400.0f);
+  match_.circle.scale = 1.0f;  // p = 0.5
   circleDarkness = 0.63f;
-  DrawDeathCircle(GameMatch().circle);
+  DrawDeathCircle(match_.circle);
 
   const auto& draws = RecordedDraws();
   ASSERT_EQ(draws.size(), 5u);
@@ -89,49 +91,49 @@ TEST_F(DeathCircleTest, OpacityFollowsClosedFractionAndFadeFloor) {
   };
   for (const Case& c : cases) {
     ClearRecordedDraws();
-    GameMatch().circle.closing = c.closing;
-    GameMatch().circle.scale = c.scale;
+    match_.circle.closing = c.closing;
+    match_.circle.scale = c.scale;
     circleDarkness = c.darkness;
     circleMinAlpha = c.minAlpha;
-    DrawDeathCircle(GameMatch().circle);
+    DrawDeathCircle(match_.circle);
     ASSERT_EQ(RecordedDraws().size(), 5u);
     EXPECT_NEAR(RecordedDraws()[0].alpha, c.alpha, 1e-6f) << c.scale << " " << c.minAlpha;
   }
 }
 
 TEST_F(DeathCircleTest, FullyOpenDrawsNothingButClosingFromFullDoes) {
-  DrawDeathCircle(GameMatch().circle);
+  DrawDeathCircle(match_.circle);
   EXPECT_TRUE(RecordedDraws().empty());
-  GameMatch().circle.Close(512.0f, 150.0f);
-  DrawDeathCircle(GameMatch().circle);
+  match_.circle.Close(512.0f, 150.0f);
+  DrawDeathCircle(match_.circle);
   // Just closed: p = 0, fully transparent but drawn.
   ASSERT_EQ(RecordedDraws().size(), 5u);
   EXPECT_FLOAT_EQ(RecordedDraws()[0].alpha, 0.0f);
 }
 
 TEST_F(DeathCircleTest, OpensInAboutOnePointFiveFourSecondsAndRestsOnTheClampingUpdate) {
-  GameMatch().circle.scale = 0.0f;
-  GameMatch().circle.closing = false;
-  EXPECT_FALSE(GameMatch().circle.AtRest());
+  match_.circle.scale = 0.0f;
+  match_.circle.closing = false;
+  EXPECT_FALSE(match_.circle.AtRest());
   int updates = 0;
-  while (!GameMatch().circle.AtRest()) {
-    GameMatch().circle.Update(0.01);
+  while (!match_.circle.AtRest()) {
+    match_.circle.Update(0.01);
     UpdateCircleShade(0.01);
     ++updates;
     ASSERT_LT(updates, 1000);
   }
   EXPECT_EQ(updates, 154);  // 2.0 / 1.3 = 1.538 s
-  EXPECT_FLOAT_EQ(GameMatch().circle.scale, 2.0f);
+  EXPECT_FLOAT_EQ(match_.circle.scale, 2.0f);
   // Darkness settled on its target; it never passes it.
   EXPECT_FLOAT_EQ(circleDarkness, 0.63f);
 
-  GameMatch().circle.Close(100.0f, 200.0f);
-  EXPECT_FALSE(GameMatch().circle.AtRest());
-  GameMatch().circle.Update(5.0);  // a stall clamps at closed
-  EXPECT_FLOAT_EQ(GameMatch().circle.scale, 0.0f);
-  EXPECT_TRUE(GameMatch().circle.AtRest());
-  EXPECT_FLOAT_EQ(GameMatch().circle.x, 100.0f);
-  EXPECT_FLOAT_EQ(GameMatch().circle.y, 200.0f);
+  match_.circle.Close(100.0f, 200.0f);
+  EXPECT_FALSE(match_.circle.AtRest());
+  match_.circle.Update(5.0);  // a stall clamps at closed
+  EXPECT_FLOAT_EQ(match_.circle.scale, 0.0f);
+  EXPECT_TRUE(match_.circle.AtRest());
+  EXPECT_FLOAT_EQ(match_.circle.x, 100.0f);
+  EXPECT_FLOAT_EQ(match_.circle.y, 200.0f);
 }
 
 TEST_F(DeathCircleTest, DarknessAndFadeFloorMoveByTheStepAndStopAtTheirBounds) {

@@ -110,7 +110,7 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   // R watches it; the frames at the same updates match.
   game.Tap(SDLK_r, 'r');
   ASSERT_TRUE(Watching());
-  ASSERT_EQ(gameScreen->state, Playing);
+  ASSERT_EQ(WatchedMatch().phase, MatchPhase::Playing);
   for (uint64_t update : kShotUpdates) {
     while (WatchedUpdates() + 1 < update) ASSERT_TRUE(game.Iterate());
     ASSERT_TRUE(game.Iterate(true));

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "match/match.h"
-#include "support/game_fixture.h"
 
 #include <memory>
 
@@ -31,13 +30,13 @@ class SeaTest : public ::testing::Test {
     waterPictures[0] = &water_[0];
     waterPictures[1] = &water_[1];
     for (int i = 0; i < 3; ++i) splashPictures[i] = &splash_[i];
-    GameMatch().sea = Sea();
+    match_.sea = Sea();
   }
   void TearDown() override {
     StopDrawRecording();
     ClearRecordedDraws();
-    GameMatch().random.ClearSource();
-    GameMatch().sea = Sea();
+    match_.random.ClearSource();
+    match_.sea = Sea();
     seaPicture = nullptr;
     waterPictures[0] = waterPictures[1] = nullptr;
     for (auto& p : splashPictures) p = nullptr;
@@ -45,62 +44,65 @@ class SeaTest : public ::testing::Test {
   void Script(std::vector<int> values) {
     script_ = std::make_shared<ScriptedRandom>(std::move(values));
     auto s = script_;
-    GameMatch().random.SetSource([s] { return s->Next(); });
+    match_.random.SetSource([s] { return s->Next(); });
   }
 
   std::shared_ptr<ScriptedRandom> script_;
   Texture sea_, water_[2], splash_[3];
+
+  // A fresh match of its own for each test.
+  Match match_;
 };
 
 TEST_F(SeaTest, SpotsRunTheFiveStepCycleFromEachStartState) {
   // One spot per start state: c = 0, 1, 2.
   Script({10, 20, 0, 30, 40, 1, 50, 60, 2});
-  ScatterWaterOverScreen(GameMatch().sea, GameMatch().random);
-  ASSERT_EQ(GameMatch().sea.waterSpots.size(), 30u);
+  ScatterWaterOverScreen(match_.sea, match_.random);
+  ASSERT_EQ(match_.sea.waterSpots.size(), 30u);
   const int expected[3][6] = {
       {-1, -1, 0, 1, 0, -1},  // hidden first
       {0, -1, -1, 0, 1, 0},   // the first picture before the hidden steps
       {1, 0, -1, -1, 0, 1},   // the second picture
   };
   for (int step = 0; step < 6; ++step) {
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(GameMatch().sea.waterSpots[s].shown, expected[s][step]) << s << step;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(match_.sea.waterSpots[s].shown, expected[s][step]) << s << step;
     // Two updates per step: nothing moves until 0.35 s have gone by.
-    UpdateSea(GameMatch().sea, 0.2);
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(GameMatch().sea.waterSpots[s].shown, expected[s][step]) << s << step;
-    UpdateSea(GameMatch().sea, 0.15);
+    UpdateSea(match_.sea, 0.2);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(match_.sea.waterSpots[s].shown, expected[s][step]) << s << step;
+    UpdateSea(match_.sea, 0.15);
   }
   // A stall advances every spot by one step only.
-  EXPECT_EQ(GameMatch().sea.waterSpots[0].shown, -1);
-  UpdateSea(GameMatch().sea, 10.0);
-  EXPECT_EQ(GameMatch().sea.waterSpots[0].shown, 0);
-  EXPECT_DOUBLE_EQ(GameMatch().sea.waterSpots[0].timer, 0.35);
+  EXPECT_EQ(match_.sea.waterSpots[0].shown, -1);
+  UpdateSea(match_.sea, 10.0);
+  EXPECT_EQ(match_.sea.waterSpots[0].shown, 0);
+  EXPECT_DOUBLE_EQ(match_.sea.waterSpots[0].timer, 0.35);
   // A zero step changes nothing.
-  UpdateSea(GameMatch().sea, 0.0);
-  EXPECT_EQ(GameMatch().sea.waterSpots[0].shown, 0);
-  EXPECT_DOUBLE_EQ(GameMatch().sea.waterSpots[0].timer, 0.35);
+  UpdateSea(match_.sea, 0.0);
+  EXPECT_EQ(match_.sea.waterSpots[0].shown, 0);
+  EXPECT_DOUBLE_EQ(match_.sea.waterSpots[0].timer, 0.35);
 }
 
 TEST_F(SeaTest, ScatterOverScreenTakesXYThenStateWithinTheView) {
   Script({1023 + 1024 * 5, 767 + 768, 4});
-  ScatterWaterOverScreen(GameMatch().sea, GameMatch().random);
+  ScatterWaterOverScreen(match_.sea, match_.random);
   EXPECT_EQ(script_->drawsTaken(), 90u);
-  ASSERT_EQ(GameMatch().sea.waterSpots.size(), 30u);
-  EXPECT_FLOAT_EQ(GameMatch().sea.waterSpots[0].x, 1023.0f);
-  EXPECT_FLOAT_EQ(GameMatch().sea.waterSpots[0].y, 767.0f);
-  EXPECT_EQ(GameMatch().sea.waterSpots[0].shown, 0);  // 4 mod 3 = 1
-  EXPECT_EQ(GameMatch().sea.waterSpots[0].next, -1);
-  EXPECT_DOUBLE_EQ(GameMatch().sea.waterSpots[0].timer, 0.35);
+  ASSERT_EQ(match_.sea.waterSpots.size(), 30u);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[0].x, 1023.0f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[0].y, 767.0f);
+  EXPECT_EQ(match_.sea.waterSpots[0].shown, 0);  // 4 mod 3 = 1
+  EXPECT_EQ(match_.sea.waterSpots[0].next, -1);
+  EXPECT_DOUBLE_EQ(match_.sea.waterSpots[0].timer, 0.35);
 }
 
 TEST_F(SeaTest, ScatterBesideShipPutsFourteenSpotsInTheOpenStrips) {
   // Extremes: every fraction 0, then every fraction 0.999.
   for (int value : {0, 999, 1999}) {
     Script({value});
-    ScatterWaterBesideShip(GameMatch().sea, GameMatch().random);
+    ScatterWaterBesideShip(match_.sea, match_.random);
     EXPECT_EQ(script_->drawsTaken(), 42u);
-    ASSERT_EQ(GameMatch().sea.waterSpots.size(), 14u);
-    for (size_t i = 0; i < GameMatch().sea.waterSpots.size(); ++i) {
-      const WaterSpot& s = GameMatch().sea.waterSpots[i];
+    ASSERT_EQ(match_.sea.waterSpots.size(), 14u);
+    for (size_t i = 0; i < match_.sea.waterSpots.size(); ++i) {
+      const WaterSpot& s = match_.sea.waterSpots[i];
       if (i % 2 == 0) {
         EXPECT_GE(s.x, 0.0f);
         EXPECT_LT(s.x, 150.0f);
@@ -112,49 +114,49 @@ TEST_F(SeaTest, ScatterBesideShipPutsFourteenSpotsInTheOpenStrips) {
       EXPECT_LT(s.y, 768.0f);
     }
   }
-  EXPECT_FLOAT_EQ(GameMatch().sea.waterSpots[0].x, 149.85f);
-  EXPECT_FLOAT_EQ(GameMatch().sea.waterSpots[1].x, 0.999f * 151.0f + 873.0f);
-  EXPECT_FLOAT_EQ(GameMatch().sea.waterSpots[1].y, 0.999f * 768.0f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[0].x, 149.85f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[1].x, 0.999f * 151.0f + 873.0f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[1].y, 0.999f * 768.0f);
 
   // Left then right, each x, y, then state.
   Script({500, 250, 2, 100, 1000, 0});
-  ScatterWaterBesideShip(GameMatch().sea, GameMatch().random);
-  EXPECT_FLOAT_EQ(GameMatch().sea.waterSpots[0].x, 75.0f);
-  EXPECT_FLOAT_EQ(GameMatch().sea.waterSpots[0].y, 192.0f);
-  EXPECT_EQ(GameMatch().sea.waterSpots[0].shown, 1);
-  EXPECT_FLOAT_EQ(GameMatch().sea.waterSpots[1].x, 0.1f * 151.0f + 873.0f);
-  EXPECT_FLOAT_EQ(GameMatch().sea.waterSpots[1].y, 0.0f);
-  EXPECT_EQ(GameMatch().sea.waterSpots[1].shown, -1);
+  ScatterWaterBesideShip(match_.sea, match_.random);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[0].x, 75.0f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[0].y, 192.0f);
+  EXPECT_EQ(match_.sea.waterSpots[0].shown, 1);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[1].x, 0.1f * 151.0f + 873.0f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[1].y, 0.0f);
+  EXPECT_EQ(match_.sea.waterSpots[1].shown, -1);
 }
 
 TEST_F(SeaTest, SplashShowsThreePicturesThenLeavesOnePerUpdate) {
-  AddSplash(GameMatch().sea, 300.0f, 400.0f);
-  AddSplash(GameMatch().sea, 300.0f, 400.0f);
+  AddSplash(match_.sea, 300.0f, 400.0f);
+  AddSplash(match_.sea, 300.0f, 400.0f);
   StartDrawRecording();
   for (int frame = 0; frame < 3; ++frame) {
     ClearRecordedDraws();
-    DrawSea(GameMatch().sea);
+    DrawSea(match_.sea);
     ASSERT_EQ(RecordedDraws().size(), 3u);  // sea and two splashes
     const DrawRecord& d = RecordedDraws()[1];
     EXPECT_EQ(d.texture, &splash_[frame]);
     EXPECT_FLOAT_EQ(d.x[0], 300.0f - float((51 + frame) / 2));
     EXPECT_FLOAT_EQ(d.y[0], 380.0f);
-    UpdateSea(GameMatch().sea, 0.2);
+    UpdateSea(match_.sea, 0.2);
   }
   // Both finished in the same update: one removed now, one in the next.
-  EXPECT_EQ(GameMatch().sea.splashes.size(), 1u);
+  EXPECT_EQ(match_.sea.splashes.size(), 1u);
   ClearRecordedDraws();
-  DrawSea(GameMatch().sea);
+  DrawSea(match_.sea);
   EXPECT_EQ(RecordedDraws().size(), 1u);  // a finished splash is not drawn
-  UpdateSea(GameMatch().sea, 0.0);
-  EXPECT_TRUE(GameMatch().sea.splashes.empty());
+  UpdateSea(match_.sea, 0.0);
+  EXPECT_TRUE(match_.sea.splashes.empty());
 }
 
 TEST_F(SeaTest, DrawsSeaThenVisibleSpotsCentred) {
   Script({10, 20, 0, 30, 40, 1, 50, 60, 2});
-  ScatterWaterOverScreen(GameMatch().sea, GameMatch().random);
+  ScatterWaterOverScreen(match_.sea, match_.random);
   StartDrawRecording();
-  DrawSea(GameMatch().sea);
+  DrawSea(match_.sea);
   const auto& d = RecordedDraws();
   // Sea, then only the spots with a picture: 30 spots, c cycles 0,1,2 from the
   // fourth spot on (the script repeats its last value: c = 2).

@@ -21,6 +21,8 @@ class ShipTest : public ::testing::Test {
   // The ship lives as long as the program; one per test process.
   static Ship& TheShip() {
     static Ship* ship = new Ship();
+    // Its pictures, as the game screen loads them.
+    if (shipPictures.deck == nullptr) LoadShipPictures();
     return *ship;
   }
   void SetUp() override {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "match/match.h"
-#include "support/game_fixture.h"
 
 #include <memory>
 
@@ -22,43 +21,46 @@ class WoodFragmentsTest : public ::testing::Test {
       pictures_[i].height = 5;
       woodFragmentPictures[i] = &pictures_[i];
     }
-    GameMatch().woodFragments.clear();
+    match_.woodFragments.clear();
   }
   void TearDown() override {
     StopDrawRecording();
     ClearRecordedDraws();
-    GameMatch().random.ClearSource();
-    GameMatch().woodFragments.clear();
+    match_.random.ClearSource();
+    match_.woodFragments.clear();
     for (auto& p : woodFragmentPictures) p = nullptr;
   }
   void Script(std::vector<int> values) {
     script_ = std::make_shared<ScriptedRandom>(std::move(values));
     auto s = script_;
-    GameMatch().random.SetSource([s] { return s->Next(); });
+    match_.random.SetSource([s] { return s->Next(); });
   }
 
   std::shared_ptr<ScriptedRandom> script_;
   Texture pictures_[3];
+
+  // A fresh match of its own for each test.
+  Match match_;
 };
 
 TEST_F(WoodFragmentsTest, BurstDrawsSpeedThenDriftThenPicturePerFragment) {
   Script({0, 0, 0, 499, 99, 2, 1000 + 250, 50, 4});
-  SpawnWoodFragments(GameMatch().woodFragments, GameMatch().random, 150.0f, 258.0f, 1.0f);
+  SpawnWoodFragments(match_.woodFragments, match_.random, 150.0f, 258.0f, 1.0f);
   EXPECT_EQ(script_->drawsTaken(), 90u);
-  ASSERT_EQ(GameMatch().woodFragments.size(), 30u);
-  const WoodFragment& a = GameMatch().woodFragments[0];
+  ASSERT_EQ(match_.woodFragments.size(), 30u);
+  const WoodFragment& a = match_.woodFragments[0];
   EXPECT_FLOAT_EQ(a.vx, 100.0f);
   EXPECT_FLOAT_EQ(a.vy, -150.0f);
   EXPECT_EQ(a.picture, 0);
-  const WoodFragment& b = GameMatch().woodFragments[1];
+  const WoodFragment& b = match_.woodFragments[1];
   EXPECT_FLOAT_EQ(b.vx, 599.0f);
   EXPECT_FLOAT_EQ(b.vy, 147.0f);
   EXPECT_EQ(b.picture, 2);
-  const WoodFragment& c = GameMatch().woodFragments[2];
+  const WoodFragment& c = match_.woodFragments[2];
   EXPECT_FLOAT_EQ(c.vx, 350.0f);
   EXPECT_FLOAT_EQ(c.vy, 0.0f);
   EXPECT_EQ(c.picture, 1);
-  for (const WoodFragment& f : GameMatch().woodFragments) {
+  for (const WoodFragment& f : match_.woodFragments) {
     EXPECT_FLOAT_EQ(f.x, 150.0f);
     EXPECT_FLOAT_EQ(f.y, 258.0f);
     EXPECT_DOUBLE_EQ(f.life, 1.0);
@@ -66,20 +68,20 @@ TEST_F(WoodFragmentsTest, BurstDrawsSpeedThenDriftThenPicturePerFragment) {
   }
 
   Script({0, 0, 0});
-  SpawnWoodFragments(GameMatch().woodFragments, GameMatch().random, 873.0f, 258.0f, -1.0f);
-  ASSERT_EQ(GameMatch().woodFragments.size(), 60u);
-  EXPECT_FLOAT_EQ(GameMatch().woodFragments[30].vx, -100.0f);
+  SpawnWoodFragments(match_.woodFragments, match_.random, 873.0f, 258.0f, -1.0f);
+  ASSERT_EQ(match_.woodFragments.size(), 60u);
+  EXPECT_FLOAT_EQ(match_.woodFragments[30].vx, -100.0f);
 }
 
 TEST_F(WoodFragmentsTest, FlyAndFadeThenLeaveOnePerUpdateUndrawn) {
   Script({200, 10, 1});  // vx 300, vy -120
-  SpawnWoodFragments(GameMatch().woodFragments, GameMatch().random, 150.0f, 258.0f, 1.0f);
-  UpdateWoodFragments(GameMatch().woodFragments, 0.5);
-  EXPECT_FLOAT_EQ(GameMatch().woodFragments[0].x, 300.0f);
-  EXPECT_FLOAT_EQ(GameMatch().woodFragments[0].y, 198.0f);
+  SpawnWoodFragments(match_.woodFragments, match_.random, 150.0f, 258.0f, 1.0f);
+  UpdateWoodFragments(match_.woodFragments, 0.5);
+  EXPECT_FLOAT_EQ(match_.woodFragments[0].x, 300.0f);
+  EXPECT_FLOAT_EQ(match_.woodFragments[0].y, 198.0f);
 
   StartDrawRecording();
-  DrawWoodFragment(GameMatch().woodFragments[0]);
+  DrawWoodFragment(match_.woodFragments[0]);
   ASSERT_EQ(RecordedDraws().size(), 1u);
   const DrawRecord& d = RecordedDraws()[0];
   EXPECT_EQ(d.texture, &pictures_[1]);
@@ -88,29 +90,29 @@ TEST_F(WoodFragmentsTest, FlyAndFadeThenLeaveOnePerUpdateUndrawn) {
   EXPECT_FLOAT_EQ(d.y[0], 198.0f - 2.0f);  // height 5 halves to 2
 
   // Exactly 0 life: still listed, drawn fully transparent.
-  UpdateWoodFragments(GameMatch().woodFragments, 0.5);
-  EXPECT_EQ(GameMatch().woodFragments.size(), 30u);
+  UpdateWoodFragments(match_.woodFragments, 0.5);
+  EXPECT_EQ(match_.woodFragments.size(), 30u);
   ClearRecordedDraws();
-  DrawWoodFragment(GameMatch().woodFragments[0]);
+  DrawWoodFragment(match_.woodFragments[0]);
   ASSERT_EQ(RecordedDraws().size(), 1u);
   EXPECT_FLOAT_EQ(RecordedDraws()[0].alpha, 0.0f);
 
   // All spent in one update; they leave one per update and are never drawn.
-  UpdateWoodFragments(GameMatch().woodFragments, 0.01);
+  UpdateWoodFragments(match_.woodFragments, 0.01);
   for (int left = 29; left >= 0; --left) {
-    EXPECT_EQ(GameMatch().woodFragments.size(), size_t(left));
+    EXPECT_EQ(match_.woodFragments.size(), size_t(left));
     ClearRecordedDraws();
-    for (const WoodFragment& f : GameMatch().woodFragments) DrawWoodFragment(f);
+    for (const WoodFragment& f : match_.woodFragments) DrawWoodFragment(f);
     EXPECT_TRUE(RecordedDraws().empty());
-    UpdateWoodFragments(GameMatch().woodFragments, 0.0);
+    UpdateWoodFragments(match_.woodFragments, 0.0);
   }
-  EXPECT_TRUE(GameMatch().woodFragments.empty());
+  EXPECT_TRUE(match_.woodFragments.empty());
 
   // The colour is opaque white again afterwards.
   Script({0});
-  SpawnWoodFragments(GameMatch().woodFragments, GameMatch().random, 0, 0, 1);
+  SpawnWoodFragments(match_.woodFragments, match_.random, 0, 0, 1);
   ClearRecordedDraws();
-  DrawWoodFragment(GameMatch().woodFragments[0]);
+  DrawWoodFragment(match_.woodFragments[0]);
   EXPECT_FLOAT_EQ(RecordedDraws()[0].alpha, 1.0f);
 }
 
