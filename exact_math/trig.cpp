@@ -43,7 +43,7 @@ double Reduce(float ax, unsigned& quarterTurns) {
   uint64_t m = (bits & 0x7fffff) | 0x800000;  // |x| > pi/4 is never subnormal
   int e = int(bits >> 23) - 150;
   int first = e - 1 > 1 ? e - 1 : 1;
-  int shift = first + 102 - e;  // fraction bits of the product, 101..126
+  int shift = first + 102 - e;  // fraction bits of the product, 101..127
 
   Wide product = Wide(m) * TwoOverPiWindow(first);
   Wide whole = product >> shift;
