@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "exact_math/trig.h"
 #include "shell/controls.h"
 
 Player::Player(EngineScreen* owner) : Character(512.0f, 150.0f) {
@@ -33,9 +34,9 @@ void Player::Update(double seconds) {
     // right stick keeps the facing.
     if (stunTimer <= 0.0) {
       if (controls.aimAtPointer) {
-        angle = std::atan2(y - float(controls.pointerY), x - float(controls.pointerX));
+        angle = ExactAtan2(y - float(controls.pointerY), x - float(controls.pointerX));
       } else if (controls.aimX != 0.0f || controls.aimY != 0.0f) {
-        angle = std::atan2(-controls.aimY, -controls.aimX);
+        angle = ExactAtan2(-controls.aimY, -controls.aimX);
       }
     }
 

@@ -7,6 +7,7 @@
 #include "characters/enemy_list.h"
 #include "characters/player.h"
 #include "characters/shove_marks.h"
+#include "exact_math/trig.h"
 #include "game/engine_screen.h"
 #include "game/screen_shake.h"
 
@@ -28,7 +29,7 @@ void Push(const Character& shover, Character& target) {
 bool Character::ShoveHits(float tx, float ty) const {
   float dx = tx - x, dy = ty - y;
   if (dx * dx + dy * dy > shoveReach * shoveReach) return false;
-  float off = std::atan2(dy, dx) - (angle + kPi);
+  float off = ExactAtan2(dy, dx) - (angle + kPi);
   while (off > kPi) off -= 2.0f * kPi;
   while (off < -kPi) off += 2.0f * kPi;
   return std::fabs(off) <= shoveHalfArc;

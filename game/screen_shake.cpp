@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "exact_math/trig.h"
 #include "shell/mathutil.h"
 #include "shell/random.h"
 
@@ -47,8 +48,8 @@ void PickShakeTarget() {
   }
   int32_t d = Rand() % whole;
   float a = float(Rand() % 1000) * 6.2831853f / 1000.0f;
-  shakeTargetX = std::cos(a) * float(d);
-  shakeTargetY = std::sin(a) * float(d);
+  shakeTargetX = ExactCos(a) * float(d);
+  shakeTargetY = ExactSin(a) * float(d);
 }
 
 void UpdateShake(double seconds) {
