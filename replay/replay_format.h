@@ -18,11 +18,12 @@ constexpr uint32_t kLongestRecordedStepMs = 1000;
 constexpr size_t kMostReplayBytes = 8u << 20;
 constexpr uint64_t kMostReplayUpdates = 50'000'000;
 constexpr uint64_t kMostReplayMs = 24ull * 3600 * 1000;
-// Updates of 0 ms in a row. The game loop gives one only while it waits out
-// the last millisecond before a frame, each after a poll of the window's
-// events and a whole update, so a recording holds a few hundred at most on
-// the fastest machine; a longer run only makes a watcher wait.
-constexpr uint64_t kMostZeroMsUpdatesInARow = 4096;
+// Updates of 0 ms in a row. The game loop gives them only while it spins
+// out the last millisecond before a frame, each after a poll of the window's
+// events (a system call) and a whole update, so a real recording holds at
+// most a millisecond's worth: hundreds, a few thousand on the fastest
+// machine. Beyond this bound a file is damaged or made to stall a watcher.
+constexpr uint64_t kMostZeroMsUpdatesInARow = 16384;
 
 // How the game stood when the recording began, beyond the generator.
 constexpr uint8_t kStartWarningLit = 1 << 0;  // the cannons' warning light was lit

@@ -16,7 +16,7 @@ class EngineScreen;
 // keeps drawing and reading its input meanwhile. Catching up a whole stall
 // at 60 frames a second takes 15; the rest is for the 0 ms updates a real
 // recording holds.
-constexpr uint64_t kMostWatchedUpdatesPerFrame = 64;
+constexpr uint64_t kMostWatchedUpdatesPerFrame = 256;
 
 // Starts at once (not during an update).
 void StartWatching(EngineScreen& screen, Replay replay);
