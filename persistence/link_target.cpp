@@ -30,7 +30,8 @@ std::optional<std::string> FollowFinalLinks(const std::string& path, std::string
     target.resize(size_t(length));
     // A relative link is read from the folder the link is in.
     size_t slash = at.rfind('/');
-    if (!target.empty() && target.front() != '/' && slash != std::string::npos) target = at.substr(0, slash + 1) + target;
+    if (!target.empty() && target.front() != '/' && slash != std::string::npos)
+      target = at.substr(0, slash + 1) + target;
     at = target;
   }
   reason = std::strerror(ELOOP);
