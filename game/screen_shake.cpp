@@ -25,7 +25,6 @@ void ResetShake() {
   shakeTargetY = 0.0f;
   cameraX = 0.0f;
   cameraY = 0.0f;
-  shakeViewScale = 1.0f;
 }
 
 void ShakeScreen(float magnitude, float decay) {

@@ -18,4 +18,5 @@ float ShakenViewY();
 void ShakeScreen(float magnitude, float decay);
 void PickShakeTarget();
 void UpdateShake(double seconds);
-void ResetShake();  // everything back to 0
+// The shake's course back to 0; the view scale, the player's setting, stays.
+void ResetShake();

@@ -103,7 +103,8 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
   LiveInput live{keysPressed, keysHeld, mouseButtonsPressed, mouseX, mouseY, gamepad, helpShown};
   int32_t counts[2] = {killCounts[0], killCounts[1]};
   bool over = false;
-  while (!(over = RecordingOver(screen))) {
+  uint64_t updates = 0;
+  while (!(over = RecordingOver(screen)) && updates < kMostWatchedUpdatesPerFrame) {
     if (!watch.next) {
       // After the fall the circle closes in the player's own time.
       ApplyGameInput(GameInput{});
@@ -114,6 +115,7 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
     watch.owedMs -= watch.next->ms;
     ReplayUpdate(screen, *watch.next);
     ++watch.shown;
+    ++updates;
     TakeNext();
   }
   killCounts[0] = counts[0];

@@ -5,22 +5,17 @@
 #include <cmath>
 
 #include "shell/random.h"
+#include "support/scripted_draws.h"
 
 namespace {
 
-class ScreenShakeTest : public ::testing::Test {
+class ScreenShakeTest : public ::testing::Test, protected ScriptedDraws {
  protected:
   void SetUp() override { ResetShake(); }
   void TearDown() override {
     ClearRandomSource();
     ResetShake();
   }
-  void Script(std::vector<int> values) {
-    script_ = std::make_shared<ScriptedRandom>(std::move(values));
-    auto s = script_;
-    SetRandomSource([s] { return s->Next(); });
-  }
-  std::shared_ptr<ScriptedRandom> script_;
 };
 
 TEST_F(ScreenShakeTest, ShakePicksTargetFromDistanceThenAngle) {

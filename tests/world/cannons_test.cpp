@@ -15,12 +15,13 @@
 #include "shell/audio.h"
 #include "shell/random.h"
 #include "support/game_fixture.h"
+#include "support/scripted_draws.h"
 #include "world/ship.h"
 #include "world/wood_fragments.h"
 
 namespace {
 
-class CannonsTest : public ::testing::Test {
+class CannonsTest : public ::testing::Test, protected ScriptedDraws {
  protected:
   void SetUp() override {
     screen_ = &StartHeadlessGame();
@@ -40,11 +41,6 @@ class CannonsTest : public ::testing::Test {
     ClearRecordedDraws();
     ResetGameModules();
   }
-  void Script(std::vector<int> values) {
-    script_ = std::make_shared<ScriptedRandom>(std::move(values));
-    auto s = script_;
-    SetRandomSource([s] { return s->Next(); });
-  }
   // A ball in flight at x in a lane, with no countdown close.
   void Flying(float x, float speed, int lane) {
     cannons_->countdown = 100.0;
@@ -56,7 +52,6 @@ class CannonsTest : public ::testing::Test {
   EngineScreen* screen_ = nullptr;
   Cannons* cannons_ = nullptr;
   Player* player_ = nullptr;
-  std::shared_ptr<ScriptedRandom> script_;
 };
 
 TEST_F(CannonsTest, RearmTakesCountdownLaneAndSideInThatOrder) {

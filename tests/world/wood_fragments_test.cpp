@@ -7,10 +7,11 @@
 #include "render/backend.h"
 #include "render/texture.h"
 #include "shell/random.h"
+#include "support/scripted_draws.h"
 
 namespace {
 
-class WoodFragmentsTest : public ::testing::Test {
+class WoodFragmentsTest : public ::testing::Test, protected ScriptedDraws {
  protected:
   void SetUp() override {
     for (int i = 0; i < 3; ++i) {
@@ -27,13 +28,7 @@ class WoodFragmentsTest : public ::testing::Test {
     ResetWoodFragments();
     for (auto& p : woodFragmentPictures) p = nullptr;
   }
-  void Script(std::vector<int> values) {
-    script_ = std::make_shared<ScriptedRandom>(std::move(values));
-    auto s = script_;
-    SetRandomSource([s] { return s->Next(); });
-  }
 
-  std::shared_ptr<ScriptedRandom> script_;
   Texture pictures_[3];
 };
 
