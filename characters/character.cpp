@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "characters/collisions.h"
+#include "exact_math/trig.h"
 
 Character::Character(float x, float y) : x(x), y(y) { ResetFeet(); }
 
@@ -116,7 +117,7 @@ void Character::StepFeet(float s) {
   // from its ideal spot goes first, once it is far enough out of place.
   float a = angle + kHalfPi;
   float qx = x + movedX * stepLead, qy = y + movedY * stepLead;
-  float ox = footSpread * std::cos(a), oy = footSpread * std::sin(a);
+  float ox = footSpread * ExactCos(a), oy = footSpread * ExactSin(a);
   float lx = qx + ox, ly = qy + oy;
   float rx = qx - ox, ry = qy - oy;
   if (DistanceSquared(rx, ry, rightFootX, rightFootY) <
@@ -135,7 +136,7 @@ void Character::StepFeet(float s) {
 
 void Character::ResetFeet() {
   float a = angle + kHalfPi;
-  float ox = footSpread * std::cos(a), oy = footSpread * std::sin(a);
+  float ox = footSpread * ExactCos(a), oy = footSpread * ExactSin(a);
   leftFootX = leftTargetX = x + ox;
   leftFootY = leftTargetY = y + oy;
   rightFootX = rightTargetX = x - ox;

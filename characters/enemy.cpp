@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "exact_math/trig.h"
 #include "match/match.h"
 #include "match/random.h"
 
@@ -25,7 +26,7 @@ Enemy::Enemy(Random& random, float landX, float landY) : Character(landX, landY)
   y = ropeY = startY;
   anchorX = startX;
   anchorY = (landY + startY) / 2.0f > 512.0f ? 800.0f : -100.0f;
-  angle = std::atan2(landY - startY, landX - startX);
+  angle = ExactAtan2(landY - startY, landX - startX);
 
   boarding = true;
   ropeSpeed = 400.0f;
@@ -70,7 +71,7 @@ void Enemy::Update(Match& match, double seconds) {
     ResetFeet();
   } else if (!airborne) {
     input = Unit({targetX - x, targetY - y});
-    if (stunTimer <= 0.0) angle = std::atan2(player.y - y, player.x - x) + kPi;
+    if (stunTimer <= 0.0) angle = ExactAtan2(player.y - y, player.x - x) + kPi;
     if (playerDistanceSquared() < 2500.0f && shoveState != 1) StartShove();
     retargetTimer -= seconds;
     if (retargetTimer <= 0.0) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "exact_math/trig.h"
 #include "match/controls.h"
 
 Player::Player() : Character(512.0f, 150.0f) {
@@ -24,9 +25,9 @@ void Player::Update(Match& match, const PlayerControls& controls, double seconds
     // right stick keeps the facing.
     if (stunTimer <= 0.0) {
       if (controls.aimAtPointer) {
-        angle = std::atan2(y - float(controls.pointerY), x - float(controls.pointerX));
+        angle = ExactAtan2(y - float(controls.pointerY), x - float(controls.pointerX));
       } else if (controls.aimX != 0.0f || controls.aimY != 0.0f) {
-        angle = std::atan2(-controls.aimY, -controls.aimX);
+        angle = ExactAtan2(-controls.aimY, -controls.aimX);
       }
     }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "characters/character.h"
+#include "exact_math/trig.h"
 #include "match/match.h"
 
 namespace {
@@ -23,7 +24,7 @@ void Push(const Character& shover, Character& target) {
 bool Character::ShoveHits(float tx, float ty) const {
   float dx = tx - x, dy = ty - y;
   if (dx * dx + dy * dy > shoveReach * shoveReach) return false;
-  float off = std::atan2(dy, dx) - (angle + kPi);
+  float off = ExactAtan2(dy, dx) - (angle + kPi);
   while (off > kPi) off -= 2.0f * kPi;
   while (off < -kPi) off += 2.0f * kPi;
   return std::fabs(off) <= shoveHalfArc;

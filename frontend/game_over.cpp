@@ -43,6 +43,15 @@ void AskRank() {
   StartRankQuery(bestScore);
 }
 
+// The count-up has reached the final score: the game is kept (best score,
+// submission, the best replay) and its rank asked for.
+void EndCountUp() {
+  shownScore = float(finalScore);
+  newBest = RecordScore(finalScore);
+  if (newBest) KeepLastGameAsBest();
+  AskRank();
+}
+
 // The y offset of a line that has not finished fading in.
 float Slide(const GameOverLine& line) { return (1.0f - line.opacity) * kSlide; }
 
@@ -73,8 +82,7 @@ void BeginGameOver(int32_t score) {
 
 PageChoice UpdateGameOver(double seconds) {
   float t = float(seconds);
-  if (!rankPending.load(std::memory_order_acquire) && gameOverRankText == nullptr)
-    gameOverRankText = RenderRankText();
+  if (RankAnswerReady() && gameOverRankText == nullptr) gameOverRankText = RenderRankText();
 
   FadeLine(gameOverTitleLine, t);
   FadeLine(gameOverScoreLine, t);
@@ -82,15 +90,15 @@ PageChoice UpdateGameOver(double seconds) {
 
   if (float(finalScore) > shownScore) {
     shownScore += countSpeed * t;
-    if (shownScore >= float(finalScore)) {
-      shownScore = float(finalScore);
-      newBest = RecordScore(finalScore);
-      if (newBest) KeepLastGameAsBest();
-      AskRank();
-    }
+    if (shownScore >= float(finalScore)) EndCountUp();
   } else if (finalScore == 0) {
     AskRank();
   }
+
+  // A player who leaves before the count-up is over loses nothing by it.
+  bool leaving = KeyPressed(kKeyEscape) || MenuBackPressed() || MenuChoosePressed() ||
+                 MouseButtonPressed(kMouseLeft);
+  if (leaving && float(finalScore) > shownScore) EndCountUp();
 
   if (MenuChoosePressed() || MouseButtonPressed(kMouseLeft)) return PageChoice::Play;
   if (KeyPressed(kKeyEscape) || MenuBackPressed()) return PageChoice::BackToMenu;
@@ -118,7 +126,7 @@ void DrawGameOver() {
     DrawSprite(p.newBestBadge, 587.0f, 480.0f + dy, 0.0f, float(p.newBestBadge->height / 2),
                0.0f);
   DrawNumberCentred(p.digits, bestScore, 512.0f, 500.0f + dy);
-  if (!rankPending.load(std::memory_order_acquire) && gameOverRankText != nullptr)
+  if (RankAnswerReady() && gameOverRankText != nullptr)
     DrawRankText(gameOverRankText, 512.0f, 575.0f + dy);
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
 }

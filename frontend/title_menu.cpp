@@ -99,8 +99,7 @@ void UpdateStatsPage() {
   if (KeyPressed(kKeyEscape) || MenuBackPressed()) menuPage = 0;
   if (KeyPressed(kKeyZ)) BeginNameEntry();
   if (KeyPressed(kKeyR) && bestReplay) WatchAfterThisUpdate(*bestReplay);
-  if (!rankPending.load(std::memory_order_acquire) && statsRankText == nullptr)
-    statsRankText = RenderRankText();
+  if (RankAnswerReady() && statsRankText == nullptr) statsRankText = RenderRankText();
 }
 
 void DrawMainPage() {
@@ -118,7 +117,7 @@ void DrawStatsPage() {
   float figuresLeft = kRightColumn - 10.0f - float(p.flatFigures[0]->width);
   DrawNumberCentredWithin(p.digits, bestScore, kLeftColumn, 410.0f,
                           2.0f * (figuresLeft - kNumberMargin - kLeftColumn));
-  if (!rankPending.load(std::memory_order_acquire) && statsRankText != nullptr)
+  if (RankAnswerReady() && statsRankText != nullptr)
     DrawRankText(statsRankText, kLeftColumn, 485.0f);
 
   DrawTopCentre(p.killsLabel, kRightColumn, 330.0f);

@@ -213,8 +213,6 @@ void EngineScreen::RestartGame(bool tutorial) {
   start.warningLit = match.cannons.warnLit;
   BeginRecording(start, circleMinAlpha > 0.0f);
   match.Start(start);
-  // As ever, a new game puts the view's share of the shake back to full.
-  shakeViewScale = 1.0f;
   state = Playing;
   SetMusicVolume(kPlayingMusicVolume);
 }

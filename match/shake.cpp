@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "exact_math/trig.h"
 #include "match/mathutil.h"
 #include "match/random.h"
 
@@ -25,8 +26,8 @@ void Shake::PickTarget(Random& random) {
   }
   int32_t d = random.Next() % whole;
   float a = float(random.Next() % 1000) * 6.2831853f / 1000.0f;
-  targetX = std::cos(a) * float(d);
-  targetY = std::sin(a) * float(d);
+  targetX = ExactCos(a) * float(d);
+  targetY = ExactSin(a) * float(d);
 }
 
 void Shake::Update(Random& random, double seconds) {

@@ -77,8 +77,12 @@ std::optional<std::string> DataFile::Load(size_t maxBytes) {
   return loaded;
 }
 
-void DataFile::MarkDamaged() {
-  if (state == State::Readable) state = State::Damaged;
+void DataFile::MarkDamaged(const std::string& problem) {
+  if (state != State::Readable) return;
+  state = State::Damaged;
+  std::string path = DataFolder() + "/" + name;
+  ReportOnce("damaged " + path, path + " is damaged: " + problem + "; it is kept as " + path +
+                                    ".bad when the game next saves");
 }
 
 bool DataFile::Save(std::string_view bytes) {

@@ -17,9 +17,10 @@ class DataFile {
   // nothing when it is missing, or when it cannot be read (then it is left
   // alone for the rest of the run and the player is told why).
   std::optional<std::string> Load(size_t maxBytes);
-  // The bytes just loaded are damaged or of another layout: the first save
-  // keeps them as "<name>.bad" before it replaces the file.
-  void MarkDamaged();
+  // The bytes just loaded are damaged or of another layout: the player is
+  // told what was wrong, and the first save keeps them as "<name>.bad"
+  // before it replaces the file.
+  void MarkDamaged(const std::string& problem);
   // Replaces the file, unless it could not be read when it was loaded. A
   // failure is reported once per cause; the file then stays as it was.
   bool Save(std::string_view bytes);

@@ -19,7 +19,10 @@ void LoadBestScore() {
   int32_t stored = bytes->size() == 4 ? Int32At(*bytes, 0) : -1;
   // A file cut short or a negative best can only come from damage.
   if (stored < 0) {
-    highScoreFile.MarkDamaged();
+    highScoreFile.MarkDamaged(bytes->size() != 4 ? "it holds " + std::to_string(bytes->size()) +
+                                                       " of its 4 bytes"
+                                                 : "its best score is negative (" +
+                                                       std::to_string(stored) + ")");
     bestScore = 0;
     return;
   }

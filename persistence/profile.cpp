@@ -28,7 +28,7 @@ void LoadProfile() {
   ProfileContents contents;
   if (bytes) {
     contents = DecodeProfile(*bytes);
-    if (contents.damaged) profileFile.MarkDamaged();
+    if (contents.damaged) profileFile.MarkDamaged(contents.problem);
   }
   if (contents.countsRead) {
     killCounts[0] = contents.counts[0];

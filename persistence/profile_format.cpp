@@ -4,9 +4,15 @@
 
 ProfileContents DecodeProfile(std::string_view bytes) {
   ProfileContents contents;
-  if (bytes.size() < 4) return contents;
+  auto damaged = [&](std::string problem) {
+    contents.problem = std::move(problem);
+    return contents;
+  };
+  if (bytes.size() < 4) return damaged("it is cut short before its number of counters");
   int32_t n = Int32At(bytes, 0);
-  if (n < 0 || size_t(n) > (bytes.size() - 4) / 4) return contents;
+  if (n < 0) return damaged("its number of counters is negative (" + std::to_string(n) + ")");
+  if (size_t(n) > (bytes.size() - 4) / 4)
+    return damaged("its number of counters (" + std::to_string(n) + ") runs past its end");
   // A newer layout may hold more counters; the first two are ours.
   size_t lengthAt = 4 + 4 * size_t(n);
   bool countsWhole = true;
@@ -17,15 +23,18 @@ ProfileContents DecodeProfile(std::string_view bytes) {
   }
   contents.countsRead = true;
 
-  if (bytes.size() < lengthAt + 4) return contents;
+  if (bytes.size() < lengthAt + 4) return damaged("it is cut short before the name's length");
   int32_t length = Int32At(bytes, lengthAt);
-  if (length < 1 || size_t(length) > kMaxProfileNameBytes + 1) return contents;
+  if (length < 1 || size_t(length) > kMaxProfileNameBytes + 1)
+    return damaged("its name's length (" + std::to_string(length) + ") is out of range");
   size_t nameAt = lengthAt + 4;
-  if (bytes.size() < nameAt + size_t(length)) return contents;
+  if (bytes.size() < nameAt + size_t(length)) return damaged("it is cut short in the name");
   std::string_view stored = bytes.substr(nameAt, size_t(length));
-  if (stored.back() != '\0') return contents;
+  if (stored.back() != '\0') return damaged("its name does not end in a zero byte");
   contents.name = std::string(stored.substr(0, stored.find('\0')));
-  contents.damaged = n != 2 || !countsWhole;
+  if (n != 2) return damaged("its number of counters is " + std::to_string(n) + ", not 2");
+  if (!countsWhole) return damaged("a counter is negative");
+  contents.damaged = false;
   return contents;
 }
 

@@ -26,6 +26,8 @@ struct ProfileContents {
   // Anything but our own layout read whole: N other than 2, a negative
   // counter, a field cut short or out of range.
   bool damaged = true;
+  // What was wrong, in words for the player, when damaged.
+  std::string problem;
 };
 
 ProfileContents DecodeProfile(std::string_view bytes);

@@ -8,7 +8,7 @@
 #include "persistence/score_server.h"
 #include "persistence/url_download.h"
 
-std::atomic<int32_t> rankPercent{100};
+std::atomic<int32_t> rankPercent{kNoRankYet};
 std::atomic<bool> rankPending{false};
 
 namespace {
@@ -91,6 +91,11 @@ void RankQueryThread() {
   }
 }
 
+bool RankAnswerReady() {
+  return !rankPending.load(std::memory_order_acquire) &&
+         rankPercent.load(std::memory_order_acquire) != kNoRankYet;
+}
+
 int32_t RankThreadsUnderWay() {
   RankQueries& queries = Queries();
   std::lock_guard<std::mutex> guard(queries.lock);
@@ -104,7 +109,7 @@ void ResetScoreClient() {
     queries.newest.generation += 1;
     queries.newest.score = 0;
     queries.takenGeneration = queries.newest.generation;
-    rankPercent.store(100);
+    rankPercent.store(kNoRankYet);
     rankPending.store(false);
   }
   DropWaitingSubmissions();

@@ -7,10 +7,16 @@
 #include <cstdint>
 #include <string>
 
-extern std::atomic<int32_t> rankPercent;  // 100 at start
+// What rankPercent holds until the server has answered a query of this run.
+constexpr int32_t kNoRankYet = -1;
+extern std::atomic<int32_t> rankPercent;  // kNoRankYet at start
 extern std::atomic<bool> rankPending;     // a rank query's answer is awaited
 // A rank thread stores rankPercent before it clears rankPending (release);
 // read rankPercent only after reading rankPending as clear (acquire).
+
+// Whether there is a rank to show: the newest query has its answer, and
+// some query of this run was answered at all.
+bool RankAnswerReady();
 
 struct SubmitScoreRecord {
   int32_t score;
@@ -44,7 +50,8 @@ void RankQueryThread();
 
 // Threads still under way, for tests.
 int32_t SubmissionThreadsUnderWay();
-// Forgets submissions not yet taken on by the sender, for tests.
+// Submissions not yet taken on by the sender, and forgetting them; for tests.
+size_t WaitingSubmissions();
 void DropWaitingSubmissions();
 int32_t RankThreadsUnderWay();
 // Back to the start values; answers of queries already under way are ignored.

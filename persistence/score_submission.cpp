@@ -77,6 +77,12 @@ int32_t SubmissionThreadsUnderWay() {
   return submissions.senderUnderWay ? 1 : 0;
 }
 
+size_t WaitingSubmissions() {
+  Submissions& submissions = Queue();
+  std::lock_guard<std::mutex> guard(submissions.lock);
+  return submissions.waiting.size();
+}
+
 void DropWaitingSubmissions() {
   Submissions& submissions = Queue();
   std::lock_guard<std::mutex> guard(submissions.lock);

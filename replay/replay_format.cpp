@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <limits>
 
 #include "replay/rules_version.h"
 
@@ -43,6 +44,17 @@ void AppendVarint(std::string& bytes, uint64_t value) {
 
 uint64_t ZigZag(int64_t value) { return (uint64_t(value) << 1) ^ uint64_t(value >> 63); }
 int64_t UnZigZag(uint64_t value) { return int64_t(value >> 1) ^ -int64_t(value & 1); }
+
+// Moves a value by a recorded zigzag change; false, and the value kept, when
+// the sum would leave the value's type (or overflow on the way).
+template <typename T>
+bool MoveBy(T& value, uint64_t change) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(int64_t(value), UnZigZag(change), &sum)) return false;
+  if (sum < std::numeric_limits<T>::min() || sum > std::numeric_limits<T>::max()) return false;
+  value = T(sum);
+  return true;
+}
 
 void AppendFixed(std::string& bytes, uint64_t value, int size) {
   for (int i = 0; i < size; ++i) bytes.push_back(char((value >> (8 * i)) & 0xFF));
@@ -135,11 +147,21 @@ std::string ReplayStepWriter::Finish() {
 }
 
 bool ReplayStepReader::Next(ReplayStep& step) {
-  if (left_ > 0) {
-    --left_;
-    step = current_;
-    return true;
-  }
+  if (left_ == 0 && !ReadRecord()) return false;
+  --left_;
+  step = current_;
+  return true;
+}
+
+bool ReplayStepReader::NextRun(ReplayStep& step, uint64_t& updates) {
+  if (left_ == 0 && !ReadRecord()) return false;
+  updates = left_;
+  left_ = 0;
+  step = current_;
+  return true;
+}
+
+bool ReplayStepReader::ReadRecord() {
   if (at_ >= bytes_.size()) return false;
   FieldReader in(bytes_, at_);
   auto fail = [&](const char* why) {
@@ -168,12 +190,7 @@ bool ReplayStepReader::Next(ReplayStep& step) {
     // A stick's axes move by their change from the previous record.
     auto moveStick = [&](int16_t& x, int16_t& y) {
       uint64_t dx = 0, dy = 0;
-      if (!in.Varint(dx) || !in.Varint(dy)) return false;
-      int64_t nx = x + UnZigZag(dx), ny = y + UnZigZag(dy);
-      if (nx < INT16_MIN || nx > INT16_MAX || ny < INT16_MIN || ny > INT16_MAX) return false;
-      x = int16_t(nx);
-      y = int16_t(ny);
-      return true;
+      return in.Varint(dx) && in.Varint(dy) && MoveBy(x, dx) && MoveBy(y, dy);
     };
     if ((state & kStateLeftStick) && !moveStick(input.leftX, input.leftY))
       return fail("a left stick move is cut short or out of range");
@@ -190,16 +207,11 @@ bool ReplayStepReader::Next(ReplayStep& step) {
   if (flags & kStepHasPointer) {
     uint64_t dx = 0, dy = 0;
     if (!in.Varint(dx) || !in.Varint(dy)) return fail("a pointer move is cut short");
-    int64_t x = current_.input.pointerX + UnZigZag(dx);
-    int64_t y = current_.input.pointerY + UnZigZag(dy);
-    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+    if (!MoveBy(current_.input.pointerX, dx) || !MoveBy(current_.input.pointerY, dy))
       return fail("the pointer leaves every screen");
-    current_.input.pointerX = int32_t(x);
-    current_.input.pointerY = int32_t(y);
   }
   at_ = in.at();
-  left_ = repeats;
-  step = current_;
+  left_ = repeats + 1;
   return true;
 }
 
@@ -264,14 +276,21 @@ std::optional<Replay> DecodeReplay(std::string_view bytes, std::string& problem)
   h.finalScore = int32_t(score);
   replay.steps = std::string(body.substr(in.at()));
 
-  // Every step must read, and they must add up to the count and a sane time.
+  // Every step must read, and they must add up to the count and a sane time,
+  // with no run of 0 ms updates longer than a game loop can give. Whole
+  // records at once: the sums stay far below 2^64 (50 million updates of at
+  // most 1000 ms).
   ReplayStepReader reader(replay.steps);
   ReplayStep step;
-  uint64_t updates = 0, ms = 0;
-  while (reader.Next(step)) {
-    if (++updates > h.updateCount) return fail("the replay holds more updates than it says");
-    ms += step.ms;
+  uint64_t updates = 0, ms = 0, zeroMsInARow = 0, run = 0;
+  while (reader.NextRun(step, run)) {
+    updates += run;
+    if (updates > h.updateCount) return fail("the replay holds more updates than it says");
+    ms += step.ms * run;
     if (ms > kMostReplayMs) return fail("the replay lasts absurdly long");
+    zeroMsInARow = step.ms == 0 ? zeroMsInARow + run : 0;
+    if (zeroMsInARow > kMostZeroMsUpdatesInARow)
+      return fail("the replay holds too many updates of 0 ms in a row");
   }
   if (!reader.problem().empty()) return fail("the replay's steps are damaged: " + reader.problem());
   if (updates != h.updateCount) return fail("the replay holds fewer updates than it says");

@@ -18,6 +18,12 @@ constexpr uint32_t kLongestRecordedStepMs = 1000;
 constexpr size_t kMostReplayBytes = 8u << 20;
 constexpr uint64_t kMostReplayUpdates = 50'000'000;
 constexpr uint64_t kMostReplayMs = 24ull * 3600 * 1000;
+// Updates of 0 ms in a row. The game loop gives them only while it spins
+// out the last millisecond before a frame, each after a poll of the window's
+// events (a system call) and a whole update, so a real recording holds at
+// most a millisecond's worth: hundreds, a few thousand on the fastest
+// machine. Beyond this bound a file is damaged or made to stall a watcher.
+constexpr uint64_t kMostZeroMsUpdatesInARow = 16384;
 
 // How the game stood when the recording began, beyond the generator.
 constexpr uint8_t kStartWarningLit = 1 << 0;  // the cannons' warning light was lit
@@ -68,6 +74,9 @@ class ReplayStepReader {
   explicit ReplayStepReader(std::string_view steps) : bytes_(steps) {}
   // The next update; false at the end or on a malformed record (problem()).
   bool Next(ReplayStep& step);
+  // The rest of the current record at once: its step and how many updates
+  // of it are left (at least 1); false as Next.
+  bool NextRun(ReplayStep& step, uint64_t& updates);
   const std::string& problem() const { return problem_; }
 
  private:
@@ -76,6 +85,8 @@ class ReplayStepReader {
   ReplayStep current_;
   uint64_t left_ = 0;  // updates still to give from the current record
   std::string problem_;
+
+  bool ReadRecord();
 };
 
 std::string EncodeReplay(const ReplayHeader& header, const std::string& steps);

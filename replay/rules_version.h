@@ -6,4 +6,4 @@
 
 #include <cstdint>
 
-constexpr uint32_t kRulesVersion = 2;
+constexpr uint32_t kRulesVersion = 3;

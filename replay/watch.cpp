@@ -88,7 +88,8 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
   watch.owedMs = std::min(watch.owedMs + ms, kMostOwedMs);
 
   bool over = false;
-  while (!(over = RecordingOver())) {
+  uint64_t updates = 0;
+  while (!(over = RecordingOver()) && updates < kMostWatchedUpdatesPerFrame) {
     if (!watch.next) {
       // After the fall the circle closes in the player's own time.
       StepWatched(GameInput{}, seconds);
@@ -98,6 +99,7 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
     watch.owedMs -= watch.next->ms;
     StepWatched(watch.next->input, double(watch.next->ms) / 1000.0);
     ++watch.shown;
+    ++updates;
     TakeNext();
   }
   if (over) StopWatching(screen);

@@ -12,6 +12,13 @@
 class EngineScreen;
 struct Match;
 
+// Recorded updates run in one frame at most, whatever their time steps: a
+// long run of 0 ms updates plays out over several frames, and the window
+// keeps drawing and reading its input meanwhile. Catching up a whole stall
+// at 60 frames a second takes 15; the rest is for the 0 ms updates a real
+// recording holds.
+constexpr uint64_t kMostWatchedUpdatesPerFrame = 256;
+
 // Starts at once (not during an update).
 void StartWatching(EngineScreen& screen, Replay replay);
 // Starts when the current update is over: for choices made during one.

@@ -1,16 +1,23 @@
 #include "settings/settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "game/screen_shake.h"
 #include "persistence/atomic_file.h"
 #include "persistence/data_folder.h"
+#include "persistence/link_target.h"
 #include "settings/settings_format.h"
 #include "shell/audio.h"
 
 Settings settings;
-std::vector<std::string> settingsLines;
+bool settingsWriteProblemTold = false;
 
 namespace {
 
@@ -19,6 +26,30 @@ constexpr size_t kLargestFile = 64 * 1024;
 
 void Complain(const std::string& path, const std::string& problem) {
   std::fprintf(stderr, "brinebash: %s: %s\n", path.c_str(), problem.c_str());
+}
+
+// Writes the file; the reason when it did not.
+std::string WriteSettingsFile(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (path.empty() || slash == std::string::npos) return "there is no home folder to keep it in";
+  if (!CreateFolders(path.substr(0, slash))) return std::strerror(errno);
+  std::string problem;
+  std::optional<std::string> target = FollowFinalLinks(path, problem);
+  if (!target) return problem;
+  // The text as it stands now, so that what the player wrote meanwhile stays.
+  FileRead read = ReadRegularFile(*target, kLargestFile + 1);
+  if (read.outcome == FileRead::Outcome::Unreadable) return read.reason;
+  if (read.bytes.size() > kLargestFile) return "it is larger than 64 KiB";
+  if (!IsSettingsText(read.bytes)) return "it is not a text file";
+  struct stat info {};
+  bool existed = read.outcome == FileRead::Outcome::Read && stat(target->c_str(), &info) == 0;
+  if (existed && access(target->c_str(), W_OK) != 0) return std::strerror(errno);
+  std::string text = RenderSettings(read.bytes, settings);
+  // The next start must be able to read what is written now.
+  if (text.size() > kLargestFile) return "it would grow larger than 64 KiB";
+  if (!WriteFileAtomically(*target, text)) return std::strerror(errno);
+  if (existed) chmod(target->c_str(), info.st_mode & 07777);
+  return "";
 }
 
 float ShakeScaleFor(ShakeLevel level) {
@@ -44,7 +75,6 @@ std::string SettingsPath() {
 
 void LoadSettingsFrom(const std::string& path) {
   settings = Settings();
-  settingsLines.clear();
   FileRead read = ReadRegularFile(path, kLargestFile + 1);
   if (read.outcome == FileRead::Outcome::Missing) return;
   if (read.outcome == FileRead::Outcome::Unreadable) {
@@ -56,18 +86,17 @@ void LoadSettingsFrom(const std::string& path) {
     return;
   }
   std::vector<std::string> problems;
-  settingsLines = ParseSettings(read.bytes, settings, problems);
+  ParseSettings(read.bytes, settings, problems);
   for (const std::string& problem : problems) Complain(path, problem);
 }
 
 bool SaveSettingsTo(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (path.empty() || slash == std::string::npos || !CreateFolders(path.substr(0, slash)) ||
-      !WriteFileAtomically(path, RenderSettings(settingsLines, settings))) {
-    Complain(path.empty() ? "settings" : path, "cannot be written");
-    return false;
-  }
-  return true;
+  std::string problem = WriteSettingsFile(path);
+  if (problem.empty()) return true;
+  if (!settingsWriteProblemTold)
+    Complain(path.empty() ? "settings" : path, "not written: " + problem);
+  settingsWriteProblemTold = true;
+  return false;
 }
 
 void LoadSettings() {
@@ -84,5 +113,5 @@ void ApplySettings() {
 
 void ResetSettings() {
   settings = Settings();
-  settingsLines.clear();
+  settingsWriteProblemTold = false;
 }

@@ -4,7 +4,6 @@
 // whenever one of them changes.
 
 #include <string>
-#include <vector>
 
 enum class ShakeLevel { Full, Half, Off };
 
@@ -16,20 +15,25 @@ struct Settings {
 
 constexpr int kVolumeStep = 10;
 
-// The values in force, and the file's lines as read (comments and keys this
-// game does not know are written back as they were).
+// The values in force.
 extern Settings settings;
-extern std::vector<std::string> settingsLines;
+// Set once a failed write of the file has been told on stderr: the player
+// hears it once a run, not at every key press.
+extern bool settingsWriteProblemTold;
 
 // Where the file lives for the current environment; empty when there is no
 // home folder.
 std::string SettingsPath();
 
-// Reads the file at the path into settings and settingsLines. A missing file
-// gives the defaults quietly; an unreadable, damaged or oversized one gives
-// the defaults with one line on stderr, and so does each bad value.
+// Reads the file at the path into settings. A missing file gives the
+// defaults quietly; an unreadable, damaged or oversized one gives the
+// defaults with one line on stderr, and so does each bad value.
 void LoadSettingsFrom(const std::string& path);
-// Writes settings back over the path, atomically; false when it cannot.
+// Writes settings into the file at the path: its text as it is now with
+// only the changed values replaced, atomically, in the place a symbolic link
+// there leads to. A file that cannot be read whole as text, or is not a
+// regular file, is never replaced. False when nothing was written (told on
+// stderr, once a run, with the reason).
 bool SaveSettingsTo(const std::string& path);
 
 // Start-up and change: the file at SettingsPath, then ApplySettings.
@@ -39,5 +43,5 @@ void SaveSettings();
 // Hands the values to the parts that use them (audio, screen shake).
 void ApplySettings();
 
-// Defaults and no lines; for tests.
+// Defaults, and nothing told yet; for tests.
 void ResetSettings();

@@ -21,7 +21,8 @@ constexpr const char* kHeader =
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
     s.remove_suffix(1);
   return s;
 }
@@ -89,6 +90,12 @@ std::string ValueText(std::string_view key, const Settings& values) {
   return ShakeLevelName(values.shake);
 }
 
+// Whether the text already says the key's value in values.
+bool Holds(std::string_view key, std::string_view text, const Settings& values) {
+  Settings read = values;
+  return Assign(key, text, read) && ValueText(key, read) == ValueText(key, values);
+}
+
 }  // namespace
 
 const char* ShakeLevelName(ShakeLevel level) {
@@ -103,13 +110,15 @@ const char* ShakeLevelName(ShakeLevel level) {
   return "full";
 }
 
-std::vector<std::string> ParseSettings(std::string_view text, Settings& values,
-                                       std::vector<std::string>& problems) {
-  std::vector<std::string> lines;
-  if (text.find('\0') != std::string_view::npos) {
+bool IsSettingsText(std::string_view text) { return text.find('\0') == std::string_view::npos; }
+
+void ParseSettings(std::string_view text, Settings& values, std::vector<std::string>& problems) {
+  if (!IsSettingsText(text)) {
     problems.push_back("is not a text file; using the defaults");
-    return lines;
+    return;
   }
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   int number = 0;
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -127,31 +136,49 @@ std::vector<std::string> ParseSettings(std::string_view text, Settings& values,
       problems.push_back("line " + std::to_string(number) + ": \"" + std::string(value) +
                          "\" is not a value for " + std::string(*key) + "; ignored");
     }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
   }
-  return lines;
 }
 
-std::string RenderSettings(const std::vector<std::string>& lines, const Settings& values) {
-  std::string text;
-  if (lines.empty()) text += std::string(kHeader) + "\n";
+std::string RenderSettings(std::string_view text, const Settings& values) {
+  std::string out;
+  if (text.empty()) out += std::string(kHeader) + "\n";
   bool written[std::size(kKeys)] = {};
-  for (const std::string& line : lines) {
-    auto key = KeyOf(line, nullptr);
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+    text.remove_prefix(line.size());
+    // A byte-order mark stays where it is, before the first line's key.
+    size_t from = out.empty() && line.substr(0, kByteOrderMark.size()) == kByteOrderMark
+                      ? kByteOrderMark.size()
+                      : 0;
+    std::string_view value;
+    auto key = KeyOf(line.substr(from), &value);
     size_t index = 0;
     while (key && index < std::size(kKeys) && *key != kKeys[index].name) ++index;
     if (!key || index == std::size(kKeys)) {
-      text += line + "\n";
+      out += line;
       continue;
     }
-    text += std::string(kKeys[index].name) + " = " + ValueText(*key, values) + "\n";
     written[index] = true;
+    if (Holds(*key, value, values)) {
+      out += line;
+      continue;
+    }
+    // Only the value changes: what stands around it (spaces, a comment after
+    // it, the line's end) stays as the player wrote it.
+    std::string newValue = ValueText(*key, values);
+    size_t at = size_t(value.data() - line.data());
+    if (value.empty() && at > 0 && line[at - 1] == '=') newValue = " " + newValue;
+    if (value.empty() && at < line.size() && line[at] == '#') newValue += " ";
+    out += line.substr(0, at);
+    out += newValue;
+    out += line.substr(at + value.size());
   }
   for (size_t i = 0; i < std::size(kKeys); ++i) {
     if (written[i]) continue;
-    text += std::string(kKeys[i].comment) + "\n";
-    text += std::string(kKeys[i].name) + " = " + ValueText(kKeys[i].name, values) + "\n";
+    if (!out.empty() && out.back() != '\n') out += "\n";
+    out += std::string(kKeys[i].comment) + "\n";
+    out += std::string(kKeys[i].name) + " = " + ValueText(kKeys[i].name, values) + "\n";
   }
-  return text;
+  return out;
 }

@@ -16,6 +16,7 @@
 #include "frontend/rank_text.h"
 #include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
+#include "persistence/data_folder.h"
 #include "persistence/high_score.h"
 #include "persistence/loopback_server.h"
 #include "persistence/profile.h"
@@ -160,33 +161,49 @@ TEST_F(GameOverTest, AStepLandingExactlyOnTheScoreEndsTheCountUp) {
   EXPECT_FALSE(rankToAsk);
 }
 
-TEST_F(GameOverTest, LeavingBeforeTheCountUpEndsRecordsNothing) {
+// An eager player leaves at the screen's first update; the game is kept just
+// as the end of the count-up would keep it.
+TEST_F(GameOverTest, LeavingBeforeTheCountUpEndsRecordsTheGameAtOnce) {
   LoopbackServer server(AnswerRank37);
   SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
+  SetUserName("Gull");
   const struct {
+    const char* name;
     std::vector<int> keys;
     bool click;
     GameState after;
   } ways[] = {
-      {{kKeyReturn}, false, Playing},
-      {{kKeySpace}, false, Playing},
-      {{}, true, Playing},
-      {{kKeyEscape}, false, TitleMenu},
+      {"Escape", {kKeyEscape}, false, TitleMenu},
+      {"Return", {kKeyReturn}, false, Playing},
+      {"space", {kKeySpace}, false, Playing},
+      {"click", {}, true, Playing},
   };
+  const std::string staleBest = DataFolder() + "/replays/best";
+  size_t requests = 0;
   for (const auto& way : ways) {
-    SCOPED_TRACE(int(way.after));
+    SCOPED_TRACE(way.name);
+    ResetHighScore();
+    ResetScoreClient();
     bestScore = 20;
+    // A best replay of an older game must not stay to claim this best.
+    CreateFolders(DataFolder() + "/replays");
+    WriteBytes(staleBest, "older game");
     EndGameWith(50);
-    Step(1.0);
-    ASSERT_EQ(shownScore, 15.0f);
     Frame(way.keys, way.click);
     EXPECT_EQ(screen->state, way.after);
-    EXPECT_EQ(bestScore, 20);
-    EXPECT_FALSE(newBest);
-    EXPECT_FALSE(rankPending.load());
+    EXPECT_EQ(bestScore, 50);
+    EXPECT_TRUE(newBest);
+    EXPECT_FALSE(rankToAsk);
+    EXPECT_EQ(ReadBytes(DataFile("hscore")), std::string("\x32\0\0\0", 4));
+    EXPECT_FALSE(ReadBytes(staleBest).has_value());
+    // The score is submitted and the rank of the new best asked for.
+    requests += 2;
+    ASSERT_TRUE(server.WaitForRequests(requests, 5000ms));
+    EXPECT_EQ(RequestsFor(server, "hscore_submit"), requests / 2);
+    std::vector<std::string> lines = server.RequestLines();
+    for (size_t i = requests - 2; i < lines.size(); ++i)
+      EXPECT_EQ(QueryParameter(lines[i], lines[i].find("submit") != std::string::npos ? "s" : "score"), "50");
   }
-  EXPECT_FALSE(ReadBytes(DataFile("hscore")).has_value());
-  EXPECT_FALSE(server.WaitForRequests(1, 300ms));
 }
 
 TEST_F(GameOverTest, AScoreOfZeroAsksForTheRankOfTheBestAtOnce) {
@@ -210,11 +227,11 @@ TEST_F(GameOverTest, TheRankLineShowsTheLastAnswerUntilTheNextQuery) {
   LoopbackServer server(AnswerRank37);
   SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
   EndGameWith(5);
-  // Before any answer of the run the line reads from the starting value.
+  // Before any answer of the run there is no rank to show.
   Step(0.1);
-  ASSERT_NE(gameOverRankText, nullptr);
-  EXPECT_EQ(gameOverRankText->width, TextWidth("Top 100% of all scores!"));
-  Step(0.3);  // the count-up ends: the old line goes, the query starts
+  EXPECT_EQ(gameOverRankText, nullptr);
+  EXPECT_EQ(DrawScreen().size(), 5u);  // the three labels and two numbers
+  Step(0.3);  // the count-up ends and the query starts
   EXPECT_EQ(gameOverRankText, nullptr);
   ASSERT_TRUE(WaitForRankAnswer());
   Step(0.5);

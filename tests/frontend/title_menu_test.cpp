@@ -251,6 +251,7 @@ TEST_F(TitleMenuTest, NamesAndRankLinesThatRenderToNothingAreLeftOut) {
   }
 
   // A rank line that fails to render is not drawn and is tried again.
+  rankPercent = 42;  // as an answer leaves it
   rankPending = false;
   Font* font = screen->font;
   screen->font = nullptr;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "characters/character.h"
@@ -20,6 +21,10 @@
 #include "match/match.h"
 #include "render/backend.h"
 #include "render/texture.h"
+#include "replay/playback.h"
+#include "replay/watch.h"
+#include "settings/settings.h"
+#include "settings/settings_format.h"
 #include "shell/audio.h"
 #include "shell/input.h"
 #include "shell/keys.h"
@@ -135,60 +140,78 @@ TEST_F(EngineScreenTest, OpeningCircleHoldsThePlayerWhileBoardersAndCannonsRun) 
   EXPECT_GT(player_->x, 512.0f);
 }
 
-TEST_F(EngineScreenTest, EscapePausesAndResumesWithoutPausingAgain) {
-  OpenCircle();
-  StepGame(*screen_, Escape());
-  ASSERT_EQ(screen_->state, Paused);
-
-  // Paused: the boarders, the cannons and the figure stand still; the sea
-  // and the ship go on.
-  double timer = GameMatch().waveTimer, countdown = screen_->match.cannons.countdown;
-  float roll = screen_->match.ship.roll;
-  StepInput walk;
-  walk.d = true;
-  for (int i = 0; i < 30; ++i) StepGame(*screen_, walk);
-  EXPECT_EQ(GameMatch().waveTimer, timer);
-  EXPECT_EQ(screen_->match.cannons.countdown, countdown);
-  EXPECT_EQ(player_->x, 512.0f);
-  EXPECT_NE(screen_->match.ship.roll, roll);
-
-  // The Escape that resumes does not pause again in the same update.
-  StepInput resume = Escape();
-  resume.d = true;
-  StepGame(*screen_, resume);
-  EXPECT_EQ(screen_->state, Playing);
-  EXPECT_GT(player_->x, 512.0f);  // the figure was updated in that update
-  StepGame(*screen_, Escape());
-  EXPECT_EQ(screen_->state, Paused);
-}
-
-TEST_F(EngineScreenTest, ReturnWithEscapeWhilePausedLeavesForTheMenu) {
-  OpenCircle();
-  StepGame(*screen_, Escape());
-  ASSERT_EQ(screen_->state, Paused);
-  BeginInputFrame();
-  InputKeyDown(KeyRecord{13, 13, 0, 0});
-  InputKeyDown(KeyRecord{27, 27, 0, 0});
-  screen_->Update(kStep);
-  // Leaving wins: a game left for the menu is not resumed in the same press.
-  EXPECT_EQ(screen_->state, TitleMenu);
-  EXPECT_FALSE(GameMatch().InGame());
-}
-
-TEST_F(EngineScreenTest, FallEndsTheGameEvenWithEscapeInTheSameUpdate) {
-  OpenCircle();
-  player_->x = 145.0f;
-  player_->y = 300.0f;
-  player_->airborne = true;
-  player_->z = -79.0f;
-  player_->vz = -200.0f;
-  screen_->match.cannons.countdown = 0.5;
-  StepGame(*screen_, Escape());
-  ASSERT_TRUE(player_->fallen);
-  EXPECT_EQ(screen_->state, GameOver);
-  EXPECT_EQ(CurrentMusicVolume(), 20);
-  EXPECT_GT(screen_->match.cannons.countdown, 7.9);  // re-armed
-  EXPECT_TRUE(GameMatch().circle.closing);
+// Escape and Return where the running game changes state, each case from a
+// fresh game: the key's update and what it must have done.
+TEST_F(EngineScreenTest, EscapeAndReturnWhereTheGameChangesState) {
+  auto pause = [&] {
+    OpenCircle();
+    StepGame(*screen_, Escape());
+    ASSERT_EQ(screen_->state, Paused);
+  };
+  auto escapeAnd = [&](bool walkRight, bool enter) {
+    StepInput in = Escape();
+    in.d = walkRight;
+    in.enter = enter;
+    return in;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> setUp;
+    StepInput input;
+    GameState after;
+    std::function<void()> check;
+  } cases[] = {
+      {"Escape pauses an open game", [&] { OpenCircle(); }, Escape(), Paused,
+       [&] {
+         // Paused: the boarders, the cannons and the figure stand still; the
+         // sea and the ship go on.
+         double timer = GameMatch().waveTimer, countdown = screen_->match.cannons.countdown;
+         float roll = screen_->match.ship.roll;
+         StepInput walk;
+         walk.d = true;
+         for (int i = 0; i < 30; ++i) StepGame(*screen_, walk);
+         EXPECT_EQ(GameMatch().waveTimer, timer);
+         EXPECT_EQ(screen_->match.cannons.countdown, countdown);
+         EXPECT_EQ(player_->x, 512.0f);
+         EXPECT_NE(screen_->match.ship.roll, roll);
+       }},
+      {"the Escape that resumes runs the update and pauses no more", pause, escapeAnd(true, false),
+       Playing,
+       [&] {
+         EXPECT_GT(player_->x, 512.0f);
+         StepGame(*screen_, Escape());
+         EXPECT_EQ(screen_->state, Paused);
+       }},
+      // Leaving wins: a game left for the menu is not resumed in the same press.
+      {"Return and Escape while paused leave for the menu", pause, escapeAnd(false, true),
+       TitleMenu, [&] { EXPECT_FALSE(GameMatch().InGame()); }},
+      {"a fall with Escape in the same update ends the game",
+       [&] {
+         OpenCircle();
+         player_->x = 145.0f;
+         player_->y = 300.0f;
+         player_->airborne = true;
+         player_->z = -79.0f;
+         player_->vz = -200.0f;
+         screen_->match.cannons.countdown = 0.5;
+       },
+       Escape(), GameOver,
+       [&] {
+         EXPECT_TRUE(player_->fallen);
+         EXPECT_EQ(CurrentMusicVolume(), 20);
+         EXPECT_GT(screen_->match.cannons.countdown, 7.9);  // re-armed
+         EXPECT_TRUE(GameMatch().circle.closing);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_ = &StartHeadlessGame();
+    player_ = &screen_->match.player;
+    c.setUp();
+    StepGame(*screen_, c.input);
+    EXPECT_EQ(screen_->state, c.after);
+    if (c.check) c.check();
+  }
 }
 
 TEST_F(EngineScreenTest, AfterTheFallBoardersMoveOnButNothingCounts) {
@@ -421,6 +444,29 @@ TEST_F(EngineScreenTest, TitleMenuStateRunsOnlyTheBackground) {
   EXPECT_EQ(enemy->x, x);
   EXPECT_EQ(GameMatch().waveTimer, timer);
   EXPECT_NE(screen_->match.ship.roll, roll);
+}
+
+// The player's shake setting is theirs: neither a new game nor a watched one
+// puts the view's shake back to full.
+TEST_F(EngineScreenTest, TheShakeSettingHoldsInEveryGameAndWhileWatching) {
+  for (auto [level, scale] : {std::pair{ShakeLevel::Off, 0.0f}, std::pair{ShakeLevel::Half, 0.5f}}) {
+    settings.shake = level;
+    ApplySettings();
+    for (bool watched : {false, true}) {
+      if (watched)
+        StartWatching(*screen_, Replay{});
+      else
+        screen_->RestartGame();
+      Match& match = GameMatch();
+      match.shake.Start(match.random, 50.0f, 0.1f);
+      match.shake.Update(match.random, 0.02);
+      const Shake& shake = match.shake;
+      ASSERT_TRUE(shake.cameraX != 0.0f || shake.cameraY != 0.0f);
+      EXPECT_EQ(ShakenViewX(shake), shake.cameraX * scale) << ShakeLevelName(level) << " watched " << watched;
+      EXPECT_EQ(ShakenViewY(shake), shake.cameraY * scale) << ShakeLevelName(level) << " watched " << watched;
+      if (watched) StopWatching(*screen_);
+    }
+  }
 }
 
 }  // namespace

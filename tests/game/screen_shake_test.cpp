@@ -8,22 +8,18 @@
 #include <cmath>
 
 #include "match/random.h"
+#include "support/scripted_draws.h"
 
 namespace {
 
-class ScreenShakeTest : public ::testing::Test {
+class ScreenShakeTest : public ::testing::Test, protected ScriptedDraws {
  protected:
   void SetUp() override { match_.shake = Shake(); }
   void TearDown() override {
     match_.random.ClearSource();
     match_.shake = Shake();
   }
-  void Script(std::vector<int> values) {
-    script_ = std::make_shared<ScriptedRandom>(std::move(values));
-    auto s = script_;
-    match_.random.SetSource([s] { return s->Next(); });
-  }
-  std::shared_ptr<ScriptedRandom> script_;
+  Random& ScriptedGenerator() override { return match_.random; }
 
   // A fresh match of its own for each test.
   Match match_;

@@ -148,7 +148,7 @@ TEST_F(DataFilesTest, DamagedFilesAndOtherLayoutsAreKeptAsBadBeforeTheyAreReplac
     std::string bytes;
     int32_t pirates, captains;
     const char* name;
-    bool keptAsBad;
+    const char* problem;  // said on stderr; none for a file read whole
   };
   const std::vector<int32_t> thousand = [] {
     std::vector<int32_t> counts(1000, 77);
@@ -157,21 +157,26 @@ TEST_F(DataFilesTest, DamagedFilesAndOtherLayoutsAreKeptAsBadBeforeTheyAreReplac
     return counts;
   }();
   const Case cases[] = {
-      {"our own layout", ProfileBytes({5, 6}, "Ann"), 5, 6, "Ann", false},
-      {"three counters", ProfileBytes({5, 6, 7}, "Ann"), 5, 6, "Ann", true},
-      {"a thousand counters", ProfileBytes(thousand, "Ann"), 5, 6, "Ann", true},
-      {"one counter", ProfileBytes({5}, "Ann"), 5, 0, "Ann", true},
-      {"negative counters", ProfileBytes({-1, 6}, "Ann"), 0, 6, "Ann", true},
-      {"the smallest counter", ProfileBytes({5, INT32_MIN}, "Ann"), 5, 0, "Ann", true},
-      {"name cut short", ProfileBytes({5, 6}, "Ann").substr(0, 18), 5, 6, "[Anonymous]", true},
+      {"our own layout", ProfileBytes({5, 6}, "Ann"), 5, 6, "Ann", nullptr},
+      {"three counters", ProfileBytes({5, 6, 7}, "Ann"), 5, 6, "Ann", "its number of counters is 3, not 2"},
+      {"a thousand counters", ProfileBytes(thousand, "Ann"), 5, 6, "Ann",
+       "its number of counters is 1000, not 2"},
+      {"one counter", ProfileBytes({5}, "Ann"), 5, 0, "Ann", "its number of counters is 1, not 2"},
+      {"negative counters", ProfileBytes({-1, 6}, "Ann"), 0, 6, "Ann", "a counter is negative"},
+      {"the smallest counter", ProfileBytes({5, INT32_MIN}, "Ann"), 5, 0, "Ann", "a counter is negative"},
+      {"name cut short", ProfileBytes({5, 6}, "Ann").substr(0, 18), 5, 6, "[Anonymous]",
+       "it is cut short in the name"},
+      {"a count of 2^31 - 1", Le32(INT32_MAX) + Le32(5) + Le32(6), 0, 0, "[Anonymous]",
+       "its number of counters (2147483647) runs past its end"},
       {"a long name with control bytes", ProfileBytes({5, 6}, "\x01" + std::string(63, 'z')), 5, 6,
-       "zzzzzzzzzzzzzzzz", false},
+       "zzzzzzzzzzzzzzzz", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(DataFile("profile.bad"));
     WriteBytes(DataFile("profile"), c.bytes);
     ResetProfile();
+    ResetReports();
     CaptureStderr();
     LoadProfile();
     EXPECT_EQ(killCounts[0], c.pirates);
@@ -179,21 +184,39 @@ TEST_F(DataFilesTest, DamagedFilesAndOtherLayoutsAreKeptAsBadBeforeTheyAreReplac
     EXPECT_STREQ(userName, c.name);
     SaveProfile();
     SaveProfile();  // a second save does not take the copy again
-    EXPECT_EQ(GetCapturedStderr(), "");
+    // The damage is said once, with the path and what was wrong.
+    const std::string path = DataFile("profile");
+    EXPECT_EQ(GetCapturedStderr(), c.problem == nullptr
+                                       ? ""
+                                       : "brinebash: " + path + " is damaged: " + c.problem +
+                                             "; it is kept as " + path + ".bad when the game next saves\n");
 
     EXPECT_EQ(ReadBytes(DataFile("profile")), ProfileBytes({c.pirates, c.captains}, c.name));
-    EXPECT_EQ(ReadBytes(DataFile("profile.bad")), c.keptAsBad ? std::optional(c.bytes) : std::nullopt);
+    EXPECT_EQ(ReadBytes(DataFile("profile.bad")), c.problem != nullptr ? std::optional(c.bytes) : std::nullopt);
   }
 }
 
 TEST_F(DataFilesTest, ImpossibleBestScoresReadAsZeroAndAreKeptAsBad) {
   ServeSubmissions();
-  const std::string cases[] = {Le32(-1), Le32(INT32_MIN), "\x05\x00", ""};
-  for (const std::string& bytes : cases) {
+  const struct {
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {Le32(-1), "its best score is negative (-1)"},
+      {Le32(INT32_MIN), "its best score is negative (-2147483648)"},
+      {std::string("\x05\x00", 2), "it holds 2 of its 4 bytes"},
+      {"", "it holds 0 of its 4 bytes"},
+  };
+  for (const auto& [bytes, problem] : cases) {
     SCOPED_TRACE(testing::PrintToString(bytes));
     ResetHighScore();
+    ResetReports();
     WriteBytes(DataFile("hscore"), bytes);
+    CaptureStderr();
     LoadBestScore();
+    std::string said = GetCapturedStderr();
+    EXPECT_EQ(said, "brinebash: " + DataFile("hscore") + " is damaged: " + problem + "; it is kept as " +
+                        DataFile("hscore") + ".bad when the game next saves\n");
     EXPECT_EQ(bestScore, 0);
     EXPECT_TRUE(RecordScore(2));
     EXPECT_EQ(ReadBytes(DataFile("hscore")), Le32(2));

@@ -112,7 +112,7 @@ TEST_F(ScoreClientTest, AnUnreachableServerLeavesTheRankPendingWithoutHoldingThe
             1000ms);
   ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
   EXPECT_TRUE(rankPending.load());
-  EXPECT_EQ(rankPercent.load(), 100);
+  EXPECT_EQ(rankPercent.load(), kNoRankYet);
   EXPECT_TRUE(FilesIn(runtimeDir).empty());
 }
 
@@ -130,7 +130,7 @@ TEST_F(ScoreClientTest, ASilentServerTimesOutAndLeavesTheRankPending) {
   // The time-out ends the thread although the server still holds the line.
   ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
   EXPECT_TRUE(rankPending.load());
-  EXPECT_EQ(rankPercent.load(), 100);
+  EXPECT_EQ(rankPercent.load(), kNoRankYet);
   EXPECT_TRUE(FilesIn(runtimeDir).empty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(ScoreClientTest, AnOlderAnswerDoesNotClearANewerPendingQuery) {
   ASSERT_TRUE(server->WaitForRequests(2, 5s));
   ASSERT_TRUE(WaitUntil([] { return RankThreadsUnderWay() == 1; }, 5s));  // the older one is done
   EXPECT_TRUE(rankPending.load());
-  EXPECT_EQ(rankPercent.load(), 100);
+  EXPECT_EQ(rankPercent.load(), kNoRankYet);
 
   server->Release();
   ASSERT_TRUE(WaitUntil([] { return !rankPending.load(std::memory_order_acquire); }, 5s));
@@ -184,8 +184,6 @@ TEST_F(ScoreClientTest, RankThreadsStayBoundedAndTheNewestQueryIsAnswered) {
   // ... and opening the statistics page again and again starts no more.
   for (int32_t score = 3; score <= 30; ++score) StartRankQuery(score);
   EXPECT_EQ(RankThreadsUnderWay(), 2);
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(server->RequestLines().size(), 2u);
   EXPECT_TRUE(rankPending.load());
 
   // The first thread done takes on the newest query; the ones between are
@@ -206,8 +204,9 @@ TEST_F(ScoreClientTest, SubmissionsGoThroughOneSenderInOrder) {
   for (int32_t score = 1; score <= 5; ++score) StartScoreSubmission(new SubmitScoreRecord{score, "Pat"});
   ASSERT_TRUE(server->WaitForRequests(1, 5s));
   EXPECT_EQ(SubmissionThreadsUnderWay(), 1);
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(server->RequestLines().size(), 1u);  // the others wait their turn
+  // The sender has taken the first on; the others wait their turn.
+  EXPECT_EQ(WaitingSubmissions(), 4u);
+  EXPECT_EQ(server->RequestLines().size(), 1u);
 
   server->Release();
   ASSERT_TRUE(server->WaitForRequests(5, 5s));

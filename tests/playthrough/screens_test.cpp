@@ -44,11 +44,12 @@ TEST_F(Screens, MenuTutorialDeckAndPauseSitWhereTheyBelong) {
     }
   }
 
-  // The game runs: the score 0 on the deck once the figure walked down off it.
+  // The game runs: the score 0 on the deck once the figure has walked down
+  // off it. S is held until it shows, however slowly the game runs.
   x->KeyDown(XK_s);
-  SleepSeconds(0.7);
+  const bool walkedOff = ExpectScreen("deck", [&](const Image& s) { return DeckScreen(s, p, 0); }, 10);
   x->KeyUp(XK_s);
-  EXPECT_TRUE(ExpectScreen("deck", [&](const Image& s) { return DeckScreen(s, p, 0); }, 10));
+  EXPECT_TRUE(walkedOff);
 
   // Pause, resume, pause again and leave for the menu.
   x->Tap(XK_Escape);

@@ -25,6 +25,7 @@
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "match/random.h"
+#include "shell/main_loop.h"
 #include "support/game_fixture.h"
 #include "support/recorded_game.h"
 
@@ -282,6 +283,44 @@ TEST(RecordedGameTest, EscapeEndsWatchingAtOnce) {
   EXPECT_EQ(WatchedMatch().phase, MatchPhase::Playing);
   WatchFor(screen, 1, true);
   EXPECT_FALSE(Watching());
+  EXPECT_EQ(screen.state, TitleMenu);
+  ResetGameModules();
+}
+
+// The game with the longest run of 0 ms updates a file may hold before it.
+Replay AfterZeroMsUpdates(const Replay& game) {
+  ReplayStepWriter writer;
+  for (uint64_t i = 0; i < kMostZeroMsUpdatesInARow; ++i) writer.Append({0, {}});
+  ReplayStepReader reader(game.steps);
+  ReplayStep step;
+  while (reader.Next(step)) writer.Append(step);
+  Replay replay = game;
+  replay.header.updateCount = writer.updates();
+  replay.steps = writer.Finish();
+  return replay;
+}
+
+TEST(RecordedGameTest, WatchingRunsAFramesWorthAtMostAndEscapeEndsOnlyTheWatching) {
+  EngineScreen& screen = HeadlessGameScreen();
+  ResetGameModules();
+  screen.state = TitleMenu;
+  running = true;
+  StartWatching(screen, AfterZeroMsUpdates(Decoded(ShortGame().replay)));
+  uint64_t before = 0;
+  for (int frame = 0; frame < 10; ++frame) {
+    WatchFor(screen, 1);
+    ASSERT_TRUE(Watching());
+    EXPECT_GT(WatchedUpdates(), before) << "frame " << frame;
+    EXPECT_LE(WatchedUpdates() - before, kMostWatchedUpdatesPerFrame) << "frame " << frame;
+    before = WatchedUpdates();
+  }
+  WatchFor(screen, 1, true);
+  EXPECT_FALSE(Watching());
+  EXPECT_EQ(screen.state, TitleMenu);
+  // The title menu has not seen that Escape, so the game goes on.
+  BeginInputFrame();
+  screen.Update(0.017);
+  EXPECT_TRUE(running);
   EXPECT_EQ(screen.state, TitleMenu);
   ResetGameModules();
 }

@@ -107,6 +107,25 @@ TEST(ReplayFormatTest, TheFormerFormatReadsAndAnUnknownOneIsRefused) {
   }
 }
 
+std::string Varint(uint64_t value) {
+  std::string bytes;
+  for (; value >= 0x80; value >>= 7) bytes.push_back(char((value & 0x7F) | 0x80));
+  bytes.push_back(char(value));
+  return bytes;
+}
+
+// A record of `updates` updates that only moves the pointer by (dx, dy).
+std::string PointerRecord(uint64_t updates, uint64_t dx, uint64_t dy) {
+  return Varint(((updates - 1) << 4) | 8) + Varint(dx) + Varint(dy);
+}
+
+// Records of `updates` updates of 0 ms, split in two by a pointer move.
+std::string ZeroMsUpdates(uint64_t updates) {
+  uint64_t first = updates / 2;
+  return Varint(((first - 1) << 4) | 9) + Varint(0) + Varint(2) + Varint(0) +
+         PointerRecord(updates - first, 2, 0);
+}
+
 TEST(ReplayFormatTest, BadFilesAreRefusedWithAReason) {
   std::string good = SampleFile();
   std::string absurdStep = "\x01";
@@ -139,12 +158,41 @@ TEST(ReplayFormatTest, BadFilesAreRefusedWithAReason) {
       {"cut step", EncodeReplay(SampleHeader(1), "\x01"), "cut short"},
       {"stick out of range", EncodeReplay(SampleHeader(1), stickPastItsEnd), "out of range"},
       {"unknown presses", EncodeReplay(SampleHeader(1), "\x04\x80\x04"), "unknown presses"},
+      // 50 million updates of 0 ms in one record: 39 bytes that took a
+      // watcher's window for half a minute.
+      {"all updates of 0 ms", EncodeReplay(SampleHeader(kMostReplayUpdates),
+                                           Varint((kMostReplayUpdates - 1) << 4)),
+       "0 ms in a row"},
+      {"one 0 ms update too many in a row",
+       EncodeReplay(SampleHeader(kMostZeroMsUpdatesInARow + 2),
+                    ZeroMsUpdates(kMostZeroMsUpdatesInARow + 1) + "\x01\x10"),
+       "0 ms in a row"},
+      // At -1, a change of -2^63 overflows a sum of 64-bit numbers.
+      {"pointer overflowing", EncodeReplay(SampleHeader(2), PointerRecord(1, 1, 0) +
+                                                                PointerRecord(1, ~0ull, 0)),
+       "leaves every screen"},
+      {"pointer past its end", EncodeReplay(SampleHeader(1), PointerRecord(1, 0, 0x100000000ull)),
+       "leaves every screen"},
+      {"stick overflowing",
+       EncodeReplay(SampleHeader(2), std::string("\x02\x40\x01\x00", 4) + "\x02\x40" +
+                                         Varint(~0ull) + std::string(1, '\0')),
+       "out of range"},
   };
   for (const Case& c : cases) {
     std::string problem;
     EXPECT_FALSE(DecodeReplay(c.bytes, problem)) << c.name;
     EXPECT_NE(problem.find(c.reason), std::string::npos) << c.name << ": " << problem;
   }
+}
+
+TEST(ReplayFormatTest, TheLongestRunOf0MsUpdatesReads) {
+  // Between runs of the longest length, any step of time will do.
+  std::string steps = ZeroMsUpdates(kMostZeroMsUpdatesInARow) + "\x01\x01" +
+                      ZeroMsUpdates(kMostZeroMsUpdatesInARow);
+  std::string problem;
+  EXPECT_TRUE(DecodeReplay(EncodeReplay(SampleHeader(2 * kMostZeroMsUpdatesInARow + 1), steps),
+                           problem))
+      << problem;
 }
 
 TEST(ReplayFormatTest, EveryFlippedByteIsCaught) {

@@ -108,24 +108,28 @@ TEST_F(HostileClients, IdleAndHalfSentConnectionsNeitherStarveOthersNorPassTheCa
   EXPECT_EQ(HttpGet(port, SubmitTarget("after", 5)).status, 200);
 }
 
-TEST_F(HostileClients, OneByteEveryFourSecondsHoldsNobodyUpAndIsCutOff) {
-  Start();  // a request head must be whole within 5 s
-  const auto start = Clock::now();
+// Clients that send a byte every 2 s never idle for long, but the head's
+// 5 s count from connecting: each is cut off after a few bytes, and nobody
+// else waits on them meanwhile. A server that counted from the last byte
+// would keep them for good.
+TEST_F(HostileClients, OneByteEveryTwoSecondsHoldsNobodyUpAndIsCutOff) {
+  Start();
+  const std::string head = "GET /projects/hscore_getrank.php?game=brinebash&score=1 HTTP/1.1\r\n";
   std::vector<std::unique_ptr<RawConnection>> slow;
-  for (int i = 0; i < 16; ++i) {
-    slow.push_back(std::make_unique<RawConnection>(port, "127.0.0.1"));
-    slow.back()->Send("G");
+  for (int i = 0; i < 16; ++i) slow.push_back(std::make_unique<RawConnection>(port, "127.0.0.1"));
+  size_t open = slow.size();
+  // Ten bytes take 20 s, four times the deadline.
+  for (size_t sent = 0; sent < 10 && open > 0; ++sent) {
+    if (sent > 0) std::this_thread::sleep_for(std::chrono::seconds(2));
+    open = 0;
+    for (auto& connection : slow) {
+      if (!connection->StillOpen()) continue;
+      ++open;
+      connection->Send(head.substr(sent, 1));
+    }
+    ExpectFreshQueryAnswered("16 clients sending a byte every 2 s, " + std::to_string(sent + 1) + " sent");
   }
-  ExpectFreshQueryAnswered("16 clients sending a byte every 4 s");
-  std::this_thread::sleep_for(std::chrono::seconds(4) - (Clock::now() - start));
-  for (auto& connection : slow) connection->Send("E");
-  ExpectFreshQueryAnswered("16 clients sending a byte every 4 s, after their second byte");
-  for (auto& connection : slow) {
-    bool closed = false;
-    connection->ReadUntilClosed(15000, &closed);
-    EXPECT_TRUE(closed) << "a slow client kept its connection";
-  }
-  EXPECT_GE(SecondsSince(start), 4.0);
+  EXPECT_EQ(open, 0u) << "slow clients kept their connections";
 }
 
 // Each case: what the client writes (in separate writes, a little apart), and

@@ -7,15 +7,65 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 #include <thread>
 
+ReachableFolder::ReachableFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "scored-run-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path = pattern;
+  chmod(path.c_str(), 0755);
+}
+
+ReachableFolder::~ReachableFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+std::string ReachableFolder::Copy(const std::string& file) {
+  const std::string copy = path + "/" + std::filesystem::path(file).filename().string();
+  std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+  chmod(copy.c_str(), 0755);
+  return copy;
+}
+
+std::string ReachableFolder::WithCopiedSuppressions(const std::string& variable) {
+  const std::string key = "suppressions=";
+  size_t at = variable.find(key);
+  if (at == std::string::npos) return variable;
+  at += key.size();
+  size_t end = variable.find(':', at);
+  if (end == std::string::npos) end = variable.size();
+  const std::string file = variable.substr(at, end - at);
+  if (!std::filesystem::is_regular_file(file)) return variable;
+  return variable.substr(0, at) + Copy(file) + variable.substr(end);
+}
+
 ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid) {
-  args.insert(args.begin(), BRINEBASH_SCORED_PATH);
+  std::string program = BRINEBASH_SCORED_PATH;
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  // Another user may not reach the build folder (a clone in a private home):
+  // that user runs a copy, with a copy of the leak suppressions beside it.
+  if (uid != -1) {
+    reachable = std::make_unique<ReachableFolder>();
+    program = reachable->Copy(program);
+    for (std::string& variable : environment)
+      if (variable.rfind("LSAN_OPTIONS=", 0) == 0) variable = reachable->WithCopiedSuppressions(variable);
+  }
+  args.insert(args.begin(), program);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  const std::string folder = reachable ? reachable->path : ".";
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
   pid = fork();
@@ -24,10 +74,11 @@ ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid) {
     dup2(fds[1], 2);
     close(fds[0]);
     close(fds[1]);
-    if (uid != -1 && (setgid(static_cast<gid_t>(uid)) != 0 || setuid(static_cast<uid_t>(uid)) != 0)) {
+    if (uid != -1 && (setgid(static_cast<gid_t>(uid)) != 0 || setuid(static_cast<uid_t>(uid)) != 0 ||
+                      chdir(folder.c_str()) != 0)) {
       _exit(127);
     }
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(fds[1]);

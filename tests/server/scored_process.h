@@ -4,13 +4,30 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+// A fresh folder under the temporary folder that every user may enter and
+// read, for what a test runs as another user; removed with its contents.
+class ReachableFolder {
+ public:
+  ReachableFolder();
+  ~ReachableFolder();
+  ReachableFolder(const ReachableFolder&) = delete;
+  ReachableFolder& operator=(const ReachableFolder&) = delete;
+  // Copies the file in, readable and runnable by all; answers the copy's path.
+  std::string Copy(const std::string& file);
+  // An LSAN_OPTIONS=... variable with its suppressions file copied in.
+  std::string WithCopiedSuppressions(const std::string& variable);
+
+  std::string path;
+};
 
 class ScoredProcess {
  public:
   // Runs the program with the arguments; as the user `uid` when it is not -1
-  // (the test must be root for that).
+  // (the test must be root for that), then from a copy that user can reach.
   explicit ScoredProcess(std::vector<std::string> args, int uid = -1);
   ~ScoredProcess();
   ScoredProcess(const ScoredProcess&) = delete;
@@ -34,6 +51,7 @@ class ScoredProcess {
   int output = -1;
   bool exited = false;
   std::string text;
+  std::unique_ptr<ReachableFolder> reachable;
 };
 
 // Arguments that serve on a free port with a database in the folder.

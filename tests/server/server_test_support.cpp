@@ -102,6 +102,13 @@ bool RawConnection::Send(std::string_view bytes) {
 
 void RawConnection::ShutdownSending() { shutdown(fd, SHUT_WR); }
 
+bool RawConnection::StillOpen() const {
+  if (fd < 0) return false;
+  pollfd p{fd, POLLRDHUP, 0};
+  if (poll(&p, 1, 0) < 0) return false;
+  return (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0;
+}
+
 std::string RawConnection::ReadUntilClosed(int timeoutMs, bool* closed) {
   std::string raw;
   if (closed) *closed = false;

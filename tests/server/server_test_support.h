@@ -38,6 +38,8 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
 
   bool Connected() const { return fd >= 0; }
+  // False once the server has closed the connection (or never opened it).
+  bool StillOpen() const;
   bool Send(std::string_view bytes);
   void ShutdownSending();
   // Reads until the server closes the connection or `timeoutMs` passes

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 
 #include "game/screen_shake.h"
 #include "persistence/data_folder.h"
@@ -104,6 +109,177 @@ TEST_F(SettingsTest, SavingKeepsCommentsAndUnknownKeysAndReplacesBadValues) {
   // What was written reads back the same.
   LoadSettings();
   EXPECT_EQ(settings.volume, 30);
+}
+
+// Each file is loaded, the volume turned to 30 and the file saved: only
+// that value changes, and every other byte the player wrote stays.
+TEST_F(SettingsTest, SavingChangesOnlyTheValuesThatChanged) {
+  const std::string appendedMute = "# yes: no sound at all (M in the game).\nmute = no\n";
+  const std::string appendedShake =
+      "# How much hard hits shake the view: full, half or off.\nshake = full\n";
+  const struct {
+    const char* name;
+    std::string before;
+    int volumeRead;
+    std::string after;
+  } cases[] = {
+      {"comments after values",
+       "volume = 80     # master volume in percent, 0 to 100\n"
+       "mute = no       # yes: no sound at all\n"
+       "shake = half    # how much hard hits shake the view: full, half or off\n",
+       80,
+       "volume = 30     # master volume in percent, 0 to 100\n"
+       "mute = no       # yes: no sound at all\n"
+       "shake = half    # how much hard hits shake the view: full, half or off\n"},
+      {"lines without =, unknown keys, blanks",
+       "[brinebash]\n\nsome words of my own\nfuture = thing # later\n  volume=5\nmute = no\nshake = off\n",
+       5,
+       "[brinebash]\n\nsome words of my own\nfuture = thing # later\n  volume=30\nmute = no\nshake = off\n"},
+      {"CRLF line ends", "volume = 10\r\nmute = no\r\nshake = full\r\n", 10,
+       "volume = 30\r\nmute = no\r\nshake = full\r\n"},
+      {"byte-order mark before the first key", "\xEF\xBB\xBFvolume = 20\nmute = no\nshake = full\n", 20,
+       "\xEF\xBB\xBFvolume = 30\nmute = no\nshake = full\n"},
+      {"no line end at the end", "# mine\nvolume = 20", 20,
+       "# mine\nvolume = 30\n" + appendedMute + appendedShake},
+      {"an empty value", "volume =\nmute = no\nshake = full\n", 100,
+       "volume = 30\nmute = no\nshake = full\n"},
+      {"an empty value before a comment", "volume =# loud\nmute = no\nshake = full\n", 100,
+       "volume = 30 # loud\nmute = no\nshake = full\n"},
+      {"a key twice", "volume = 20\nvolume = 30\nmute = no\nshake = full\n", 30,
+       "volume = 30\nvolume = 30\nmute = no\nshake = full\n"},
+  };
+  CreateFolders(configHome + "/brinebash");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(SettingsFile(), c.before);
+    testing::internal::CaptureStderr();
+    LoadSettings();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(settings.volume, c.volumeRead);
+    settings.volume = 30;
+    ASSERT_TRUE(SaveSettingsTo(SettingsPath()));
+    EXPECT_EQ(ReadBytes(SettingsFile()), c.after);
+    EXPECT_EQ(FilesIn(configHome + "/brinebash"), std::vector<std::string>{"settings"});
+  }
+}
+
+// A file kept elsewhere behind a link is replaced where it lives, as a whole,
+// and the link stays; its permissions stay too.
+TEST_F(SettingsTest, SavingFollowsALinkToTheFileItLeadsTo) {
+  const std::string dotfiles = root + "/dotfiles";
+  CreateFolders(dotfiles);
+  CreateFolders(configHome + "/brinebash");
+  for (bool targetExists : {true, false}) {
+    SCOPED_TRACE(targetExists ? "to a file" : "to no file yet");
+    std::remove(SettingsFile().c_str());
+    std::remove((dotfiles + "/settings").c_str());
+    if (targetExists) {
+      WriteBytes(dotfiles + "/settings", "volume = 20 # mine\n");
+      chmod((dotfiles + "/settings").c_str(), 0640);
+    }
+    ASSERT_EQ(symlink("../../dotfiles/settings", SettingsFile().c_str()), 0);
+    LoadSettings();
+    settings.volume = 30;
+    ASSERT_TRUE(SaveSettingsTo(SettingsPath()));
+    struct stat info;
+    ASSERT_EQ(lstat(SettingsFile().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    std::optional<std::string> text = ReadBytes(dotfiles + "/settings");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->rfind(targetExists ? "volume = 30 # mine\n" : "# Brinebash", 0), 0u) << *text;
+    if (targetExists) {
+      ASSERT_EQ(stat((dotfiles + "/settings").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0640u);
+    }
+    EXPECT_EQ(FilesIn(dotfiles), std::vector<std::string>{"settings"});
+    EXPECT_EQ(FilesIn(configHome + "/brinebash"), std::vector<std::string>{"settings"});
+  }
+}
+
+// What the game could not read whole, is not a file, or would not read back
+// is never replaced; the player hears why, once however often it is tried.
+TEST_F(SettingsTest, SavingNeverReplacesWhatItCouldNotReadOrReadBack) {
+  const std::string folder = configHome + "/brinebash";
+  const std::string nearlyFull = "# " + std::string(64 * 1024 - 40, 'x') + "\nvolume = 20\n";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"a named pipe", [&] { mkfifo(SettingsFile().c_str(), 0600); }, "named pipe"},
+      {"a link to a device", [&] { symlink("/dev/zero", SettingsFile().c_str()); }, "device"},
+      {"a folder", [&] { CreateFolders(SettingsFile()); }, "folder"},
+      {"a binary file", [&] { WriteBytes(SettingsFile(), std::string("volume = 20\n\0", 13)); },
+       "not a text file"},
+      {"a file too large to read", [&] { WriteBytes(SettingsFile(), std::string(70000, '#')); },
+       "larger than 64 KiB"},
+      {"a file that would grow too large to read", [&] { WriteBytes(SettingsFile(), nearlyFull); },
+       "grow larger than 64 KiB"},
+      {"a loop of links", [&] { symlink("settings", SettingsFile().c_str()); }, "symbolic links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    CreateFolders(folder);
+    c.make();
+    struct stat was;
+    ASSERT_EQ(lstat(SettingsFile().c_str(), &was), 0);
+    // Only a regular file is read here: a pipe or a device would never end.
+    std::optional<std::string> before;
+    if (S_ISREG(was.st_mode)) before = ReadBytes(SettingsFile());
+    settingsWriteProblemTold = false;
+    testing::internal::CaptureStderr();
+    LoadSettings();
+    std::string said = testing::internal::GetCapturedStderr();
+    size_t loadLines = size_t(std::count(said.begin(), said.end(), '\n'));
+    testing::internal::CaptureStderr();
+    for (int volume : {90, 80, 70}) {
+      settings.volume = volume;
+      EXPECT_FALSE(SaveSettingsTo(SettingsPath()));
+    }
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(SettingsFile() + ": not written: "), std::string::npos) << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    struct stat now;
+    ASSERT_EQ(lstat(SettingsFile().c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(now.st_mode, was.st_mode);
+    if (S_ISREG(was.st_mode)) {
+      EXPECT_EQ(ReadBytes(SettingsFile()), before);
+    }
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"settings"});
+    EXPECT_LE(loadLines, 1u);
+  }
+}
+
+// Mode 000 and a folder the player may not write hold only for other users
+// than root, who may read and write anything.
+TEST_F(SettingsTest, AFileOrFolderWithoutPermissionIsLeftAlone) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may read and write any file";
+  const std::string folder = configHome + "/brinebash";
+  CreateFolders(folder);
+  WriteBytes(SettingsFile(), "volume = 20\n");
+  chmod(SettingsFile().c_str(), 0);
+  testing::internal::CaptureStderr();
+  LoadSettings();
+  settings.volume = 30;
+  EXPECT_FALSE(SaveSettingsTo(SettingsPath()));
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("not written: Permission denied"), std::string::npos) << said;
+  chmod(SettingsFile().c_str(), 0600);
+  EXPECT_EQ(ReadBytes(SettingsFile()), "volume = 20\n");
+
+  settingsWriteProblemTold = false;
+  chmod(folder.c_str(), 0500);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveSettingsTo(SettingsPath()));
+  EXPECT_FALSE(SaveSettingsTo(SettingsPath()));
+  said = testing::internal::GetCapturedStderr();
+  chmod(folder.c_str(), 0700);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("Permission denied"), std::string::npos) << said;
+  EXPECT_EQ(ReadBytes(SettingsFile()), "volume = 20\n");
 }
 
 TEST_F(SettingsTest, AFreshFileNamesEveryKeyAndReadsBack) {

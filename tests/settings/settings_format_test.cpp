@@ -7,16 +7,16 @@ namespace {
 TEST(SettingsFormat, ReadsKnownKeysAndKeepsEverythingElse) {
   Settings values;
   std::vector<std::string> problems;
-  auto lines = ParseSettings(
-      "# mine\r\nvolume = 40\nmute=yes\n  shake =  half  # calmer\ncolour = green\n\n", values,
-      problems);
+  const std::string text =
+      "# mine\r\nvolume = 40\nmute=yes\n  shake =  half  # calmer\ncolour = green\n\n";
+  ParseSettings(text, values, problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(values.volume, 40);
   EXPECT_TRUE(values.muted);
   EXPECT_EQ(values.shake, ShakeLevel::Half);
 
   values.volume = 70;
-  EXPECT_EQ(RenderSettings(lines, values),
-            "# mine\nvolume = 70\nmute = yes\nshake = half\ncolour = green\n\n");
+  EXPECT_EQ(RenderSettings(text, values),
+            "# mine\r\nvolume = 70\nmute=yes\n  shake =  half  # calmer\ncolour = green\n\n");
 }
 }  // namespace

@@ -1,7 +1,7 @@
 // The real path: a virtual gamepad made through uinput is found by SDL's
 // joystick driver, its stick and buttons reach the input state, and pulling
-// it out is noticed. Needs /dev/uinput and device nodes under /dev/input;
-// skipped where the machine (a container) has neither.
+// it out is noticed. Skipped where the machine (a container) has no usable
+// /dev/uinput; where it has one, a pad that is not found fails.
 
 #include "shell/gamepad_device.h"
 
@@ -11,6 +11,7 @@
 #include <linux/uinput.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -77,9 +78,10 @@ class VirtualPad {
 };
 
 // Runs main-loop frames (watch, events into the input state) until done()
-// holds, for at most about five seconds of a busy machine.
+// holds; false when it still does not after 20 s, long for any machine.
 bool FramesUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 250; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
     BeginInputFrame();
     WatchGamepads();
     SDL_Event event;
@@ -96,12 +98,12 @@ TEST(GamepadDevice, AVirtualPadIsFoundPlayedAndMissedWhenPulledOut) {
   ResetInputState();
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
   StartGamepads();
+  // Where a pad can be made it must be found, however slowly.
   bool found = FramesUntil([] { return gamepad.connected; });
   if (!found) {
     StopGamepads();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    GTEST_SKIP() << "the virtual gamepad was made but SDL found no device node for it "
-                    "(no udev or devtmpfs under /dev/input here)";
+    FAIL() << "the virtual gamepad was made through /dev/uinput but SDL did not find it";
   }
 
   pad.Send(EV_ABS, ABS_X, 32767);

@@ -93,7 +93,7 @@ void ResetGameModules() {
   killCounts[1] = 0;
   ResetScreenStack();
   ResetSettings();
-  SetMasterVolume(100);
+  ApplySettings();  // full volume, full shake
   helpShown = false;
   volumeBarTime = 0.0;
   shakeViewScale = 1.0f;
@@ -153,6 +153,10 @@ void StepGame(EngineScreen& screen, const StepInput& input, double seconds) {
   hold(kKeyA, input.a);
   hold(kKeyS, input.s);
   hold(kKeyD, input.d);
+  if (input.enter) {
+    InputKeyDown(KeyRecord{uint8_t(kKeyReturn), kKeyReturn, 0, 0});
+    InputKeyUp(uint8_t(kKeyReturn));
+  }
   if (input.escape) {
     InputKeyDown(KeyRecord{uint8_t(kKeyEscape), kKeyEscape, 0, 0});
     InputKeyUp(uint8_t(kKeyEscape));

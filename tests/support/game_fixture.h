@@ -44,6 +44,7 @@ struct StepInput {
   bool escape = false;
   bool hasMouse = false;
   int32_t mouseX = 0, mouseY = 0;
+  bool enter = false;  // Return, pressed before any Escape
 };
 void StepGame(EngineScreen& screen, const StepInput& input, double seconds = 1.0 / 60.0);
 

@@ -16,6 +16,7 @@
 #include "shell/audio.h"
 #include "match/random.h"
 #include "support/game_fixture.h"
+#include "support/scripted_draws.h"
 #include "world/ship.h"
 #include "world/wood_fragments.h"
 #include "scene/cannon_drawing.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-class CannonsTest : public ::testing::Test {
+class CannonsTest : public ::testing::Test, protected ScriptedDraws {
  protected:
   void SetUp() override {
     screen_ = &StartHeadlessGame();
@@ -40,11 +41,7 @@ class CannonsTest : public ::testing::Test {
     ClearRecordedDraws();
     ResetGameModules();
   }
-  void Script(std::vector<int> values) {
-    script_ = std::make_shared<ScriptedRandom>(std::move(values));
-    auto s = script_;
-    GameMatch().random.SetSource([s] { return s->Next(); });
-  }
+  Random& ScriptedGenerator() override { return GameMatch().random; }
   // A ball in flight at x in a lane, with no countdown close.
   void Flying(float x, float speed, int lane) {
     cannons_->countdown = 100.0;
@@ -56,7 +53,6 @@ class CannonsTest : public ::testing::Test {
   EngineScreen* screen_ = nullptr;
   Cannons* cannons_ = nullptr;
   Player* player_ = nullptr;
-  std::shared_ptr<ScriptedRandom> script_;
 };
 
 TEST_F(CannonsTest, RearmTakesCountdownLaneAndSideInThatOrder) {

@@ -10,10 +10,11 @@
 #include "render/backend.h"
 #include "render/texture.h"
 #include "match/random.h"
+#include "support/scripted_draws.h"
 
 namespace {
 
-class SeaTest : public ::testing::Test {
+class SeaTest : public ::testing::Test, protected ScriptedDraws {
  protected:
   void SetUp() override {
     sea_.width = 64;
@@ -41,13 +42,8 @@ class SeaTest : public ::testing::Test {
     waterPictures[0] = waterPictures[1] = nullptr;
     for (auto& p : splashPictures) p = nullptr;
   }
-  void Script(std::vector<int> values) {
-    script_ = std::make_shared<ScriptedRandom>(std::move(values));
-    auto s = script_;
-    match_.random.SetSource([s] { return s->Next(); });
-  }
+  Random& ScriptedGenerator() override { return match_.random; }
 
-  std::shared_ptr<ScriptedRandom> script_;
   Texture sea_, water_[2], splash_[3];
 
   // A fresh match of its own for each test.

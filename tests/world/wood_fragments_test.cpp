@@ -10,10 +10,11 @@
 #include "render/backend.h"
 #include "render/texture.h"
 #include "match/random.h"
+#include "support/scripted_draws.h"
 
 namespace {
 
-class WoodFragmentsTest : public ::testing::Test {
+class WoodFragmentsTest : public ::testing::Test, protected ScriptedDraws {
  protected:
   void SetUp() override {
     for (int i = 0; i < 3; ++i) {
@@ -30,13 +31,8 @@ class WoodFragmentsTest : public ::testing::Test {
     match_.woodFragments.clear();
     for (auto& p : woodFragmentPictures) p = nullptr;
   }
-  void Script(std::vector<int> values) {
-    script_ = std::make_shared<ScriptedRandom>(std::move(values));
-    auto s = script_;
-    match_.random.SetSource([s] { return s->Next(); });
-  }
+  Random& ScriptedGenerator() override { return match_.random; }
 
-  std::shared_ptr<ScriptedRandom> script_;
   Texture pictures_[3];
 
   // A fresh match of its own for each test.

@@ -1,0 +1,155 @@
+#include "exact_math/trig.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace {
+
+constexpr double kPi = 0x1.921fb54442d18p+1;
+constexpr double kHalfPi = 0x1.921fb54442d18p+0;
+constexpr double kQuarterPi = 0x1.921fb54442d18p-1;
+
+// The first 256 bits of 2/pi after the binary point, most significant first.
+// A float is at most 2^128, so reduction reads no further than bit 230.
+constexpr uint64_t kTwoOverPiBits[4] = {0xa2f9836e4e441529, 0xfc2757d1f534ddc0,
+                                        0xdb6295993c439041, 0xfe5163abdebbc561};
+
+using Wide = unsigned __int128;
+
+// The 103 bits of 2/pi from bit `first` (1 is the bit worth 1/2) on, as an
+// integer.
+Wide TwoOverPiWindow(int first) {
+  int word = (first - 1) / 64, bit = (first - 1) % 64;
+  auto word_at = [&](int i, int b) {
+    uint64_t w = kTwoOverPiBits[i] << b;
+    if (b != 0) w |= kTwoOverPiBits[i + 1] >> (64 - b);
+    return w;
+  };
+  Wide bits128 = (Wide(word_at(word, bit)) << 64) | word_at(word + 1, bit);
+  return bits128 >> 25;
+}
+
+// |x| = (quarter turns) * pi/2 + r, |r| <= pi/4, for a finite |x| > pi/4.
+// Returns r and the number of quarter turns modulo 4.
+//
+// The float is m * 2^e with m a 24-bit integer, so m * 2^e * 2/pi is an
+// integer product with the bits of 2/pi: bits worth 4 or more after scaling
+// only add whole turns and are skipped, and 103 bits from there on leave the
+// remainder correct to far better than a float needs, however close |x| lies
+// to a multiple of pi/2.
+double Reduce(float ax, unsigned& quarterTurns) {
+  uint32_t bits = std::bit_cast<uint32_t>(ax);
+  uint64_t m = (bits & 0x7fffff) | 0x800000;  // |x| > pi/4 is never subnormal
+  int e = int(bits >> 23) - 150;
+  int first = e - 1 > 1 ? e - 1 : 1;
+  int shift = first + 102 - e;  // fraction bits of the product, 101..127
+
+  Wide product = Wide(m) * TwoOverPiWindow(first);
+  Wide whole = product >> shift;
+  Wide fraction = product - (whole << shift);
+  Wide half = Wide(1) << (shift - 1);
+  bool negative = fraction >= half;  // round to the nearest quarter turn
+  if (negative) {
+    whole += 1;
+    fraction = (Wide(1) << shift) - fraction;
+  }
+  quarterTurns = unsigned(whole) & 3;
+
+  // fraction / 2^shift, rounded to double, then in radians.
+  double f = double(uint64_t(fraction >> 64)) * 0x1p64 + double(uint64_t(fraction));
+  f = f * 0x1p-64 / double(uint64_t(1) << (shift - 64));
+  double r = f * kHalfPi;
+  return negative ? -r : r;
+}
+
+// Taylor series on |r| <= pi/4; the first term left out is below 2^-45 of
+// the result.
+double SinNear(double r) {
+  constexpr double c[] = {-1.0 / 6,          1.0 / 120,           -1.0 / 5040,
+                          1.0 / 362880,      -1.0 / 39916800,     1.0 / 6227020800,
+                          -1.0 / 1307674368000};
+  double r2 = r * r, p = 0.0;
+  for (int i = 6; i >= 0; --i) p = p * r2 + c[i];
+  return r + r * r2 * p;
+}
+
+double CosNear(double r) {
+  constexpr double c[] = {-1.0 / 2,          1.0 / 24,          -1.0 / 720,
+                          1.0 / 40320,       -1.0 / 3628800,    1.0 / 479001600,
+                          -1.0 / 87178291200};
+  double r2 = r * r, p = 0.0;
+  for (int i = 6; i >= 0; --i) p = p * r2 + c[i];
+  return 1.0 + r2 * p;
+}
+
+// sin or cos of x: `cosine` shifts the quarter turn by one.
+float SinOrCos(float x, bool cosine) {
+  if (x - x != 0.0f) return x - x;  // NaN for infinities and NaNs
+  if (x == 0.0f) return cosine ? 1.0f : x;  // keeps the sign of a zero
+  float ax = x < 0.0f ? -x : x;
+  double r = x;
+  unsigned quarter = 0;
+  bool negate = false;
+  if (double(ax) > kQuarterPi) {
+    r = Reduce(ax, quarter);
+    if (x < 0.0f) {
+      // sin(-a) = -sin(a), cos(-a) = cos(a)
+      if (!cosine) negate = true;
+    }
+  }
+  quarter = (quarter + (cosine ? 1 : 0)) & 3;
+  double s = (quarter & 1) ? CosNear(r) : SinNear(r);
+  if (quarter & 2) s = -s;
+  if (negate) s = -s;
+  return float(s);
+}
+
+// atan(t) for 0 <= t <= 1: near 1 it is pi/4 + atan((t - 1) / (t + 1)), so
+// the series always runs on |u| <= tan(pi/8); the first term left out is
+// below 2^-47 of the result.
+double AtanUnit(double t) {
+  double base = 0.0, u = t;
+  if (t > 0.41421356237309503) {
+    base = kQuarterPi;
+    u = (t - 1.0) / (t + 1.0);
+  }
+  constexpr auto c = [] {
+    std::array<double, 17> terms{};  // -1/3, 1/5, -1/7, ...
+    for (int k = 1; k <= 17; ++k) terms[k - 1] = (k % 2 ? -1.0 : 1.0) / (2 * k + 1);
+    return terms;
+  }();
+  double u2 = u * u, p = 0.0;
+  for (int i = 16; i >= 0; --i) p = p * u2 + c[i];
+  return base + (u + u * u2 * p);
+}
+
+bool SignBit(float v) { return (std::bit_cast<uint32_t>(v) >> 31) != 0; }
+
+}  // namespace
+
+float ExactSin(float x) { return SinOrCos(x, false); }
+
+float ExactCos(float x) { return SinOrCos(x, true); }
+
+float ExactAtan2(float y, float x) {
+  if (x != x || y != y) return x + y;
+  bool yNegative = SignBit(y), xNegative = SignBit(x);
+  double ay = yNegative ? -double(y) : double(y);
+  double ax = xNegative ? -double(x) : double(x);
+  double a;  // the angle in [0, pi/2] of (|x|, |y|)
+  if (ay == 0.0) {
+    a = 0.0;
+  } else if (ax == 0.0) {
+    a = kHalfPi;
+  } else if (ax - ax != 0.0 || ay - ay != 0.0) {  // an infinity
+    if (ax - ax != 0.0 && ay - ay != 0.0) a = kQuarterPi;
+    else a = ax - ax != 0.0 ? 0.0 : kHalfPi;
+  } else if (ay <= ax) {
+    a = AtanUnit(ay / ax);
+  } else {
+    a = kHalfPi - AtanUnit(ax / ay);
+  }
+  if (xNegative) a = kPi - a;  // x = -0 counts as negative, as in C
+  return float(yNegative ? -a : a);
+}
