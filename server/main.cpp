@@ -21,6 +21,8 @@
 namespace {
 
 const char* const kGame = "brinebash";
+// How long a stopping server still waits on its database.
+constexpr double kStopWaitingSeconds = 0.9;
 
 int Import(ScoreStore& store, const std::string& path) {
   try {
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   try {
-    const std::unique_ptr<ScoreStore> opened = OpenScoreStore(path);
+    const std::unique_ptr<ScoreStore> opened = OpenScoreStore(path, line.databaseSeconds);
     ScoreStore& store = *opened;
     if (!line.importPath.empty()) return Import(store, line.importPath);
 
@@ -116,6 +118,9 @@ int main(int argc, char** argv) {
                                (signal == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
       }
       server.Stop();
+      // Answers under way get the time the HTTP server gives them; a
+      // database that has not answered by then is not waited for.
+      store.StopWaitingAfter(kStopWaitingSeconds);
     });
 
     // Everything said while serving goes through StandardOutput(), which never
@@ -132,7 +137,7 @@ int main(int argc, char** argv) {
     store.Close();
     if (!store.FileIntact()) {
       StandardOutput().Write("brinebash-scored: stopped; the database file " + path +
-                             " was deleted or replaced while serving, so submissions answered "
+                             " was deleted, replaced or overwritten while serving, so submissions answered "
                              "before that are not in the file at that path");
       return 1;
     }

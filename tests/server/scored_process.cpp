@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
-ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid) {
+ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid, long maxFileBytes) {
   args.insert(args.begin(), BRINEBASH_SCORED_PATH);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -26,6 +27,13 @@ ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid) {
     close(fds[1]);
     if (uid != -1 && (setgid(static_cast<gid_t>(uid)) != 0 || setuid(static_cast<uid_t>(uid)) != 0)) {
       _exit(127);
+    }
+    if (maxFileBytes > 0) {
+      // Writes past the limit then fail with EFBIG, as on a full disk,
+      // instead of ending the program with SIGXFSZ.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(maxFileBytes), static_cast<rlim_t>(maxFileBytes)};
+      setrlimit(RLIMIT_FSIZE, &limit);
     }
     execv(argv[0], argv.data());
     _exit(127);
