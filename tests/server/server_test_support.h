@@ -38,6 +38,8 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
 
   bool Connected() const { return fd >= 0; }
+  // For polling many connections at once.
+  int Descriptor() const { return fd; }
   bool Send(std::string_view bytes);
   void ShutdownSending();
   // Reads until the server closes the connection or `timeoutMs` passes
