@@ -28,8 +28,12 @@ th, td { padding: .3rem .4rem; text-align: left; vertical-align: top; }
 th { font-size: .8rem; text-transform: uppercase; color: #bcd3de; border-bottom: 1px solid #3d7597; }
 tbody tr:nth-child(odd) { background: #1b5c82; }
 .rank { width: 2.8rem; color: #bcd3de; }
-.score { width: 4.8rem; text-align: right; font-variant-numeric: tabular-nums; }
-.date { width: 6.6rem; color: #bcd3de; }
+/* Room for ten digits (the largest score) and for a whole date on one line, in
+   whatever font the reader's browser picks: ch is the width of its "0" in the
+   rows' font (the columns', not the smaller headings'). */
+col.score, col.date { width: calc(10ch + 1rem); }
+.score { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+.date { color: #bcd3de; white-space: nowrap; }
 .name { white-space: pre-wrap; overflow-wrap: anywhere; }
 .empty, .placeholder { color: #bcd3de; font-style: italic; }
 @media (max-width: 30rem) {
@@ -37,8 +41,8 @@ tbody tr:nth-child(odd) { background: #1b5c82; }
   h1 { font-size: 1.5rem; }
   section { padding: .4rem; }
   .rank { width: 2.2rem; }
-  .score { width: 5.4rem; }
-  .date { width: 5.8rem; }
+  col.score, col.date { width: calc(10ch + .8rem); }
+  th, td { padding: .3rem; }
 }
 )";
 
@@ -54,7 +58,8 @@ void AppendTable(std::string& html, const char* id, const char* title,
     return;
   }
   html +=
-      "<table><thead><tr><th class=\"rank\">#</th><th class=\"name\">Name</th>"
+      "<table><colgroup><col class=\"rank\"><col class=\"name\"><col class=\"score\">"
+      "<col class=\"date\"></colgroup><thead><tr><th class=\"rank\">#</th><th class=\"name\">Name</th>"
       "<th class=\"score\">Score</th><th class=\"date\">Date</th></tr></thead><tbody>\n";
   int rank = 0;
   for (const TopScore& row : rows) {
