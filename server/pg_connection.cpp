@@ -223,10 +223,10 @@ PgResult PgConnection::Exec(const char* sql, const std::vector<std::string>& par
   return nullptr;
 }
 
-bool PgConnection::CopyIn(const char* sql, const std::string& data) {
+bool PgConnection::CopyIn(const char* sql, const std::string& data, double copySeconds) {
   if (!Exec(sql, {}, PGRES_COPY_IN)) return false;
   const char* what = "PostgreSQL refused the copied rows";
-  const double until = Now() + seconds + static_cast<double>(data.size()) / (1 << 20);
+  const double until = Now() + copySeconds;
   bool sent = true;
   constexpr size_t kChunk = 1 << 20;
   for (size_t at = 0; sent && at < data.size(); at += kChunk) {

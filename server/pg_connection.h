@@ -47,7 +47,8 @@ class PgConnection {
                 double seconds = 0);
 
   // Runs a COPY ... FROM STDIN statement with the data in COPY's text format.
-  bool CopyIn(const char* sql, const std::string& data);
+  // `seconds` is the deadline for the whole copy.
+  bool CopyIn(const char* sql, const std::string& data, double seconds);
 
   // The last failure, on one line, with the password blanked out.
   const std::string& Error() const { return lastError; }

@@ -30,8 +30,9 @@ const char* const kCreateSchemaV1[] = {
 constexpr int kCatchUpPage = 10000;
 // Rows per INSERT statement; each row takes four of at most 65535 parameters.
 constexpr size_t kRowsPerInsert = 1000;
-// Loading the counts at start reads every row: far longer than a statement
-// while serving may take.
+// Setting up and loading the counts at start (which reads every row), and an
+// import, may take far longer than a statement while serving, or wait for
+// another server's import to let go of the writers' lock.
 constexpr double kLoadSeconds = 600;
 // How often the counts look for rows committed by other servers.
 constexpr auto kFollowInterval = std::chrono::milliseconds(200);
@@ -66,7 +67,7 @@ PostgresScoreStore::~PostgresScoreStore() { Close(); }
 
 void PostgresScoreStore::CreateSchema() {
   auto run = [this](const char* sql) {
-    PgResult result = writeConn.Exec(sql);
+    PgResult result = writeConn.Exec(sql, {}, -1, kLoadSeconds);
     if (!result) throw StoreError("cannot set up the scores in PostgreSQL: " + writeConn.Error());
     return result;
   };
@@ -241,9 +242,10 @@ int64_t PostgresScoreStore::Import(const std::string& game, std::istream& lines)
     data += suffix;
   }
   std::lock_guard<std::mutex> lock(readMutex);
-  const bool ok = readConn.Exec("BEGIN") && readConn.Exec(kLockWriters) &&
-                  readConn.CopyIn("COPY scores (game, name, score, submitted_at) FROM STDIN", data);
-  const PgResult commit = ok ? readConn.Exec("COMMIT") : nullptr;
+  const bool ok = readConn.Exec("BEGIN") && readConn.Exec(kLockWriters, {}, -1, kLoadSeconds) &&
+                  readConn.CopyIn("COPY scores (game, name, score, submitted_at) FROM STDIN", data,
+                                  kLoadSeconds);
+  const PgResult commit = ok ? readConn.Exec("COMMIT", {}, -1, kLoadSeconds) : nullptr;
   if (!commit || std::string(PQcmdStatus(commit.get())) != "COMMIT") {
     const std::string error = readConn.Error();
     readConn.Exec("ROLLBACK");
