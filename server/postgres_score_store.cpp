@@ -207,7 +207,10 @@ int64_t PostgresScoreStore::CountScores(const std::string& game) const { return 
 std::vector<TopScore> PostgresScoreStore::Top(const std::string& game, int64_t since, int limit) {
   std::lock_guard<std::mutex> lock(readMutex);
   PgResult rows;
-  for (int attempt = 0; attempt < 2 && !rows && !readConn.TimedOut(); ++attempt) {
+  // A second try only for a connection that broke, not for one that did not
+  // answer in time.
+  for (int attempt = 0; attempt < 2 && !rows && (attempt == 0 || !readConn.TimedOut());
+       ++attempt) {
     rows = readConn.Exec(
         "SELECT name, score, submitted_at FROM scores WHERE game = $1 AND submitted_at >= $2 "
         "ORDER BY score DESC, id LIMIT $3",

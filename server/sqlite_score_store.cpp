@@ -275,7 +275,7 @@ int64_t SqliteScoreStore::CountScores(const std::string& game) const {
 std::vector<TopScore> SqliteScoreStore::Top(const std::string& game, int64_t since, int limit) {
   std::lock_guard<std::mutex> lock(dbMutex);
   if (!db) throw StoreError("the store is closed");
-  if (fileLost) throw StoreError("the database file was deleted, replaced or overwritten");
+  if (!StillAtPath()) throw StoreError("the database file was deleted, replaced or overwritten");
   sqlite3_stmt* select = Prepare(
       "SELECT name, score, submitted_at FROM scores WHERE game = ?1 AND submitted_at >= ?2 "
       "ORDER BY score DESC, id ASC LIMIT ?3");

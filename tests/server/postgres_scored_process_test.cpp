@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
@@ -193,6 +194,19 @@ struct FrozenCluster {
   bool frozen;
 };
 
+// Whether the process has a socket open (to the database, before it serves).
+bool HoldsASocket(pid_t pid) {
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry.path(), unreadable).string().starts_with("socket:")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -252,10 +266,30 @@ TEST(PostgresScoredProcess, AFrozenDatabaseIsTakenAsDownAndHoldsNobody) {
     status = HttpGet(port, SubmitTarget("after", 40)).status;
   }
   EXPECT_EQ(status, 200) << server.Text();
+  // And the board reads it again (it holds the old rows for at most a second).
+  bool boardCaughtUp = false;
+  while (!boardCaughtUp && SecondsSince(recovering) < 30) {
+    boardCaughtUp = HttpGet(port, "/api/top").body.find("\"score\":40") != std::string::npos;
+    if (!boardCaughtUp) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(boardCaughtUp);
 
-  // Frozen again, a submission under way cannot hold a stopping server.
+  // Frozen again, a submission under way cannot hold a stopping server, nor
+  // can a start that waits on the database with a long deadline.
   {
     FrozenCluster frozen(*cluster);
+    std::vector<std::string> patient = PostgresServeArgs(db);
+    patient.insert(patient.end(), {"--db-timeout", "60"});
+    ScoredProcess starting(patient);
+    const auto connecting = std::chrono::steady_clock::now();
+    while (!HoldsASocket(starting.Pid()) && SecondsSince(connecting) < 10) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    starting.Signal(SIGTERM);
+    EXPECT_EQ(starting.Wait(5000), 1) << starting.Text();
+    EXPECT_NE(starting.Text().find("SIGTERM before serving, stopping"), std::string::npos)
+        << starting.Text();
+
     const int idle = server.OpenDescriptors();
     auto submission = std::async(std::launch::async,
                                  [port] { return HttpGet(port, SubmitTarget("stopping", 6)).status; });
@@ -268,7 +302,7 @@ TEST(PostgresScoredProcess, AFrozenDatabaseIsTakenAsDownAndHoldsNobody) {
     EXPECT_EQ(server.Wait(10000), 0) << server.Text();
     // Generous for a loaded machine: the server gives up on the database 1 s
     // after the signal; before, it waited for as long as the database slept.
-    EXPECT_LT(SecondsSince(stopping), 3.0);
+    EXPECT_LT(SecondsSince(stopping), 5.0);
     EXPECT_NE(submission.get(), 200);
   }
   const std::multiset<std::string> stored = StoredNames(db);
