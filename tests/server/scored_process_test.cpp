@@ -47,7 +47,7 @@ TEST(ScoredProcess, HelpAndBadOptions) {
   EXPECT_EQ(help.Wait(), 0);
   for (const char* option :
        {"--address", "--port", "--db", "--rate-limit", "--threads", "--import", "--max-connections",
-        "--max-per-address", "--request-timeout", "--log-requests"}) {
+        "--max-per-address", "--request-timeout", "--db-timeout", "--log-requests"}) {
     EXPECT_NE(help.Text().find(option), std::string::npos) << option;
   }
 
