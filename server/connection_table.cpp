@@ -9,12 +9,12 @@ ConnectionTable::Admission ConnectionTable::Admit(uint64_t id, const std::string
   std::lock_guard<std::mutex> lock(mutex);
   const auto count = perAddress.find(address);
   if (count != perAddress.end() && count->second >= maxPerAddress) {
-    const uint64_t victim = Victim(&address);
+    const uint64_t victim = Victim(&address, now);
     if (victim == 0) return admission;
     Drop(victim, admission.evicted);
   }
   if (entries.size() >= maxTotal) {
-    const uint64_t victim = Victim(nullptr);
+    const uint64_t victim = Victim(nullptr, now);
     if (victim == 0) return admission;
     Drop(victim, admission.evicted);
   }
@@ -24,13 +24,19 @@ ConnectionTable::Admission ConnectionTable::Admit(uint64_t id, const std::string
   return admission;
 }
 
-uint64_t ConnectionTable::Victim(const std::string* address) const {
+uint64_t ConnectionTable::Victim(const std::string* address, double now) const {
   uint64_t victim = 0;
-  std::tuple<ConnectionPhase, double> best{ConnectionPhase::Busy, 0.0};
+  std::tuple<int, double> best{0, 0.0};
   for (const auto& [id, entry] : entries) {
     if (entry.phase >= ConnectionPhase::Busy) continue;
     if (address && entry.address != *address) continue;
-    const std::tuple<ConnectionPhase, double> rank{entry.phase, entry.since};
+    int order = 0;  // closing
+    if (entry.phase == ConnectionPhase::Waiting) {
+      order = entry.fresh && now - entry.since < graceSeconds ? 3 : 1;
+    } else if (entry.phase == ConnectionPhase::ReadingHead) {
+      order = 2;
+    }
+    const std::tuple<int, double> rank{order, entry.since};
     if (victim == 0 || rank < best) {
       victim = id;
       best = rank;
@@ -52,7 +58,10 @@ void ConnectionTable::Update(uint64_t id, ConnectionPhase phase, double now, dou
   std::lock_guard<std::mutex> lock(mutex);
   const auto it = entries.find(id);
   if (it == entries.end()) return;
-  if (it->second.phase != phase) it->second.since = now;
+  if (it->second.phase != phase) {
+    it->second.since = now;
+    it->second.fresh = false;
+  }
   it->second.phase = phase;
   it->second.deadline = deadline;
 }

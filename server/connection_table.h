@@ -1,8 +1,15 @@
 #pragma once
 // The open connections of the HTTP server, per client address, with what each
 // is doing and until when it may. Decides which connections to give up when a
-// new one would pass the limits (idle ones first, the oldest first), and which
-// ones have run out of time. Thread-safe.
+// new one would pass the limits, and which ones have run out of time.
+// Thread-safe.
+//
+// Whom to give up, first to last: connections closing; idle ones (between
+// requests, or new and silent past a short grace); those sending a head, the
+// longest at it first; new ones still in their grace, which have had no time
+// to send anything. A flood of half-sent heads therefore makes room for new
+// clients instead of pushing them out. Those handling a request or writing an
+// answer are never given up.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +30,8 @@ enum class ConnectionPhase {
 
 class ConnectionTable {
  public:
-  ConnectionTable(size_t maxTotal, size_t maxPerAddress)
-      : maxTotal(maxTotal), maxPerAddress(maxPerAddress) {}
+  ConnectionTable(size_t maxTotal, size_t maxPerAddress, double graceSeconds = 1.0)
+      : maxTotal(maxTotal), maxPerAddress(maxPerAddress), graceSeconds(graceSeconds) {}
 
   struct Admission {
     bool admitted = false;
@@ -52,14 +59,16 @@ class ConnectionTable {
     ConnectionPhase phase;
     double since;  // when it entered its phase
     double deadline;
+    bool fresh = true;  // nothing but waiting since it was admitted
   };
   // The connection to give up first among those (of `address`, when given)
   // not handling a request, or 0.
-  uint64_t Victim(const std::string* address) const;
+  uint64_t Victim(const std::string* address, double now) const;
   void Drop(uint64_t id, std::vector<std::shared_ptr<void>>& evicted);
 
   size_t maxTotal;
   size_t maxPerAddress;
+  double graceSeconds;
   std::mutex mutex;
   std::unordered_map<uint64_t, Entry> entries;
   std::unordered_map<std::string, size_t> perAddress;

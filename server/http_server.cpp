@@ -36,7 +36,7 @@ double Now() {
 
 // Beast's request parser, keeping only the request line and counting the
 // header fields as they arrive. The fields themselves are not needed: the
-// parser tracks Content-Length, Transfer-Encoding and HttpConnection on its own.
+// parser tracks Content-Length and Connection on its own.
 class RequestHeadParser final : public http::basic_parser<true> {
  public:
   RequestHeadParser(const HttpLimits& limits) : maxFields(limits.maxHeaderFields) {
@@ -46,6 +46,7 @@ class RequestHeadParser final : public http::basic_parser<true> {
   std::string method;
   std::string target;
   bool tooManyFields = false;
+  bool transferCoding = false;  // a Transfer-Encoding field came, whatever its value
 
  private:
   void on_request_impl(http::verb, beast::string_view methodText, beast::string_view targetText,
@@ -56,8 +57,12 @@ class RequestHeadParser final : public http::basic_parser<true> {
   void on_response_impl(int, beast::string_view, int, beast::error_code& ec) override {
     ec = http::error::bad_version;
   }
-  void on_field_impl(http::field, beast::string_view, beast::string_view,
+  void on_field_impl(http::field name, beast::string_view, beast::string_view,
                      beast::error_code& ec) override {
+    // Beast frames a body only by a final "chunked" in HTTP/1.1; any other
+    // coding, or one in HTTP/1.0, would leave the body to be read as the next
+    // request. Every request naming a transfer coding is refused.
+    if (name == http::field::transfer_encoding) transferCoding = true;
     if (++fields > maxFields) {
       tooManyFields = true;
       ec = http::error::header_limit;
@@ -203,7 +208,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     // Nothing after a head is read as a body: a request with one is refused
     // and the connection closed, so its body is never taken for a request.
     const auto length = parser->content_length();
-    if (parser->chunked() || (length && *length > 0)) {
+    if (parser->transferCoding || parser->chunked() || (length && *length > 0)) {
       closeAfterAnswer = true;
       return Respond(BadRequest("a request here has no body"), parser->method, parser->target);
     }

@@ -85,14 +85,18 @@ HttpResponse TopScoresReply(const HttpRequest& request, LeaderboardCache& cache)
   const std::vector<TopScore>& rows = period == "week" ? board->week : board->allTime;
   nlohmann::json scores = nlohmann::json::array();
   for (size_t i = 0; i < rows.size() && i < static_cast<size_t>(limit); ++i) {
+    const std::string date = UtcDate(rows[i].submittedAt);
     scores.push_back({{"rank", i + 1},
                       {"name", rows[i].name},
                       {"score", rows[i].score},
-                      {"date", UtcDate(rows[i].submittedAt)},
+                      {"date", date.empty() ? nlohmann::json() : nlohmann::json(date)},
                       {"submitted_at", rows[i].submittedAt}});
   }
   const nlohmann::json answer = {{"period", period}, {"total", board->total}, {"scores", scores}};
-  HttpResponse reply = Reply(200, "application/json", answer.dump() + "\n", kShortCache);
+  // A name written into the database by hand may not be UTF-8: its bad bytes
+  // become U+FFFD rather than failing the whole answer.
+  const std::string text = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  HttpResponse reply = Reply(200, "application/json", text + "\n", kShortCache);
   reply.headers.emplace_back("Content-Security-Policy", "default-src 'none'");
   return reply;
 }

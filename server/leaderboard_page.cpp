@@ -6,6 +6,8 @@
 #include "server/leaderboard_cache.h"
 
 const char* const kLeaderboardStylePath = "/leaderboard.css";
+const char* const kUnknownDate = "unknown";
+const char* const kBlankName = "(no name)";
 
 namespace {
 
@@ -26,17 +28,21 @@ th, td { padding: .3rem .4rem; text-align: left; vertical-align: top; }
 th { font-size: .8rem; text-transform: uppercase; color: #bcd3de; border-bottom: 1px solid #3d7597; }
 tbody tr:nth-child(odd) { background: #1b5c82; }
 .rank { width: 2.8rem; color: #bcd3de; }
-.score { width: 4.8rem; text-align: right; font-variant-numeric: tabular-nums; }
-.date { width: 6.6rem; color: #bcd3de; }
+/* Room for ten digits (the largest score) and for a whole date on one line, in
+   whatever font the reader's browser picks: ch is the width of its "0" in the
+   rows' font (the columns', not the smaller headings'). */
+col.score, col.date { width: calc(10ch + 1rem); }
+.score { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+.date { color: #bcd3de; white-space: nowrap; }
 .name { white-space: pre-wrap; overflow-wrap: anywhere; }
-.empty { color: #bcd3de; font-style: italic; }
+.empty, .placeholder { color: #bcd3de; font-style: italic; }
 @media (max-width: 30rem) {
   body { padding: .5rem; font-size: 14px; }
   h1 { font-size: 1.5rem; }
   section { padding: .4rem; }
   .rank { width: 2.2rem; }
-  .score { width: 5.4rem; }
-  .date { width: 5.8rem; }
+  col.score, col.date { width: calc(10ch + .8rem); }
+  th, td { padding: .3rem; }
 }
 )";
 
@@ -52,13 +58,18 @@ void AppendTable(std::string& html, const char* id, const char* title,
     return;
   }
   html +=
-      "<table><thead><tr><th class=\"rank\">#</th><th class=\"name\">Name</th>"
+      "<table><colgroup><col class=\"rank\"><col class=\"name\"><col class=\"score\">"
+      "<col class=\"date\"></colgroup><thead><tr><th class=\"rank\">#</th><th class=\"name\">Name</th>"
       "<th class=\"score\">Score</th><th class=\"date\">Date</th></tr></thead><tbody>\n";
   int rank = 0;
   for (const TopScore& row : rows) {
-    html += "<tr><td class=\"rank\">" + std::to_string(++rank) + "</td><td class=\"name\">" +
-            EscapeHtml(row.name) + "</td><td class=\"score\">" + std::to_string(row.score) +
-            "</td><td class=\"date\">" + UtcDate(row.submittedAt) + "</td></tr>\n";
+    const bool blank = row.name.find_first_not_of(' ') == std::string::npos;
+    const std::string date = UtcDate(row.submittedAt);
+    html += "<tr><td class=\"rank\">" + std::to_string(++rank) + "</td><td class=\"name" +
+            (blank ? std::string(" placeholder\">") + kBlankName : "\">" + EscapeHtml(row.name)) +
+            "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td class=\"date" +
+            (date.empty() ? std::string(" placeholder\">") + kUnknownDate : "\">" + date) +
+            "</td></tr>\n";
   }
   html += "</tbody></table></section>\n";
 }
@@ -86,9 +97,11 @@ std::string EscapeHtml(std::string_view text) {
 std::string UtcDate(int64_t secondsSince1970) {
   const std::time_t time = static_cast<std::time_t>(secondsSince1970);
   std::tm utc{};
-  gmtime_r(&time, &utc);
+  if (!gmtime_r(&time, &utc) || utc.tm_year < 1000 - 1900 || utc.tm_year > 9999 - 1900) {
+    return "";
+  }
   char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+  if (std::strftime(text, sizeof text, "%Y-%m-%d", &utc) != 10) return "";
   return text;
 }
 

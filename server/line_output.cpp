@@ -12,13 +12,35 @@ namespace {
 
 // How long the destructor waits for a stuck output.
 constexpr double kFinalFlushSeconds = 0.4;
+// How often a count of repeats still going on is told.
+constexpr double kRepeatsEvery = 60;
+
+double Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// 2970 as "2,970".
+std::string WithCommas(size_t n) {
+  std::string digits = std::to_string(n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
 
 }  // namespace
 
-LineOutput::LineOutput(int fd, size_t maxWaitingBytes)
-    : fd(fd), maxWaiting(maxWaitingBytes), thread([this] { Run(); }) {}
+LineOutput::LineOutput(int fd, size_t maxWaitingBytes, bool collapseRepeats)
+    : fd(fd),
+      maxWaiting(maxWaitingBytes),
+      collapseRepeats(collapseRepeats),
+      thread([this] { Run(); }) {}
 
 LineOutput::~LineOutput() {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    TellRepeats();
+  }
+  wake.notify_one();
   Flush(kFinalFlushSeconds);
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -31,14 +53,33 @@ LineOutput::~LineOutput() {
 void LineOutput::Write(const std::string& line) {
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (waiting.size() + line.size() + 1 > maxWaiting) {
-      ++lost;
-      return;
+    if (collapseRepeats && line == lastLine) {
+      if (repeats++ == 0) repeatsToldAt = Now();
+      if (Now() - repeatsToldAt < kRepeatsEvery) return;
+      TellRepeats();
+    } else {
+      TellRepeats();
+      if (collapseRepeats) lastLine = line;
+      Queue(line);
     }
-    waiting += line;
-    waiting += '\n';
   }
   wake.notify_one();
+}
+
+void LineOutput::Queue(const std::string& line) {
+  if (waiting.size() + line.size() + 1 > maxWaiting) {
+    ++lost;
+    return;
+  }
+  waiting += line;
+  waiting += '\n';
+}
+
+void LineOutput::TellRepeats() {
+  if (repeats == 0) return;
+  Queue("brinebash-scored: ... " + WithCommas(repeats) + " more like this");
+  repeats = 0;
+  repeatsToldAt = Now();
 }
 
 bool LineOutput::Flush(double seconds) {
@@ -102,6 +143,6 @@ LineOutput& StandardOutput() {
 }
 
 LineOutput& StandardError() {
-  static LineOutput output(STDERR_FILENO, 64 * 1024);
+  static LineOutput output(STDERR_FILENO, 64 * 1024, /*collapseRepeats=*/true);
   return output;
 }

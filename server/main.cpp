@@ -3,14 +3,16 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "server/line_output.h"
@@ -21,6 +23,8 @@
 namespace {
 
 const char* const kGame = "brinebash";
+// How long a stopping server still waits on its database.
+constexpr double kStopWaitingSeconds = 0.9;
 
 int Import(ScoreStore& store, const std::string& path) {
   try {
@@ -94,8 +98,52 @@ int main(int argc, char** argv) {
   if (line.importPath.empty()) pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // The thread that takes the stop signals. Once the server serves, it stops
+  // it; before that, it ends the process at once: nothing has been answered
+  // yet, and a database that does not answer must not hold the start.
+  std::mutex stopMutex;
+  ScoreServer* serving = nullptr;
+  ScoreStore* servingStore = nullptr;
+  bool finished = false;
+  std::thread signalWatcher;
+  if (line.importPath.empty()) {
+    signalWatcher = std::thread([&] {
+      int signal = 0;
+      sigwait(&stopSignals, &signal);
+      std::lock_guard<std::mutex> lock(stopMutex);
+      if (finished) return;
+      const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+      if (!serving) {
+        const std::string text = "brinebash-scored: " + name + " before serving, stopping\n";
+        if (write(STDERR_FILENO, text.data(), text.size()) < 0) {
+          // Nothing more to be done about it.
+        }
+        _exit(1);
+      }
+      StandardOutput().Write("brinebash-scored: " + name + ", stopping");
+      serving->Stop();
+      // Answers under way get the time the HTTP server gives them; a
+      // database that has not answered by then is not waited for.
+      servingStore->StopWaitingAfter(kStopWaitingSeconds);
+    });
+  }
+  // Wakes the watcher when no signal came, and waits for it.
+  auto finishWatching = [&] {
+    {
+      std::lock_guard<std::mutex> lock(stopMutex);
+      finished = true;
+    }
+    if (!signalWatcher.joinable()) return;
+    pthread_kill(signalWatcher.native_handle(), SIGTERM);
+    signalWatcher.join();
+  };
+  struct AtExit {
+    std::function<void()> run;
+    ~AtExit() { run(); }
+  } watchingEnds{finishWatching};
+
   try {
-    const std::unique_ptr<ScoreStore> opened = OpenScoreStore(path);
+    const std::unique_ptr<ScoreStore> opened = OpenScoreStore(path, line.databaseSeconds);
     ScoreStore& store = *opened;
     if (!line.importPath.empty()) return Import(store, line.importPath);
 
@@ -107,16 +155,11 @@ int main(int argc, char** argv) {
       return 1;
     }
 
-    std::atomic<bool> served{false};
-    std::thread signalWatcher([&] {
-      int signal = 0;
-      sigwait(&stopSignals, &signal);
-      if (!served) {
-        StandardOutput().Write(std::string("brinebash-scored: ") +
-                               (signal == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
-      }
-      server.Stop();
-    });
+    {
+      std::lock_guard<std::mutex> lock(stopMutex);
+      serving = &server;
+      servingStore = &store;
+    }
 
     // Everything said while serving goes through StandardOutput(), which never
     // makes the server wait on an output nobody reads.
@@ -125,15 +168,13 @@ int main(int argc, char** argv) {
                            std::to_string(store.CountScores(kGame)) + " scores in " +
                            (postgres ? std::string("PostgreSQL") : path));
     server.Serve();
-    served = true;
-    pthread_kill(signalWatcher.native_handle(), SIGTERM);  // wakes it when no signal came
-    signalWatcher.join();
+    finishWatching();
 
     store.Close();
     if (!store.FileIntact()) {
       StandardOutput().Write("brinebash-scored: stopped; the database file " + path +
-                             " was deleted or replaced while serving, so submissions answered "
-                             "before that are not in the file at that path");
+                             " was deleted, replaced or overwritten while serving, so "
+                             "submissions answered before that are not in the file at that path");
       return 1;
     }
     StandardOutput().Write("brinebash-scored: stopped; every answered submission is stored");

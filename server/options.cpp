@@ -38,7 +38,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const bool takesValue = option == "--address" || option == "--port" || option == "--db" ||
                             option == "--rate-limit" || option == "--threads" ||
                             option == "--import" || option == "--max-connections" ||
-                            option == "--max-per-address" || option == "--request-timeout";
+                            option == "--max-per-address" || option == "--request-timeout" ||
+                            option == "--db-timeout";
     if (!takesValue) {
       parsed.error = "unknown option " + args[i];
       return parsed;
@@ -83,6 +84,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const auto seconds = Number(value, 1, 3600);
       if (!seconds) parsed.error = "--request-timeout needs a number of seconds from 1 to 3600";
       line.server.limits.requestSeconds = seconds.value_or(1);
+    } else if (option == "--db-timeout") {
+      const auto seconds = Number(value, 1, 600);
+      if (!seconds) parsed.error = "--db-timeout needs a number of seconds from 1 to 600";
+      line.databaseSeconds = seconds.value_or(1);
     } else if (option == "--import") {
       if (value.empty()) parsed.error = "--import needs a file name or -";
       line.importPath = value;
@@ -107,6 +112,8 @@ std::string UsageText() {
          "                       a PostgreSQL database instead (any libpq URI or\n"
          "                       \"key=value\" connection string), which several servers\n"
          "                       can share\n"
+         "  --db-timeout S       seconds PostgreSQL has to connect or answer a statement\n"
+         "                       before it is taken as down (default 3)\n"
          "  --rate-limit N/SECS  per client address, at most N submissions at once, earned\n"
          "                       back at N per SECS seconds (default 10/60); off: no limit\n"
          "  --threads N          threads that wait on the database for submissions and\n"

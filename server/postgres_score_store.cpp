@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 #include "server/line_output.h"
 
@@ -29,6 +30,10 @@ const char* const kCreateSchemaV1[] = {
 constexpr int kCatchUpPage = 10000;
 // Rows per INSERT statement; each row takes four of at most 65535 parameters.
 constexpr size_t kRowsPerInsert = 1000;
+// Setting up and loading the counts at start (which reads every row), and an
+// import, may take far longer than a statement while serving, or wait for
+// another server's import to let go of the writers' lock.
+constexpr double kLoadSeconds = 600;
 // How often the counts look for rows committed by other servers.
 constexpr auto kFollowInterval = std::chrono::milliseconds(200);
 
@@ -40,8 +45,11 @@ void Complain(const std::string& text) { StandardError().Write("brinebash-scored
 
 }  // namespace
 
-PostgresScoreStore::PostgresScoreStore(const std::string& conninfo)
-    : writeConn(conninfo), followConn(conninfo), readConn(conninfo) {
+PostgresScoreStore::PostgresScoreStore(const std::string& conninfo, double seconds)
+    : giveUpAt(std::numeric_limits<double>::infinity()),
+      writeConn(conninfo, seconds, giveUpAt),
+      followConn(conninfo, seconds, giveUpAt),
+      readConn(conninfo, seconds, giveUpAt) {
   writeConn.Connect();
   CreateSchema();
   LoadCounts();
@@ -59,7 +67,7 @@ PostgresScoreStore::~PostgresScoreStore() { Close(); }
 
 void PostgresScoreStore::CreateSchema() {
   auto run = [this](const char* sql) {
-    PgResult result = writeConn.Exec(sql);
+    PgResult result = writeConn.Exec(sql, {}, -1, kLoadSeconds);
     if (!result) throw StoreError("cannot set up the scores in PostgreSQL: " + writeConn.Error());
     return result;
   };
@@ -84,7 +92,7 @@ void PostgresScoreStore::LoadCounts() {
   // One snapshot for both queries: every row up to the highest id, and only
   // those, are counted.
   auto run = [this](const char* sql, const std::vector<std::string>& params = {}) {
-    PgResult result = writeConn.Exec(sql, params);
+    PgResult result = writeConn.Exec(sql, params, -1, kLoadSeconds);
     if (!result) throw StoreError("cannot read the stored scores: " + writeConn.Error());
     return result;
   };
@@ -173,6 +181,9 @@ bool PostgresScoreStore::CommitBatch(const std::vector<const PendingScore*>& bat
       break;
     }
     error = writeConn.Error();
+    // A database that did not answer in time is not tried again at once:
+    // the submissions waiting would wait twice as long for their 503.
+    if (writeConn.TimedOut()) break;
     writeConn.Exec("ROLLBACK");
   }
   ReportWriting(false, error);
@@ -196,7 +207,10 @@ int64_t PostgresScoreStore::CountScores(const std::string& game) const { return 
 std::vector<TopScore> PostgresScoreStore::Top(const std::string& game, int64_t since, int limit) {
   std::lock_guard<std::mutex> lock(readMutex);
   PgResult rows;
-  for (int attempt = 0; attempt < 2 && !rows; ++attempt) {
+  // A second try only for a connection that broke, not for one that did not
+  // answer in time.
+  for (int attempt = 0; attempt < 2 && !rows && (attempt == 0 || !readConn.TimedOut());
+       ++attempt) {
     rows = readConn.Exec(
         "SELECT name, score, submitted_at FROM scores WHERE game = $1 AND submitted_at >= $2 "
         "ORDER BY score DESC, id LIMIT $3",
@@ -231,9 +245,10 @@ int64_t PostgresScoreStore::Import(const std::string& game, std::istream& lines)
     data += suffix;
   }
   std::lock_guard<std::mutex> lock(readMutex);
-  const bool ok = readConn.Exec("BEGIN") && readConn.Exec(kLockWriters) &&
-                  readConn.CopyIn("COPY scores (game, name, score, submitted_at) FROM STDIN", data);
-  const PgResult commit = ok ? readConn.Exec("COMMIT") : nullptr;
+  const bool ok = readConn.Exec("BEGIN") && readConn.Exec(kLockWriters, {}, -1, kLoadSeconds) &&
+                  readConn.CopyIn("COPY scores (game, name, score, submitted_at) FROM STDIN", data,
+                                  kLoadSeconds);
+  const PgResult commit = ok ? readConn.Exec("COMMIT", {}, -1, kLoadSeconds) : nullptr;
   if (!commit || std::string(PQcmdStatus(commit.get())) != "COMMIT") {
     const std::string error = readConn.Error();
     readConn.Exec("ROLLBACK");
@@ -241,6 +256,12 @@ int64_t PostgresScoreStore::Import(const std::string& game, std::istream& lines)
   }
   CatchUp(readConn);
   return static_cast<int64_t>(read.size());
+}
+
+void PostgresScoreStore::StopWaitingAfter(double seconds) {
+  using namespace std::chrono;
+  const double now = duration<double>(steady_clock::now().time_since_epoch()).count();
+  giveUpAt = std::min(giveUpAt.load(), now + seconds);
 }
 
 void PostgresScoreStore::Close() {

@@ -12,8 +12,10 @@
 // in one transaction (group commit); a submission returns true only once
 // PostgreSQL has committed it. While the database cannot be reached,
 // submissions fail, ranks come from the counts held, and every connection is
-// opened again once the database is back.
+// opened again once the database is back. A database that does not answer
+// within the deadline counts as one that cannot be reached.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -30,8 +32,9 @@
 class PostgresScoreStore : public ScoreStore {
  public:
   // Connects, creates or checks the schema and loads the counts; throws
-  // StoreError with one line naming what failed.
-  explicit PostgresScoreStore(const std::string& conninfo);
+  // StoreError with one line naming what failed. `seconds`: how long
+  // PostgreSQL has to connect or answer a statement while serving.
+  explicit PostgresScoreStore(const std::string& conninfo, double seconds = 3);
   ~PostgresScoreStore() override;
   PostgresScoreStore(const PostgresScoreStore&) = delete;
   PostgresScoreStore& operator=(const PostgresScoreStore&) = delete;
@@ -42,6 +45,7 @@ class PostgresScoreStore : public ScoreStore {
   std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
   int64_t Import(const std::string& game, std::istream& lines) override;
   void Close() override;
+  void StopWaitingAfter(double seconds) override;
 
   // The schema this server writes; a database with a newer one is refused.
   static constexpr int kSchemaVersion = 1;
@@ -56,6 +60,8 @@ class PostgresScoreStore : public ScoreStore {
   bool CatchUp(PgConnection& conn);
   void FollowLoop();
 
+  // Every wait on PostgreSQL ends once this passes (steady seconds).
+  std::atomic<double> giveUpAt;
   PgConnection writeConn, followConn, readConn;
   std::mutex readMutex;     // Top and Import take turns on readConn
   std::mutex catchUpMutex;  // one catch-up at a time, and lastCounted with it

@@ -96,6 +96,8 @@ std::optional<std::string> CheckName(std::string_view name) {
       return "the name holds a character outside printable ASCII (codes 32 to 126)";
     }
   }
+  // It would show as a blank row on the leaderboard.
+  if (name.find_first_not_of(' ') == std::string_view::npos) return "the name is only spaces";
   return std::nullopt;
 }
 

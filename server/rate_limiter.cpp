@@ -5,11 +5,6 @@
 
 namespace {
 
-// Sweep idle addresses after this many calls once this many are tracked, so
-// that many clients passing by cannot grow the table without bound.
-constexpr size_t kSweepEvery = 1024;
-constexpr size_t kSweepAbove = 4096;
-
 std::optional<int32_t> PositiveNumber(const std::string& text) {
   if (text.empty() || text.size() > 9) return std::nullopt;
   int32_t value = 0;
@@ -39,17 +34,21 @@ bool RateLimiter::Allow(const std::string& address, double now, int32_t* retryAf
   const double perSecond = capacity / limit.seconds;
 
   std::lock_guard<std::mutex> lock(mutex);
-  if (++allowsSinceSweep >= kSweepEvery && buckets.size() > kSweepAbove) {
-    allowsSinceSweep = 0;
-    DropFullBuckets(now);
+  auto found = byAddress.find(address);
+  if (found == byAddress.end()) {
+    if (byAddress.size() >= std::max<size_t>(1, maxAddresses)) {
+      byAddress.erase(recent.back().address);
+      recent.pop_back();
+    }
+    recent.push_front(Bucket{address, capacity, now});
+    found = byAddress.emplace(recent.front().address, recent.begin()).first;
+  } else {
+    recent.splice(recent.begin(), recent, found->second);
   }
-  auto [it, added] = buckets.try_emplace(address, Bucket{capacity, now});
-  Bucket& bucket = it->second;
-  if (!added) {
-    const double elapsed = std::max(0.0, now - bucket.updated);
-    bucket.tokens = std::min(capacity, bucket.tokens + elapsed * perSecond);
-    bucket.updated = now;
-  }
+  Bucket& bucket = *found->second;
+  const double elapsed = std::max(0.0, now - bucket.updated);
+  bucket.tokens = std::min(capacity, bucket.tokens + elapsed * perSecond);
+  bucket.updated = now;
   if (bucket.tokens >= 1.0) {
     bucket.tokens -= 1.0;
     return true;
@@ -60,16 +59,7 @@ bool RateLimiter::Allow(const std::string& address, double now, int32_t* retryAf
   return false;
 }
 
-void RateLimiter::DropFullBuckets(double now) {
-  const double capacity = limit.count;
-  const double perSecond = capacity / limit.seconds;
-  std::erase_if(buckets, [&](const auto& entry) {
-    const Bucket& b = entry.second;
-    return b.tokens + (now - b.updated) * perSecond >= capacity;
-  });
-}
-
 size_t RateLimiter::TrackedAddresses() {
   std::lock_guard<std::mutex> lock(mutex);
-  return buckets.size();
+  return byAddress.size();
 }

@@ -17,8 +17,8 @@ bool IsPostgresConnection(const std::string& db) {
   return i > 0 && i < text.size() && text[i] == '=';
 }
 
-std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& db) {
-  if (IsPostgresConnection(db)) return std::make_unique<PostgresScoreStore>(db);
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& db, double databaseSeconds) {
+  if (IsPostgresConnection(db)) return std::make_unique<PostgresScoreStore>(db, databaseSeconds);
   return std::make_unique<SqliteScoreStore>(db);
 }
 

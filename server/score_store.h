@@ -49,16 +49,22 @@ class ScoreStore {
   // too.
   virtual void Close() = 0;
 
-  // False once the store's database was found deleted or replaced under it:
-  // from then on every submission is refused, since what it stores would not
-  // be found where the server was told to keep it.
+  // From `seconds` from now on, nothing waits on the database any more: what
+  // still waits fails. Called as the server stops, so that a database that
+  // does not answer cannot hold it. Safe from any thread.
+  virtual void StopWaitingAfter(double /*seconds*/) {}
+
+  // False once the store's database was found deleted, replaced or
+  // overwritten under it: from then on every submission is refused, since what
+  // it stores would not be found where the server was told to keep it.
   virtual bool FileIntact() const { return true; }
 };
 
 // A PostgreSQL store for "postgresql://..." and "postgres://..." URIs and for
 // "key=value" connection strings; an SQLite file for anything else. Throws
-// StoreError with one line naming what failed.
-std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& db);
+// StoreError with one line naming what failed. `databaseSeconds`: how long
+// PostgreSQL has to connect or answer a statement while serving.
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& db, double databaseSeconds = 3);
 
 // Whether --db names a PostgreSQL database rather than an SQLite file.
 bool IsPostgresConnection(const std::string& db);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -29,6 +30,12 @@ std::string ErrorText(sqlite3* db, const std::string& what) {
 }
 
 void Report(const std::string& problem) { StandardError().Write("brinebash-scored: " + problem); }
+
+// Pages the log may hold before they are moved into the database file, as
+// SQLite's own automatic checkpoints do.
+constexpr int kCheckpointFrames = 1000;
+// How often the path is looked at while no submission comes.
+constexpr auto kWatchInterval = std::chrono::milliseconds(250);
 
 // Why a database file cannot be used, in the words of its folder and file, or
 // nothing when they look fine. `code` is SQLite's primary result code.
@@ -64,6 +71,15 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) : path(path) {
   const bool opened = sqlite3_open_v2(path.c_str(), &db, flags, nullptr) == SQLITE_OK;
   try {
     if (!opened) throw StoreError(ErrorText(db, "cannot open the database " + path));
+    // Replaces SQLite's automatic checkpoints: the store makes its own, after
+    // checking that the file at the path is still the one it writes.
+    sqlite3_wal_hook(
+        db,
+        [](void* store, sqlite3*, const char*, int frames) {
+          static_cast<SqliteScoreStore*>(store)->logFrames = frames;
+          return SQLITE_OK;
+        },
+        this);
     // Exclusive locking first, so that entering WAL mode needs no shared
     // memory file and the lock below is kept until the store closes.
     Execute("PRAGMA locking_mode=EXCLUSIVE");
@@ -82,11 +98,9 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) : path(path) {
     Execute(kSchema);
     insert = Prepare("INSERT INTO scores (game, name, score, submitted_at) VALUES (?1, ?2, ?3, ?4)");
     LoadCounts();
-    // The file now holds the lock; remember which file it is.
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) throw StoreError("cannot find the database " + path);
-    device = static_cast<uint64_t>(info.st_dev);
-    inode = static_cast<uint64_t>(info.st_ino);
+    // The file now holds the lock; remember which file it is, and its log.
+    if (!Read(path, mark)) throw StoreError("cannot find the database " + path);
+    Read(path + "-wal", logMark);
   } catch (const StoreError&) {
     const int code = db ? sqlite3_extended_errcode(db) & 0xff : SQLITE_CANTOPEN;
     const bool readOnly = db && sqlite3_db_readonly(db, "main") == 1;
@@ -102,6 +116,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) : path(path) {
     throw;
   }
   writer = std::make_unique<GroupCommit>([this](const auto& batch) { return CommitBatch(batch); });
+  watcher = std::thread([this] { Watch(); });
 }
 
 SqliteScoreStore::~SqliteScoreStore() { Close(); }
@@ -144,20 +159,65 @@ bool SqliteScoreStore::Submit(const std::string& game, const std::string& name, 
   return writer && writer->Submit(game, name, score);
 }
 
-// Whether the path still names the file the store holds open. Once it does
-// not, the store says so and refuses every submission from then on.
+bool SqliteScoreStore::Read(const std::string& file, Mark& mark) {
+  struct stat info;
+  if (stat(file.c_str(), &info) != 0) return false;
+  mark = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+          static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+          static_cast<int64_t>(info.st_mtim.tv_nsec)};
+  return true;
+}
+
 bool SqliteScoreStore::StillAtPath() {
   if (fileLost) return false;
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && static_cast<uint64_t>(info.st_dev) == device &&
-      static_cast<uint64_t>(info.st_ino) == inode) {
-    return true;
-  }
+  if (!db) return true;
+  Mark now;
+  const bool found = Read(path, now);
+  if (found && now == mark) return true;
   fileLost = true;
-  Report("the database file " + path +
-         " was deleted or replaced while the server ran: scores stored before are not in the "
-         "file now at that path, and every submission is refused until the server is restarted");
+  LetGo(found && now.device == mark.device && now.inode == mark.inode);
   return false;
+}
+
+// The file at the path is not the one the store wrote: the log must never meet
+// that file. A file moved away or deleted takes the log's pages in (it is the
+// file they belong to, wherever it is now); a file overwritten in place holds
+// someone else's pages, so the log is set aside unapplied.
+void SqliteScoreStore::LetGo(bool sameFile) {
+  // No checkpoint at close either: in place, it would write into the new file.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  const std::string log = path + "-wal";
+  Mark atLog;
+  const bool logOurs = logMark.inode != 0 && Read(log, atLog) &&
+                       atLog.device == logMark.device && atLog.inode == logMark.inode;
+  const bool taken =
+      !sameFile && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                             nullptr) == SQLITE_OK;
+  std::string logFate;
+  if (taken) {
+    if (logOurs) unlink(log.c_str());
+    logFate = "its log was moved into the old file";
+  } else if (logOurs) {
+    const std::string aside = log + ".set-aside-" + std::to_string(std::time(nullptr));
+    logFate = rename(log.c_str(), aside.c_str()) == 0
+                  ? "its log was set aside as " + aside + ", never to be applied to another file"
+                  : "its log could not be set aside (" + std::string(std::strerror(errno)) +
+                        "): remove " + log + " before the next start";
+  } else {
+    logFate = "its log was already gone from beside it";
+  }
+  Report("the database file " + path +
+         (sameFile ? " was overwritten" : " was deleted or replaced") +
+         " while the server ran: scores stored before are not in the file now at that path, " +
+         logFate + ", and every submission is refused until the server is restarted");
+}
+
+void SqliteScoreStore::Watch() {
+  std::unique_lock<std::mutex> lock(watchMutex);
+  while (!watchWake.wait_for(lock, kWatchInterval, [this] { return stopWatching; })) {
+    std::lock_guard<std::mutex> dbLock(dbMutex);
+    if (!StillAtPath()) return;
+  }
 }
 
 bool SqliteScoreStore::CommitBatch(const std::vector<const PendingScore*>& batch) {
@@ -190,7 +250,18 @@ bool SqliteScoreStore::CommitBatch(const std::vector<const PendingScore*>& batch
   // Counted while the connection is still held, so that an import reloading
   // the counts never sees this batch twice or not at all.
   for (const PendingScore* p : batch) counts.Add(p->game, p->score);
+  CheckpointWhenLong();
   return true;
+}
+
+void SqliteScoreStore::CheckpointWhenLong() {
+  if (logFrames < kCheckpointFrames || !StillAtPath()) return;
+  if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
+      SQLITE_OK) {
+    return;  // tried again after the next commit
+  }
+  logFrames = 0;
+  Read(path, mark);
 }
 
 int32_t SqliteScoreStore::PercentBelow(const std::string& game, int32_t score) const {
@@ -204,6 +275,7 @@ int64_t SqliteScoreStore::CountScores(const std::string& game) const {
 std::vector<TopScore> SqliteScoreStore::Top(const std::string& game, int64_t since, int limit) {
   std::lock_guard<std::mutex> lock(dbMutex);
   if (!db) throw StoreError("the store is closed");
+  if (!StillAtPath()) throw StoreError("the database file was deleted, replaced or overwritten");
   sqlite3_stmt* select = Prepare(
       "SELECT name, score, submitted_at FROM scores WHERE game = ?1 AND submitted_at >= ?2 "
       "ORDER BY score DESC, id ASC LIMIT ?3");
@@ -247,13 +319,21 @@ int64_t SqliteScoreStore::Import(const std::string& game, std::istream& lines) {
   }
   // Reload rather than merge: simple, and imports are rare.
   LoadCounts();
+  CheckpointWhenLong();
   return imported;
 }
 
 void SqliteScoreStore::Close() {
+  {
+    std::lock_guard<std::mutex> lock(watchMutex);
+    stopWatching = true;
+  }
+  watchWake.notify_all();
+  if (watcher.joinable()) watcher.join();
   if (writer) writer->Close();
   std::lock_guard<std::mutex> lock(dbMutex);
   if (!db) return;
+  StillAtPath();  // closing checkpoints the log into the file: only into ours
   sqlite3_finalize(insert);
   insert = nullptr;
   if (sqlite3_close(db) != SQLITE_OK) {

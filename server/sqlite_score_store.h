@@ -7,14 +7,23 @@
 // only once its transaction is durable. The database is held with an exclusive
 // lock for the store's lifetime, so no other process can change it under the
 // in-memory counts.
+//
+// A lock does not stop an operator from moving another file to the path or
+// copying one over it. The store checkpoints its log itself, so the database
+// file changes only when it says so, and it watches the path: once the file
+// there is another one or was written by someone else, it stops using it, and
+// its log goes with the file it belongs to or is set aside, never left to be
+// applied to the new file at the next start.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/group_commit.h"
@@ -47,11 +56,27 @@ class SqliteScoreStore : public ScoreStore {
   sqlite3_stmt* Prepare(const char* sql);
   void LoadCounts();
   bool CommitBatch(const std::vector<const PendingScore*>& batch);
+  // After a commit: moves the log into the database file once it is long.
+  void CheckpointWhenLong();
+  // Whether the path still holds the file as the store last wrote it; once
+  // not, lets go of it for good. Called with dbMutex held.
   bool StillAtPath();
+  void LetGo(bool sameFile);
+  void Watch();
+
+  // What the path showed when the store last wrote the database file: its
+  // identity, and its time and size, which change only by our checkpoints.
+  struct Mark {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
+    bool operator==(const Mark&) const = default;
+  };
+  static bool Read(const std::string& file, Mark& mark);
 
   const std::string path;
-  uint64_t device = 0;  // of the open database file, to notice it being replaced
-  uint64_t inode = 0;
+  Mark mark;
+  Mark logMark;  // the log file beside it, which is ours as long as this matches
+  int logFrames = 0;  // pages in the log since its last checkpoint
   std::atomic<bool> fileLost{false};
 
   sqlite3* db = nullptr;
@@ -61,4 +86,9 @@ class SqliteScoreStore : public ScoreStore {
   GameCounts counts;
 
   std::unique_ptr<GroupCommit> writer;  // made once the database is open
+
+  std::mutex watchMutex;
+  std::condition_variable watchWake;
+  bool stopWatching = false;
+  std::thread watcher;  // looks at the path between submissions too
 };

@@ -43,11 +43,12 @@ TEST_F(ConnectionTableTest, APerAddressCapGivesUpThatAddresssOldestIdleConnectio
   EXPECT_EQ(table->Size(), 3u);
 }
 
-TEST_F(ConnectionTableTest, WhenFullTheLongestIdleGoesFirstThenTheSlowestHead) {
+TEST_F(ConnectionTableTest, WhenFullTheLongestIdleGoesFirstThenTheSlowestHeadThenNewOnes) {
   struct Case {
     const char* what;
     std::vector<ConnectionPhase> phases;  // of connections 1..4, entered at times 1..4
     int evicted;                          // 0: the newcomer is refused
+    double newcomerAt = 10;  // connections stay new for 1 s after being admitted
   };
   using P = ConnectionPhase;
   const Case cases[] = {
@@ -56,6 +57,12 @@ TEST_F(ConnectionTableTest, WhenFullTheLongestIdleGoesFirstThenTheSlowestHead) {
       {"hanging up before idle", {P::Waiting, P::Closing, P::Waiting, P::Busy}, 2},
       {"the oldest head", {P::Busy, P::ReadingHead, P::ReadingHead, P::Writing}, 2},
       {"none to give up", {P::Busy, P::Writing, P::Busy, P::Writing}, 0},
+      {"a head before a new one in its grace",
+       {P::ReadingHead, P::Busy, P::Busy, P::Waiting}, 1, 4.5},
+      {"the oldest head before new ones in their grace",
+       {P::Busy, P::ReadingHead, P::ReadingHead, P::Waiting}, 2, 4.5},
+      {"a new one silent past its grace is idle",
+       {P::ReadingHead, P::Waiting, P::Busy, P::Waiting}, 2, 4.5},
   };
   for (const Case& c : cases) {
     table = std::make_unique<ConnectionTable>(4, 2);
@@ -64,7 +71,7 @@ TEST_F(ConnectionTableTest, WhenFullTheLongestIdleGoesFirstThenTheSlowestHead) {
       ASSERT_TRUE(Admit(id, "address " + std::to_string(id), static_cast<double>(id)).admitted);
       table->Update(id, c.phases[id - 1], static_cast<double>(id), 100);
     }
-    const auto admission = Admit(9, "new", 10);
+    const auto admission = Admit(9, "new", c.newcomerAt);
     EXPECT_EQ(admission.admitted, c.evicted != 0) << c.what;
     EXPECT_EQ(Ids(admission.evicted), c.evicted ? std::vector<int>{c.evicted} : std::vector<int>{})
         << c.what;

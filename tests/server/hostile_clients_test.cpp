@@ -2,9 +2,11 @@
 // greedy or odd, as anyone on the open internet may be.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -108,6 +110,42 @@ TEST_F(HostileClients, IdleAndHalfSentConnectionsNeitherStarveOthersNorPassTheCa
   EXPECT_EQ(HttpGet(port, SubmitTarget("after", 5)).status, 200);
 }
 
+TEST_F(HostileClients, FreshQueriesGetThroughHalfSentHoldersThatReconnectAtOnce) {
+  Start();  // at most 1,000 connections
+  const std::string halfLine = "GET /projects/hscore_getrank.php?game=brinebash&sco";
+  constexpr int kHolders = 1000;
+  std::vector<std::unique_ptr<RawConnection>> held(kHolders);
+  auto hold = [&](int i) {
+    held[static_cast<size_t>(i)] = std::make_unique<RawConnection>(port, ManyAddress(i));
+    held[static_cast<size_t>(i)]->Send(halfLine);
+  };
+  for (int i = 0; i < kHolders; ++i) hold(i);
+  std::atomic<bool> stop{false};
+  std::atomic<int> reconnected{0};
+  std::thread holders([&] {
+    std::vector<pollfd> polled(kHolders);
+    while (!stop) {
+      for (int i = 0; i < kHolders; ++i) polled[static_cast<size_t>(i)] = {held[static_cast<size_t>(i)]->Descriptor(), POLLIN, 0};
+      if (poll(polled.data(), polled.size(), 20) <= 0) continue;
+      for (int i = 0; i < kHolders; ++i) {
+        if (polled[static_cast<size_t>(i)].revents == 0) continue;
+        hold(i);  // dropped: back at once, with half a line again
+        ++reconnected;
+      }
+    }
+  });
+  int failed = 0;
+  constexpr int kQueries = 300;
+  for (int i = 0; i < kQueries; ++i) {
+    if (HttpGet(port, RankTarget(1), "127.0.0.2").status != 200) ++failed;
+  }
+  stop = true;
+  holders.join();
+  EXPECT_EQ(failed, 0) << "of " << kQueries;
+  // The cap was reached: queries made room by pushing out holders, which came back.
+  EXPECT_GT(reconnected, 0);
+}
+
 // Clients that send a byte every 2 s never idle for long, but the head's
 // 5 s count from connecting: each is cut off after a few bytes, and nobody
 // else waits on them meanwhile. A server that counted from the last byte
@@ -149,7 +187,44 @@ TEST_F(HostileClients, RequestsAreFramedExactly) {
     bool closes;
     int stored;
   };
-  const std::vector<Case> cases = {
+  // A submission whose head says it has a body, and that body: a second
+  // submission that must never be taken for a request.
+  auto smuggling = [&](const char* what, const std::string& version, const std::string& fields,
+                       const char* reason) {
+    return Case{what,
+                {"GET " + submitOne + " " + version + "\r\nHost: x\r\n" + fields + "\r\n", hidden},
+                false,
+                {std::string("400 bad request: ") + reason + "\n"},
+                true,
+                0};
+  };
+  const std::string length = std::to_string(hidden.size());
+  const char* noBody = "a request here has no body";
+  std::vector<Case> cases = {
+      smuggling("Transfer-Encoding: gzip", "HTTP/1.1", "Transfer-Encoding: gzip\r\n", noBody),
+      smuggling("Transfer-Encoding: identity", "HTTP/1.1", "Transfer-Encoding: identity\r\n",
+                noBody),
+      smuggling("Transfer-Encoding: chunked, gzip", "HTTP/1.1",
+                "Transfer-Encoding: chunked, gzip\r\n", noBody),
+      smuggling("Transfer-Encoding: xchunked", "HTTP/1.1", "Transfer-Encoding: xchunked\r\n",
+                noBody),
+      smuggling("Transfer-Encoding: gzip, then chunked in a second field", "HTTP/1.1",
+                "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", noBody),
+      smuggling("an empty Transfer-Encoding", "HTTP/1.1", "Transfer-Encoding:\r\n", noBody),
+      smuggling("HTTP/1.0 keep-alive with Transfer-Encoding: chunked", "HTTP/1.0",
+                "Connection: keep-alive\r\nTransfer-Encoding: chunked\r\n", noBody),
+      smuggling("HTTP/1.0 keep-alive with a Content-Length body", "HTTP/1.0",
+                "Connection: keep-alive\r\nContent-Length: " + length + "\r\n", noBody),
+      smuggling("Content-Length and Transfer-Encoding: gzip", "HTTP/1.1",
+                "Content-Length: 0\r\nTransfer-Encoding: gzip\r\n", "malformed request"),
+      smuggling("two equal Content-Length fields", "HTTP/1.1",
+                "Content-Length: " + length + "\r\nContent-Length: " + length + "\r\n", noBody),
+      smuggling("conflicting Content-Length fields", "HTTP/1.1",
+                "Content-Length: 0\r\nContent-Length: " + length + "\r\n", "malformed request"),
+      smuggling("a Content-Length list", "HTTP/1.1", "Content-Length: 0, " + length + "\r\n",
+                "malformed request"),
+  };
+  const std::vector<Case> framed = {
       {"a GET whose Content-Length body is a second request, sent in a second write",
        {"GET " + submitOne + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
             std::to_string(hidden.size()) + "\r\n\r\n",
@@ -197,6 +272,7 @@ TEST_F(HostileClients, RequestsAreFramedExactly) {
        true,
        0},
   };
+  cases.insert(cases.end(), framed.begin(), framed.end());
   for (const Case& c : cases) {
     TempDir caseDir;
     ScoredProcess caseServer(ServeArgs(caseDir.path));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "server/headless_chromium.h"
+#include "server/leaderboard_page.h"
 #include "server/scored_process.h"
 #include "server/server_test_support.h"
 
@@ -65,6 +66,60 @@ std::vector<long> PictureFacts(const std::string& path) {
   pclose(pipe);
   return facts;
 }
+
+// The served page with its style sheet, laid out in frames of the widths
+// (a headless window is never narrower than 500 pixels, a frame can be) and
+// measured there by `measure`, a script body that sees the frame's document
+// as `d` and returns a text. The texts of all frames, each ended by ";".
+std::string LaidOutInFrames(const TempDir& dir, const std::string& url,
+                            const std::vector<int>& widths, const std::string& measure) {
+  std::string page = HttpGet(std::stoi(url.substr(17)), "/").body;
+  page.insert(page.find("<head>") + 6, "<base href=\"" + url + "\">");
+  std::ofstream html(dir.File("measure.html"));
+  html << "<!DOCTYPE html><html><body><script>"
+          "const measure = d => {" << measure << "};"
+          "const page = " << nlohmann::json(page).dump() << ";"
+          "const widths = " << nlohmann::json(widths).dump() << ";"
+          "let left = widths.length; const found = [];"
+          "widths.forEach((w, i) => {"
+          "  const f = document.createElement('iframe');"
+          "  f.style = 'border:0;height:900px;width:' + w + 'px';"
+          "  f.onload = () => {"
+          "    found[i] = measure(f.contentDocument) + ';';"
+          "    if (--left === 0) document.body.setAttribute('data-found', found.join(''));"
+          "  };"
+          "  f.srcdoc = page;"  // before it is in the page, so the first load is the page's
+          "  document.body.appendChild(f);"
+          "});</script></body></html>";
+  html.close();
+  std::string dom;
+  if (!RunHeadlessChromium({"--window-size=1280,800", "--dump-dom", "file://" + dir.File("measure.html")},
+                           &dom)) {
+    return "chromium failed: " + dom;
+  }
+  std::smatch found;
+  if (!std::regex_search(dom, found, std::regex("data-found=\"([^\"]*)\""))) return "no result: " + dom;
+  return Unescape(found[1]);
+}
+
+// How wide the widest thing in the page is, and the page's own width.
+const char* const kWidest =
+    "let widest = d.documentElement.scrollWidth;"
+    "for (const t of d.querySelectorAll('table'))"
+    "  widest = Math.max(widest, Math.ceil(t.getBoundingClientRect().right));"
+    "return widest + ' in ' + d.documentElement.clientWidth;";
+
+// The score and date cells whose text runs out of the cell or onto a second line.
+const char* const kCellsOutOfLine =
+    "const bad = [];"
+    "for (const td of d.querySelectorAll('td.score, td.date')) {"
+    "  const r = d.createRange(); r.selectNodeContents(td);"
+    "  const lines = new Set([...r.getClientRects()].map(x => Math.round(x.top))).size;"
+    "  const text = r.getBoundingClientRect(), cell = td.getBoundingClientRect();"
+    "  if (lines > 1 || text.left < cell.left - 0.5 || text.right > cell.right + 0.5)"
+    "    bad.push(td.textContent);"
+    "}"
+    "return d.documentElement.clientWidth + ': ' + bad.join(' ');";
 
 class LeaderboardBrowserTest : public ::testing::Test {
  protected:
@@ -135,34 +190,64 @@ TEST_F(LeaderboardBrowserTest, ScreenshotsAreDrawnAndTheTableFitsAPhone) {
     EXPECT_GT(facts[2], 50) << "hardly any colours: " << path;
   }
 
-  // The served page with its style sheet, laid out in a frame as wide as
-  // the phone and measured by a script of the test's own: nothing in it may
-  // be wider than the frame. (A headless window is never narrower than 500
-  // pixels, a frame can be.)
-  std::string page = HttpGet(std::stoi(url.substr(17)), "/").body;
-  page.insert(page.find("<head>") + 6, "<base href=\"" + url + "\">");
-  std::ofstream(dir.File("measure.html"))
-      << "<!DOCTYPE html><html><body><iframe id=\"f\" style=\"width:390px;height:844px;border:0\">"
-         "</iframe><script>"
-         "const f = document.getElementById('f');"
-         "f.onload = () => {"
-         "  const d = f.contentDocument;"
-         "  let widest = d.documentElement.scrollWidth;"
-         "  for (const t of d.querySelectorAll('table'))"
-         "    widest = Math.max(widest, Math.ceil(t.getBoundingClientRect().right));"
-         "  document.body.setAttribute('data-fit', widest + ' in ' + d.documentElement.clientWidth);"
-         "};"
-         "f.srcdoc = "
-      << nlohmann::json(page).dump() << ";</script></body></html>";
-  std::string dom;
-  ASSERT_TRUE(RunHeadlessChromium({"--window-size=1280,800", "--dump-dom",
-                                   "file://" + dir.File("measure.html")},
-                                  &dom));
-  std::smatch fit;
-  ASSERT_TRUE(std::regex_search(dom, fit, std::regex("data-fit=\"([0-9]+) in ([0-9]+)\"")))
-      << dom;
-  EXPECT_EQ(fit[2], "390");
-  EXPECT_LE(std::stoi(fit[1]), 390) << "the page is wider than a phone";
+  // Nothing in the page may be wider than the phone.
+  const std::string fit = LaidOutInFrames(dir, url, {390}, kWidest);
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(fit, found, std::regex("^([0-9]+) in ([0-9]+);$"))) << fit;
+  EXPECT_EQ(found[2], "390");
+  EXPECT_LE(std::stoi(found[1]), 390) << "the page is wider than a phone";
+}
+
+}  // namespace
+
+namespace {
+
+// The widest values a row can hold, and rows as a hand-edited database may.
+TEST(LeaderboardBrowser, TenDigitScoresAndDatesKeepToTheirColumnsAtEveryWidth) {
+  if (FindChromium().empty()) GTEST_SKIP() << "chromium is not installed (tools/install-deps test)";
+  TempDir dir;
+  std::ofstream(dir.File("scores.txt")) << "2147483647 WWWWWWWWWWWWWWWW\n"
+                                           "1999999999 mmmmmmmmmmmmmmmm\n"
+                                           "1000000000 short\n";
+  ScoredProcess import({"--db", dir.File("scores.db"), "--import", dir.File("scores.txt")});
+  ASSERT_EQ(import.Wait(), 0) << import.Text();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.File("scores.db").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "INSERT INTO scores (game, name, score, submitted_at) VALUES "
+                         "('brinebash', '                ', 1500000000, 1797400000),"
+                         "('brinebash', 'far future', 1400000000, 36028797018963968),"
+                         "('brinebash', 'past all years', 1300000000, 9000000000000000000)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db")});
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+
+  const std::vector<int> widths = {390, 1024, 1280, 1920};
+  EXPECT_EQ(LaidOutInFrames(dir, url, widths, kCellsOutOfLine), "390: ;1024: ;1280: ;1920: ;");
+  const std::string page = HttpGet(port, "/").body;
+  EXPECT_NE(page.find(std::string(">") + kUnknownDate + "<"), std::string::npos) << page;
+  EXPECT_NE(page.find(std::string(">") + kBlankName + "<"), std::string::npos) << page;
+  // Such a name is never taken from a player.
+  EXPECT_EQ(HttpGet(port, SubmitTarget(std::string(16, ' '), 5)).status, 400);
+  const HttpAnswer top = HttpGet(port, "/api/top");
+  EXPECT_EQ(top.status, 200) << top.body;
+  EXPECT_NE(top.body.find("\"date\":null,\"name\":\"far future\""), std::string::npos) << top.body;
+
+  const std::string shots = BRINEBASH_SCREENSHOT_DIR;
+  std::filesystem::create_directories(shots);
+  for (const int width : widths) {
+    const std::string path = shots + "/leaderboard-wide-values-" + std::to_string(width) + ".png";
+    std::string ignored;
+    EXPECT_TRUE(RunHeadlessChromium(
+        {"--window-size=" + std::to_string(width) + ",900", "--screenshot=" + path, url}, &ignored));
+    const std::vector<long> facts = PictureFacts(path);
+    ASSERT_EQ(facts.size(), 3u) << path;
+    EXPECT_EQ(facts[0], width) << path;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ TEST(CommandLine, DefaultsMeetTheGamesDefaultServer) {
   EXPECT_EQ(parsed.line.databasePath, "");
   EXPECT_FALSE(parsed.line.server.logRequests);
   EXPECT_FALSE(parsed.line.help);
+  EXPECT_EQ(parsed.line.databaseSeconds, 3);
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
@@ -20,7 +21,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
       ParseCommandLine({"--address", "0.0.0.0", "--port=9000", "--db", "/tmp/s.db",
                         "--rate-limit=3/10", "--threads", "4", "--import", "-", "--log-requests",
                         "--max-connections", "300", "--max-per-address=5",
-                        "--request-timeout", "9", "--help"});
+                        "--request-timeout", "9", "--db-timeout=7", "--help"});
   ASSERT_EQ(parsed.error, "");
   const CommandLine& line = parsed.line;
   EXPECT_EQ(line.server.address, "0.0.0.0");
@@ -34,6 +35,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(line.server.limits.maxConnections, 300);
   EXPECT_EQ(line.server.limits.maxPerAddress, 5);
   EXPECT_EQ(line.server.limits.requestSeconds, 9);
+  EXPECT_EQ(line.databaseSeconds, 7);
   EXPECT_TRUE(line.help);
 }
 
@@ -42,7 +44,8 @@ TEST(CommandLine, RefusesBadArguments) {
       {"--port", "70000"}, {"--port", "http"}, {"--port"},         {"--threads", "0"},
       {"--rate-limit", "fast"}, {"--db", ""},  {"--verbose"},      {"extra"},
       {"--log-requests=yes"}, {"--max-connections", "0"}, {"--max-per-address", "-1"},
-      {"--request-timeout", "0"},
+      {"--request-timeout", "0"}, {"--db-timeout", "0"}, {"--db-timeout", "0.5"},
+      {"--db-timeout", "601"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseCommandLine(args).error, "") << args[0];

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -109,6 +111,7 @@ bool PostgresCluster::Create(std::string* whyNot) {
 
 PostgresCluster::~PostgresCluster() {
   if (!folder.empty() && fs::exists(folder + "/data/postmaster.pid")) {
+    SignalAll(SIGCONT);  // a cluster left frozen would never stop
     Run(bin + "/pg_ctl -D " + folder + "/data -m immediate -w stop");
   }
   std::error_code ignored;
@@ -140,3 +143,30 @@ std::string PostgresCluster::NewDatabase() {
   if (!ok) throw std::runtime_error("cannot create a test database: " + error);
   return Uri(name, kPassword);
 }
+
+bool PostgresCluster::SignalAll(int signal) const {
+  pid_t postmaster = 0;
+  std::ifstream(folder + "/data/postmaster.pid") >> postmaster;
+  if (postmaster <= 0) return false;
+  // The postmaster first, so that it starts no new process meanwhile.
+  if (kill(postmaster, signal) != 0) return false;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // "PID (COMMAND) STATE PPID ...": the command may hold spaces.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == postmaster) kill(static_cast<pid_t>(std::stol(name)), signal);
+  }
+  return true;
+}
+
+bool PostgresCluster::Freeze() { return SignalAll(SIGSTOP); }
+bool PostgresCluster::Thaw() { return SignalAll(SIGCONT); }

@@ -25,6 +25,10 @@ class PostgresCluster {
   bool Stop();
   bool Start();
   bool Restart();
+  // Stops (SIGSTOP) or continues (SIGCONT) every process of the server: a
+  // database that holds its connections open and answers nothing.
+  bool Freeze();
+  bool Thaw();
 
   int Port() const { return port; }
 
@@ -32,6 +36,7 @@ class PostgresCluster {
   PostgresCluster() = default;
   bool Run(const std::string& command, bool asOwner = true) const;
   bool Create(std::string* whyNot);
+  bool SignalAll(int signal) const;
 
   std::string bin;     // folder of initdb, pg_ctl
   std::string folder;  // temporary folder with the data and the socket

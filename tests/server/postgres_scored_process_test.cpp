@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <future>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -177,6 +180,137 @@ TEST(PostgresScoredProcess, DatabaseRestartUnderLoadLosesNoAnsweredScore) {
   EXPECT_EQ(load.statuses[0], 0);
   ExpectAllStored(load.answered, db);
   EXPECT_EQ(StoredNames(db).count("while down"), 0u);
+}
+
+// Continues the cluster when it goes out of scope, whatever the test did.
+struct FrozenCluster {
+  explicit FrozenCluster(PostgresCluster& cluster) : cluster(cluster) { frozen = cluster.Freeze(); }
+  ~FrozenCluster() { Thaw(); }
+  void Thaw() {
+    if (frozen) cluster.Thaw();
+    frozen = false;
+  }
+  PostgresCluster& cluster;
+  bool frozen;
+};
+
+// Whether the process has a socket open (to the database, before it serves).
+bool HoldsASocket(pid_t pid) {
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry.path(), unreadable).string().starts_with("socket:")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(PostgresScoredProcess, AFrozenDatabaseIsTakenAsDownAndHoldsNobody) {
+  std::string whyNot;
+  PostgresCluster* cluster = ClusterOrSkip(&whyNot);
+  if (!cluster) GTEST_SKIP() << whyNot;
+  const std::string db = cluster->NewDatabase();
+  std::vector<std::string> args = PostgresServeArgs(db);
+  args.insert(args.end(), {"--db-timeout", "1"});
+  ScoredProcess server(args);
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  for (int score : {10, 20, 30}) {
+    ASSERT_EQ(HttpGet(port, SubmitTarget("before", score)).status, 200);
+  }
+  ASSERT_EQ(HttpGet(port, "/api/top").status, 200);
+
+  {
+    FrozenCluster frozen(*cluster);
+    ASSERT_TRUE(frozen.frozen);
+    // Submissions from one address wait on the database meanwhile; the
+    // answers below must come all the same, that address's rank query too.
+    std::vector<std::future<int>> waiting;
+    for (int i = 0; i < 4; ++i) {
+      waiting.push_back(std::async(std::launch::async, [port, i] {
+        return HttpGet(port, SubmitTarget("frozen" + std::to_string(i), 5), "127.0.0.5").status;
+      }));
+    }
+    struct Case {
+      const char* target;
+      const char* from;
+      const char* bodyHolds;
+    };
+    const Case cases[] = {
+        {"/projects/hscore_getrank.php?game=brinebash&score=25", "127.0.0.5", "66"},
+        {"/projects/hscore_getrank.php?game=brinebash&score=25", "127.0.0.6", "66"},
+        {"/api/top?limit=2", "127.0.0.6", "\"score\":30"},
+        {"/", "127.0.0.7", "before"},
+    };
+    for (int round = 0; round < 2; ++round) {  // the second after the cache's second
+      for (const Case& c : cases) {
+        const HttpAnswer answer = HttpGet(port, c.target, c.from);
+        EXPECT_EQ(answer.status, 200) << c.target << " from " << c.from;
+        EXPECT_NE(answer.body.find(c.bodyHolds), std::string::npos) << c.target << answer.body;
+      }
+      if (round == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    }
+    for (auto& submission : waiting) EXPECT_EQ(submission.get(), 503);
+    EXPECT_TRUE(server.WaitForOutput("cannot store scores", 5000)) << server.Text();
+  }
+  // Thawed, it is used again at once.
+  int status = 0;
+  const auto recovering = std::chrono::steady_clock::now();
+  while (status != 200 && SecondsSince(recovering) < 30) {
+    status = HttpGet(port, SubmitTarget("after", 40)).status;
+  }
+  EXPECT_EQ(status, 200) << server.Text();
+  // And the board reads it again (it holds the old rows for at most a second).
+  bool boardCaughtUp = false;
+  while (!boardCaughtUp && SecondsSince(recovering) < 30) {
+    boardCaughtUp = HttpGet(port, "/api/top").body.find("\"score\":40") != std::string::npos;
+    if (!boardCaughtUp) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(boardCaughtUp);
+
+  // Frozen again, a submission under way cannot hold a stopping server, nor
+  // can a start that waits on the database with a long deadline.
+  {
+    FrozenCluster frozen(*cluster);
+    std::vector<std::string> patient = PostgresServeArgs(db);
+    patient.insert(patient.end(), {"--db-timeout", "60"});
+    ScoredProcess starting(patient);
+    const auto connecting = std::chrono::steady_clock::now();
+    while (!HoldsASocket(starting.Pid()) && SecondsSince(connecting) < 10) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    starting.Signal(SIGTERM);
+    EXPECT_EQ(starting.Wait(5000), 1) << starting.Text();
+    EXPECT_NE(starting.Text().find("SIGTERM before serving, stopping"), std::string::npos)
+        << starting.Text();
+
+    const int idle = server.OpenDescriptors();
+    auto submission = std::async(std::launch::async,
+                                 [port] { return HttpGet(port, SubmitTarget("stopping", 6)).status; });
+    const auto accepting = std::chrono::steady_clock::now();
+    while (server.OpenDescriptors() <= idle && SecondsSince(accepting) < 10) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto stopping = std::chrono::steady_clock::now();
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(10000), 0) << server.Text();
+    // Generous for a loaded machine: the server gives up on the database 1 s
+    // after the signal; before, it waited for as long as the database slept.
+    EXPECT_LT(SecondsSince(stopping), 5.0);
+    EXPECT_NE(submission.get(), 200);
+  }
+  const std::multiset<std::string> stored = StoredNames(db);
+  EXPECT_EQ(stored.count("before"), 3u);
+  EXPECT_EQ(stored.count("after"), 1u);
+  for (const char* name : {"frozen0", "frozen1", "frozen2", "frozen3", "stopping"}) {
+    EXPECT_EQ(stored.count(name), 0u) << name << " was answered 503 but stored";
+  }
 }
 
 }  // namespace

@@ -64,12 +64,13 @@ TEST(ParseScore, AcceptsOnlyCanonicalDecimalsInRange) {
   }
 }
 
-TEST(CheckName, AllowsOneToSixteenPrintableAsciiBytes) {
-  for (const std::string name : {"a", " ", "~", "[Anonymous]", "a&b=c #d", "0123456789abcdef"}) {
+TEST(CheckName, AllowsOneToSixteenPrintableAsciiBytesNotAllSpaces) {
+  for (const std::string name : {"a", " a ", "~", "[Anonymous]", "a&b=c #d", "0123456789abcdef"}) {
     EXPECT_EQ(CheckName(name), std::nullopt) << name;
   }
   for (const std::string& name :
-       {std::string(""), std::string("0123456789abcdefg"), std::string("tab\there"),
+       {std::string(""), std::string(" "), std::string(16, ' '), std::string("0123456789abcdefg"),
+        std::string("tab\there"),
         std::string("nul\0x", 5), std::string("del\x7f"), std::string("caf\xc3\xa9"),
         std::string("line\n")}) {
     EXPECT_NE(CheckName(name), std::nullopt) << name;

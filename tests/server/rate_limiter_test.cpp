@@ -1,6 +1,11 @@
 #include "server/rate_limiter.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// From AddressSanitizer's runtime, whose allocator glibc's statistics miss.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <string>
 
@@ -34,12 +39,40 @@ TEST(RateLimiter, OffAllowsEverything) {
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(limiter.Allow("10.0.0.1", 0.0));
 }
 
-TEST(RateLimiter, ForgetsIdleAddressesSoTheTableStaysBounded) {
-  RateLimiter limiter(RateLimit{2, 10});
-  for (int i = 0; i < 20000; ++i) limiter.Allow(std::string("a").append(std::to_string(i)), i * 0.001);
-  // Passing clients whose budgets have long refilled are dropped in sweeps.
-  for (int i = 0; i < 2000; ++i) limiter.Allow(std::string("b").append(std::to_string(i)), 1000.0);
-  EXPECT_LT(limiter.TrackedAddresses(), 5000u);
+TEST(RateLimiter, ForgetsTheLeastRecentSubmitterFirstWhenTheTableIsFull) {
+  RateLimiter limiter(RateLimit{1, 86400}, 3);
+  for (const char* address : {"a", "b", "c"}) EXPECT_TRUE(limiter.Allow(address, 0.0)) << address;
+  EXPECT_FALSE(limiter.Allow("a", 1.0));  // now the most recent
+  EXPECT_TRUE(limiter.Allow("d", 2.0));   // forgets b
+  EXPECT_FALSE(limiter.Allow("c", 3.0));  // still held
+  EXPECT_TRUE(limiter.Allow("b", 4.0));   // forgotten, so a fresh burst; forgets a
+  EXPECT_TRUE(limiter.Allow("a", 5.0));
+  EXPECT_FALSE(limiter.Allow("b", 6.0));
+  EXPECT_EQ(limiter.TrackedAddresses(), 3u);
+}
+
+// Bytes the heap holds for the program now.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+TEST(RateLimiter, StaysUnderFourMegabytesAfter100000AddressesWithADayLongWindow) {
+  const size_t before = HeapInUse();
+  {
+    RateLimiter limiter(RateLimit{10, 86400});
+    for (int i = 0; i < 100000; ++i) {
+      // Addresses as long as they come: IPv6, beyond the short-string buffer.
+      limiter.Allow("2001:db8:4006:812::" + std::to_string(i), i * 0.01);
+    }
+    EXPECT_EQ(limiter.TrackedAddresses(), RateLimiter::kMaxAddresses);
+    const size_t used = HeapInUse() - before;
+    EXPECT_LT(used, 4u << 20) << used << " bytes";
+  }
 }
 
 TEST(ParseRateLimit, ReadsCountPerSecondsOrOff) {

@@ -89,7 +89,7 @@ TEST_F(ScoreServerTest, SubmittedScoresComeBackAsRanks) {
 
 TEST_F(ScoreServerTest, EdgeNamesAndScoresAreAccepted) {
   Start();
-  for (const std::string name : {" ", "~", "a&b=c #d", "0123456789abcdef", "[Anonymous]"}) {
+  for (const std::string name : {" x ", "~", "a&b=c #d", "0123456789abcdef", "[Anonymous]"}) {
     EXPECT_EQ(Get(SubmitTarget(name, 1)).status, 200) << name;
   }
   EXPECT_EQ(Get(SubmitTarget("max", 2147483647)).status, 200);
@@ -130,6 +130,7 @@ TEST_F(ScoreServerTest, BadRequestsAreRefusedWithAReasonAndStoreNothing) {
       {rank + "game=brinebash&score=ten", "the score"},
       {rank + "game=brinebash&score=2147483648", "the score"},
       {submit + "game=brinebash&n=&s=5", "the name is empty"},
+      {submit + "game=brinebash&n=%20%20%20&s=5", "the name is only spaces"},
       {submit + "game=brinebash&n=0123456789abcdefg&s=5", "longer than 16 bytes"},
       {submit + "game=brinebash&n=nul%00&s=5", "printable ASCII"},
       {submit + "game=brinebash&n=tab%09&s=5", "printable ASCII"},

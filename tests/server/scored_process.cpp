@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +47,7 @@ std::string ReachableFolder::WithCopiedSuppressions(const std::string& variable)
   return variable.substr(0, at) + Copy(file) + variable.substr(end);
 }
 
-ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid) {
+ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid, long maxFileBytes) {
   std::string program = BRINEBASH_SCORED_PATH;
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
@@ -77,6 +78,13 @@ ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid) {
     if (uid != -1 && (setgid(static_cast<gid_t>(uid)) != 0 || setuid(static_cast<uid_t>(uid)) != 0 ||
                       chdir(folder.c_str()) != 0)) {
       _exit(127);
+    }
+    if (maxFileBytes > 0) {
+      // Writes past the limit then fail with EFBIG, as on a full disk,
+      // instead of ending the program with SIGXFSZ.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(maxFileBytes), static_cast<rlim_t>(maxFileBytes)};
+      setrlimit(RLIMIT_FSIZE, &limit);
     }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);

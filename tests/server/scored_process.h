@@ -28,7 +28,9 @@ class ScoredProcess {
  public:
   // Runs the program with the arguments; as the user `uid` when it is not -1
   // (the test must be root for that), then from a copy that user can reach.
-  explicit ScoredProcess(std::vector<std::string> args, int uid = -1);
+  // With `maxFileBytes` above 0, the files it writes cannot grow past that
+  // size: a disk that is full for it.
+  explicit ScoredProcess(std::vector<std::string> args, int uid = -1, long maxFileBytes = 0);
   ~ScoredProcess();
   ScoredProcess(const ScoredProcess&) = delete;
   ScoredProcess& operator=(const ScoredProcess&) = delete;

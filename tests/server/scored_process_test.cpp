@@ -47,7 +47,7 @@ TEST(ScoredProcess, HelpAndBadOptions) {
   EXPECT_EQ(help.Wait(), 0);
   for (const char* option :
        {"--address", "--port", "--db", "--rate-limit", "--threads", "--import", "--max-connections",
-        "--max-per-address", "--request-timeout", "--log-requests"}) {
+        "--max-per-address", "--request-timeout", "--db-timeout", "--log-requests"}) {
     EXPECT_NE(help.Text().find(option), std::string::npos) << option;
   }
 
@@ -253,11 +253,36 @@ TEST(ScoredProcess, ADatabaseFileDeletedOrReplacedWhileServingIsNoticed) {
     }
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 1) << server.Text();
-    EXPECT_NE(server.Text().find("stopped; the database file " + path + " was deleted or replaced"),
+    EXPECT_NE(server.Text().find("stopped; the database file " + path + " was deleted, replaced or overwritten"),
               std::string::npos)
         << server.Text();
     EXPECT_EQ(server.Text().find("every answered submission is stored"), std::string::npos);
   }
+}
+
+TEST(ScoredProcess, AFullDiskIsSaidOnceThenCounted) {
+  TempDir dir;
+  ScoredProcess server(ServeArgs(dir.path), -1, 256 * 1024);
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  int refused = 0;
+  for (int i = 1; i <= 200; ++i) {
+    const int status = HttpGet(port, SubmitTarget("filler" + std::to_string(i), i)).status;
+    EXPECT_TRUE(status == 200 || status == 503) << status;
+    if (status == 503) ++refused;
+  }
+  ASSERT_GT(refused, 100) << "the database never filled its room";
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Wait(), 0) << server.Text();
+  const std::string& text = server.Text();
+  // SQLite's words for it depend on how the write failed; each is said once.
+  const size_t first = text.find("brinebash-scored: cannot store scores: ");
+  ASSERT_NE(first, std::string::npos) << text;
+  const std::string failure = text.substr(first, text.find('\n', first) + 1 - first);
+  EXPECT_EQ(text.find(failure, first + 1), std::string::npos) << text;
+  EXPECT_NE(text.find("brinebash-scored: ... " + std::to_string(refused - 1) + " more like this\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(ScoredProcess, AnUnusableDatabaseStopsTheStartWithOneClearLine) {

@@ -40,6 +40,8 @@ class RawConnection {
   bool Connected() const { return fd >= 0; }
   // False once the server has closed the connection (or never opened it).
   bool StillOpen() const;
+  // For polling many connections at once.
+  int Descriptor() const { return fd; }
   bool Send(std::string_view bytes);
   void ShutdownSending();
   // Reads until the server closes the connection or `timeoutMs` passes
