@@ -4,14 +4,10 @@
 
 #include "characters/collisions.h"
 #include "exact_math/trig.h"
-#include "game/engine_screen.h"
-#include "render/sprite.h"
-#include "render/texture.h"
-#include "world/ship.h"
 
 Character::Character(float x, float y) : x(x), y(y) { ResetFeet(); }
 
-void Character::Update(double seconds) {
+void Character::Update(Match& match, double seconds) {
   if (stunTimer > 0.0) stunTimer -= seconds;
 
   // The animation counter runs all the time; the overshoot of a long step is
@@ -22,14 +18,15 @@ void Character::Update(double seconds) {
     frameTimer = 0.17;
     if (shoveState == 1 && animFrame > 2) {
       shoveState = 0;
-      ApplyShove();
+      ApplyShove(match);
     }
   }
 
-  DeckAndFallStep(seconds);
+  DeckAndFallStep(match, seconds);
 }
 
-void Character::Move(float inputX, float inputY, double seconds, float speedShare) {
+void Character::Move(Match& match, float inputX, float inputY, double seconds,
+                     float speedShare) {
   float s = float(seconds);
 
   // Stunned or airborne figures neither steer nor brake: they slide.
@@ -59,7 +56,7 @@ void Character::Move(float inputX, float inputY, double seconds, float speedShar
   }
 
   Vec2 proposed{x + vx * s, y + vy * s};
-  Vec2 p = ResolveCollisions(*this, proposed);
+  Vec2 p = ResolveCollisions(match, *this, proposed);
 
   // A step of no time moves nothing: its displacement rate is 0.
   if (s > 0.0f) {
@@ -162,35 +159,4 @@ void Character::Knock(float stunSeconds, float impulseX, float impulseY) {
   shoveState = 0;
   animFrame = 0;
   stunTimer = stunSeconds;
-}
-
-void Character::Draw() {
-  // Deck x is drawn squeezed toward the centre line as the ship rolls.
-  float c = 1.0f - std::fabs(screen->ship->roll / 2000.0f);
-  auto squeezed = [c](float deckX) { return (deckX - 512.0f) * c + 512.0f; };
-  float k = z >= -80.0f ? 1.0f + z / 350.0f : 0.0f;
-  float r = 90.0f - angle * 180.0f / kPi;
-  float lift = 0.3f * z;
-
-  float sw = float(shadowPicture->width / 2), sh = float(shadowPicture->height / 2);
-  shadowPicture->scale = k;
-  DrawSprite(shadowPicture, squeezed(x), y, sw - lift, sh - lift, 0.0f);
-
-  leftFoot->scale = k;
-  DrawSprite(leftFoot, squeezed(leftFootX), leftFootY, float(leftFoot->width) * k / 2.0f,
-             float(leftFoot->height) * k / 2.0f, r);
-  rightFoot->scale = k;
-  DrawSprite(rightFoot, squeezed(rightFootX), rightFootY, float(rightFoot->width) * k / 2.0f,
-             float(rightFoot->height) * k / 2.0f, r);
-
-  Texture* picture = body;
-  if (shoveState == 1 && animFrame >= 0 && animFrame <= 2) picture = shoveFrames[animFrame];
-  picture->scale = k;
-  DrawSprite(picture, squeezed(x), y, float(body->width) * k / 2.0f,
-             float(body->height) * k / 2.0f + lift, r);
-
-  if (!fallen && stunTimer > 0.0) {
-    DrawSprite(stunPicture, squeezed(x), y - 36.0f, float(stunPicture->width / 2),
-               float(stunPicture->height / 2), 0.0f);
-  }
 }

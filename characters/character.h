@@ -5,13 +5,10 @@
 // ends its shove and drops it into the sea when it leaves the deck.
 
 #include <cstdint>
-#include <vector>
 
-#include "shell/mathutil.h"
+#include "match/mathutil.h"
 
-class EngineScreen;
-struct Texture;
-struct Sound;
+struct Match;
 
 // pi and pi/2 as the figures use them.
 constexpr float kPi = 3.14159265f;
@@ -20,19 +17,16 @@ constexpr float kHalfPi = 1.570796325f;
 class Character {
  public:
   Character(float x, float y);
-  virtual ~Character() = default;
-  Character(const Character&) = delete;
-  Character& operator=(const Character&) = delete;
 
   // Stun and animation timers, the end of a shove, the deck and fall step.
-  virtual void Update(double seconds);
-  virtual void Draw();
+  void Update(Match& match, double seconds);
 
   // Steering or braking, then collisions, integration and the feet. The
   // input is a unit vector or (0, 0).
   // speedShare: the share of maxSpeed the input asks for (an analogue stick
   // tilted part way); 1 for keys and for every enemy.
-  void Move(float inputX, float inputY, double seconds, float speedShare = 1.0f);
+  void Move(Match& match, float inputX, float inputY, double seconds,
+            float speedShare = 1.0f);
   // Both feet at rest beside the body, across the facing.
   void ResetFeet();
   // Starts (or restarts) the shove animation unless stunned.
@@ -41,16 +35,15 @@ class Character {
   void Knock(float stunSeconds, float impulseX, float impulseY);
 
   // The deck and fall step that ends the base Update.
-  void DeckAndFallStep(double seconds);
+  void DeckAndFallStep(Match& match, double seconds);
   // Sinks the figure: splash, sound, and for the player the closing circle.
-  void Fall();
+  void Fall(Match& match);
   // The effect of a shove whose third picture has ended.
-  void ApplyShove();
+  void ApplyShove(Match& match);
   // Whether a target at (tx, ty) lies within this figure's shove reach and arc.
   bool ShoveHits(float tx, float ty) const;
 
   bool fallen = false;
-  EngineScreen* screen = nullptr;
   float x = 0.0f;
   float y = 0.0f;
   float z = 0.0f;
@@ -59,11 +52,8 @@ class Character {
   float vz = 0.0f;
   float movedX = 0.0f;
   float movedY = 0.0f;
-  Texture* body = nullptr;
-  Texture* shoveFrames[3] = {};
-  Texture* leftFoot = nullptr;
-  Texture* rightFoot = nullptr;
-  Texture* shoveMark = nullptr;  // shared, never owned by the figure
+  // The mark a shove leaves: a quarter arc, or the full round of a captain's.
+  bool roundShoveMark = false;
   float footSpeed = 6.7f;
   float stepLead = 0.16f;
   float stepThreshold = 10.0f;
@@ -96,19 +86,3 @@ class Character {
  private:
   void StepFeet(float s);
 };
-
-// Resources every figure uses, loaded once by LoadCharacterResources.
-extern Sound* splashSound;
-extern Texture* shadowPicture;
-extern Texture* stunPicture;
-
-void LoadCharacterResources();
-
-// Pictures are loaded once per file and shared by every figure that shows
-// them (a shove mark may outlive the figure that left it); they live until
-// the program ends.
-Texture* SharedPicture(const char* path);
-// Empties the shared pictures and hands them over, so that the next figure
-// loads its own: a test that draws for real after tests that drew nothing
-// then gets real textures.
-std::vector<Texture*> TakeSharedPictures();

@@ -4,11 +4,7 @@
 #include <cmath>
 
 #include "characters/character.h"
-#include "characters/enemy.h"
-#include "characters/enemy_list.h"
-#include "characters/player.h"
-#include "game/engine_screen.h"
-#include "world/ship.h"
+#include "match/match.h"
 
 Vec2 PushOut(const Character& other, Vec2 p, float radius) {
   float reach = float(other.radius) + radius;
@@ -34,13 +30,12 @@ Vec2 ResolveWalls(const Ship& ship, Vec2 p, float radius) {
   return p;
 }
 
-Vec2 ResolveCollisions(const Character& mover, Vec2 p) {
+Vec2 ResolveCollisions(const Match& match, const Character& mover, Vec2 p) {
   float r = float(mover.radius);
-  for (const Enemy* enemy : enemies)
-    if (enemy != &mover) p = PushOut(*enemy, p, r);
-  const Player* player = mover.screen->player;
-  if (player && &mover != player) p = PushOut(*player, p, r);
-  return ResolveWalls(*mover.screen->ship, p, r);
+  for (const Enemy& enemy : match.enemies)
+    if (&enemy != &mover) p = PushOut(enemy, p, r);
+  if (&mover != &match.player) p = PushOut(match.player, p, r);
+  return ResolveWalls(match.ship, p, r);
 }
 
 Vec2 ClearOfObstacles(const Ship& ship, Vec2 p, float radius) {

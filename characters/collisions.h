@@ -2,10 +2,11 @@
 // How a moving figure keeps out of other figures and off the deck's walls,
 // and where the deck surface ends.
 
-#include "shell/mathutil.h"
+#include "match/mathutil.h"
 
 class Character;
 class Ship;
+struct Match;
 
 // Moves P out to the rim of the other figure's circle when it lies within it.
 Vec2 PushOut(const Character& other, Vec2 p, float radius);
@@ -13,7 +14,7 @@ Vec2 PushOut(const Character& other, Vec2 p, float radius);
 Vec2 ResolveWalls(const Ship& ship, Vec2 p, float radius);
 // The proposed point of a moving figure, moved out of the enemies, the
 // player's figure (unless it is the mover) and the walls.
-Vec2 ResolveCollisions(const Character& mover, Vec2 p);
+Vec2 ResolveCollisions(const Match& match, const Character& mover, Vec2 p);
 
 // A landing point moved to the nearest point outside the deck's obstacles,
 // each grown by the figure's radius; points already outside stay as they are.

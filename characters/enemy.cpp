@@ -2,32 +2,26 @@
 
 #include <cmath>
 
-#include "characters/player.h"
 #include "exact_math/trig.h"
-#include "game/engine_screen.h"
-#include "render/sprite.h"
-#include "render/texture.h"
-#include "shell/random.h"
+#include "match/match.h"
+#include "match/random.h"
 
-Texture* ropePicture = nullptr;
-
-Vec2 RandomDeckPoint() {
-  int r1 = Rand();
-  int r2 = Rand();
+Vec2 RandomDeckPoint(Random& random) {
+  int r1 = random.Next();
+  int r2 = random.Next();
   float x = 150.0f + 32.0f + float(r1 % 1000) * 659.0f / 1000.0f;
   float y = 114.0f + 32.0f + float(r2 % 1000) * 487.0f / 1000.0f;
   return {x, y};
 }
 
-Enemy::Enemy(EngineScreen* owner, float landX, float landY) : Character(landX, landY) {
-  screen = owner;
+Enemy::Enemy(Random& random, float landX, float landY) : Character(landX, landY) {
   isPlayer = false;
   targetX = landX;
   targetY = landY;
 
   // The boarder comes from the side of the window nearer its landing point.
   float startX = landX < 512.0f ? -100.0f : 1124.0f;
-  float startY = landY + float(3 * (Rand() % 100)) - 150.0f;
+  float startY = landY + float(3 * (random.Next() % 100)) - 150.0f;
   x = ropeX = startX;
   y = ropeY = startY;
   anchorX = startX;
@@ -42,9 +36,9 @@ Enemy::Enemy(EngineScreen* owner, float landX, float landY) : Character(landX, l
   retargetTimer = 6.0;
 }
 
-void Enemy::Update(double seconds) {
+void Enemy::Update(Match& match, double seconds) {
   float s = float(seconds);
-  const Player& player = *screen->player;
+  const Player& player = match.player;
   int32_t sx = Sign(x - targetX), sy = Sign(y - targetY), sv = Sign(ropeSpeed);
 
   // The rope end slows, stops two seconds after the spawn and swings back.
@@ -81,7 +75,7 @@ void Enemy::Update(double seconds) {
     if (playerDistanceSquared() < 2500.0f && shoveState != 1) StartShove();
     retargetTimer -= seconds;
     if (retargetTimer <= 0.0) {
-      Vec2 p = RandomDeckPoint();
+      Vec2 p = RandomDeckPoint(match.random);
       targetX = p.x;
       targetY = p.y;
       retargetTimer = 6.0;
@@ -90,7 +84,7 @@ void Enemy::Update(double seconds) {
   }
 
   if (!boarding) {
-    Move(input.x, input.y, seconds);
+    Move(match, input.x, input.y, seconds);
     // Walked past its target: head for where the player is now.
     if (!boarding && !airborne && !retargeted &&
         (Sign(x - targetX) != sx || Sign(y - targetY) != sy))
@@ -104,58 +98,43 @@ void Enemy::Update(double seconds) {
 
   // A player over the sea is no target.
   if (targetX < 150.0f || targetX > 873.0f) {
-    Vec2 p = RandomDeckPoint();
+    Vec2 p = RandomDeckPoint(match.random);
     targetX = p.x;
     targetY = p.y;
   }
 
-  Character::Update(seconds);
+  Character::Update(match, seconds);
 }
 
-void Enemy::Draw() {
-  float w = float(ropePicture->width);
-  DrawQuad(ropePicture, ropeX, ropeY, ropeX + w, ropeY, anchorX + w, anchorY, anchorX, anchorY);
-  Character::Draw();
-}
-
-EnemyPirate::EnemyPirate(float landX, float landY) : Enemy(gameScreen, landX, landY) {
-  kind = 0;
-  acceleration = 700.0f;
-  maxSpeed = 120.0f;
-  radius = 16;
-  mass = 0.9f;
-  footSpread = 6.0f;
-  footSpeed = 6.3f;
-  stepLead = 0.1f;
-  stepThreshold = 13.0f;
-  shoveReach = 50.0f;
-  shoveHalfArc = 1.0471976f;
-  body = SharedPicture("Resource/en_pirate.png");
-  leftFoot = SharedPicture("Resource/en_pirate_lfoot.png");
-  rightFoot = SharedPicture("Resource/en_pirate_rfoot.png");
-  shoveFrames[0] = SharedPicture("Resource/en_pirate_shove1.png");
-  shoveFrames[1] = SharedPicture("Resource/en_pirate_shove2.png");
-  shoveFrames[2] = SharedPicture("Resource/en_pirate_shove3.png");
-  shoveMark = SharedPicture("Resource/shove_90.png");
+Enemy Pirate(Random& random, float landX, float landY) {
+  Enemy e(random, landX, landY);
+  e.kind = 0;
+  e.acceleration = 700.0f;
+  e.maxSpeed = 120.0f;
+  e.radius = 16;
+  e.mass = 0.9f;
+  e.footSpread = 6.0f;
+  e.footSpeed = 6.3f;
+  e.stepLead = 0.1f;
+  e.stepThreshold = 13.0f;
+  e.shoveReach = 50.0f;
+  e.shoveHalfArc = 1.0471976f;
   // Feet under the figure on its rope from the first frame it is drawn.
-  ResetFeet();
+  e.ResetFeet();
+  return e;
 }
 
-EnemyCaptain::EnemyCaptain(float landX, float landY) : Enemy(gameScreen, landX, landY) {
-  kind = 1;
-  acceleration = 550.0f;
-  maxSpeed = 140.0f;
-  radius = 18;
-  mass = 1.7f;
-  footSpread = 4.0f;
-  shoveReach = 50.0f;
-  shoveHalfArc = 6.2831855f;
-  body = SharedPicture("Resource/en_captain.png");
-  leftFoot = SharedPicture("Resource/en_captain_lshoe.png");
-  rightFoot = SharedPicture("Resource/en_captain_rshoe.png");
-  shoveFrames[0] = SharedPicture("Resource/en_captain_shove1.png");
-  shoveFrames[1] = SharedPicture("Resource/en_captain_shove2.png");
-  shoveFrames[2] = SharedPicture("Resource/en_captain_shove3.png");
-  shoveMark = SharedPicture("Resource/shove_360.png");
-  ResetFeet();
+Enemy Captain(Random& random, float landX, float landY) {
+  Enemy e(random, landX, landY);
+  e.kind = 1;
+  e.acceleration = 550.0f;
+  e.maxSpeed = 140.0f;
+  e.radius = 18;
+  e.mass = 1.7f;
+  e.footSpread = 4.0f;
+  e.shoveReach = 50.0f;
+  e.shoveHalfArc = 6.2831855f;
+  e.roundShoveMark = true;
+  e.ResetFeet();
+  return e;
 }

@@ -6,18 +6,17 @@
 
 #include "characters/character.h"
 
-struct Texture;
-
-// The rope picture shared by all enemies; loaded by the game screen.
-extern Texture* ropePicture;
+class Random;
 
 class Enemy : public Character {
  public:
-  Enemy(EngineScreen* screen, float landX, float landY);
-  void Update(double seconds) override;
-  void Draw() override;
+  // Comes from the side of the window nearer its landing point, at a random
+  // height (one draw).
+  Enemy(Random& random, float landX, float landY);
+  void Update(Match& match, double seconds);
 
-  int32_t kind = 0;  // 0 pirate, 1 captain; index into killCounts
+  int32_t kind = 0;  // 0 pirate, 1 captain; index into kill counts
+  uint32_t serial = 0;  // boarders of the game before this one: who is who
   float targetX = 0.0f;
   float targetY = 0.0f;
   float ropeX = 0.0f;
@@ -31,15 +30,8 @@ class Enemy : public Character {
   float ropeDirY = 0.0f;
 };
 
-class EnemyPirate : public Enemy {
- public:
-  EnemyPirate(float landX, float landY);
-};
-
-class EnemyCaptain : public Enemy {
- public:
-  EnemyCaptain(float landX, float landY);
-};
+Enemy Pirate(Random& random, float landX, float landY);
+Enemy Captain(Random& random, float landX, float landY);
 
 // A random point of the deck less a 32-pixel margin; x drawn before y.
-Vec2 RandomDeckPoint();
+Vec2 RandomDeckPoint(Random& random);

@@ -2,15 +2,11 @@
 
 #include "characters/character.h"
 #include "characters/collisions.h"
-#include "game/death_circle.h"
-#include "game/engine_screen.h"
-#include "shell/audio.h"
-#include "world/sea.h"
-#include "world/ship.h"
+#include "match/match.h"
 
-void Character::DeckAndFallStep(double seconds) {
+void Character::DeckAndFallStep(Match& match, double seconds) {
   float s = float(seconds);
-  DeckSpan span = CurrentDeckSpan(*screen->ship);
+  DeckSpan span = CurrentDeckSpan(match.ship);
 
   if (!airborne) {
     if (x < span.left || x > span.right || z > 0.0f) airborne = true;
@@ -19,7 +15,7 @@ void Character::DeckAndFallStep(double seconds) {
 
   if (!fallen) {
     vz = vz - 420.0f * s;
-    if (z < -80.0f) Fall();
+    if (z < -80.0f) Fall(match);
     ResetFeet();
   }
   // A sunken figure stays under the sea line, even if the span widens back
@@ -33,9 +29,9 @@ void Character::DeckAndFallStep(double seconds) {
   }
 }
 
-void Character::Fall() {
+void Character::Fall(Match& match) {
   fallen = true;
-  AddSplash(x, y);
-  if (splashSound) PlaySound(splashSound);
-  if (isPlayer) CloseDeathCircle(x, y);
+  AddSplash(match.sea, x, y);
+  match.happened.splashes += 1;
+  if (isPlayer) match.circle.Close(x, y);
 }

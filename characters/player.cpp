@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "exact_math/trig.h"
-#include "shell/controls.h"
+#include "match/controls.h"
 
-Player::Player(EngineScreen* owner) : Character(512.0f, 150.0f) {
-  screen = owner;
+Player::Player() : Character(512.0f, 150.0f) {
   isPlayer = true;
   acceleration = 700.0f;
   maxSpeed = 150.0f;
@@ -15,21 +14,13 @@ Player::Player(EngineScreen* owner) : Character(512.0f, 150.0f) {
   shoveHalfArc = 1.2566371f;
   mass = 1.3f;
   footSpread = 7.0f;
-  body = SharedPicture("Resource/player.png");
-  leftFoot = SharedPicture("Resource/player_lfoot.png");
-  rightFoot = SharedPicture("Resource/player_rfoot.png");
-  shoveFrames[0] = SharedPicture("Resource/player_shove1.png");
-  shoveFrames[1] = SharedPicture("Resource/player_shove2.png");
-  shoveFrames[2] = SharedPicture("Resource/player_shove3.png");
-  shoveMark = SharedPicture("Resource/shove_90.png");
   ResetFeet();
 }
 
-void Player::Update(double seconds) {
+void Player::Update(Match& match, const PlayerControls& controls, double seconds) {
   Vec2 input{0.0f, 0.0f};
   float speedShare = 1.0f;
   if (!airborne) {
-    PlayerControls controls = ReadPlayerControls();
     // Face the aim: angle points from the aim to the figure. A resting
     // right stick keeps the facing.
     if (stunTimer <= 0.0) {
@@ -50,6 +41,6 @@ void Player::Update(double seconds) {
       animFrame = 0;
     }
   }
-  Move(input.x, input.y, seconds, speedShare);
-  Character::Update(seconds);
+  Move(match, input.x, input.y, seconds, speedShare);
+  Character::Update(match, seconds);
 }

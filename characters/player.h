@@ -5,8 +5,10 @@
 
 #include "characters/character.h"
 
+struct PlayerControls;
+
 class Player : public Character {
  public:
-  explicit Player(EngineScreen* screen);
-  void Update(double seconds) override;
+  Player();
+  void Update(Match& match, const PlayerControls& controls, double seconds);
 };

@@ -3,19 +3,16 @@
 
 #include <vector>
 
-struct Texture;
-
 struct ShoveMark {
-  Texture* picture;  // shared, not owned
+  bool round;  // a captain's full circle, else a quarter arc
   float angle;
   double life;
   float x;
   float y;
 };
 
-extern std::vector<ShoveMark> shoveMarks;  // oldest first
+// How long a mark shows, in seconds.
+constexpr double kShoveMarkLife = 0.15;
 
-void AddShoveMark(Texture* picture, float angle, float x, float y);
-void UpdateShoveMarks(double seconds);
-void DrawShoveMarks();
-void ResetShoveMarks();  // empties the list
+void AddShoveMark(std::vector<ShoveMark>& marks, bool round, float angle, float x, float y);
+void UpdateShoveMarks(std::vector<ShoveMark>& marks, double seconds);

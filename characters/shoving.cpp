@@ -3,13 +3,8 @@
 #include <cmath>
 
 #include "characters/character.h"
-#include "characters/enemy.h"
-#include "characters/enemy_list.h"
-#include "characters/player.h"
-#include "characters/shove_marks.h"
 #include "exact_math/trig.h"
-#include "game/engine_screen.h"
-#include "game/screen_shake.h"
+#include "match/match.h"
 
 namespace {
 constexpr float kShoveImpulse = 300.0f;
@@ -35,18 +30,18 @@ bool Character::ShoveHits(float tx, float ty) const {
   return std::fabs(off) <= shoveHalfArc;
 }
 
-void Character::ApplyShove() {
+void Character::ApplyShove(Match& match) {
   if (stunTimer > 0.0) return;
-  if (shoveMark) AddShoveMark(shoveMark, angle, x, y);
+  AddShoveMark(match.shoveMarks, roundShoveMark, angle, x, y);
 
-  for (Enemy* enemy : enemies) {
-    if (enemy == this || !ShoveHits(enemy->x, enemy->y)) continue;
-    Push(*this, *enemy);
-    if (shakeMagnitude < 20.0f) ShakeScreen(20.0f, 0.5f);
+  for (Enemy& enemy : match.enemies) {
+    if (&enemy == this || !ShoveHits(enemy.x, enemy.y)) continue;
+    Push(*this, enemy);
+    if (match.shake.magnitude < 20.0f) match.shake.Start(match.random, 20.0f, 0.5f);
   }
 
-  Player* player = screen->player;
-  if (isPlayer || !player || !ShoveHits(player->x, player->y)) return;
-  Push(*this, *player);
-  if (shakeMagnitude < 26.0f) ShakeScreen(26.0f, 0.4f);
+  Player& player = match.player;
+  if (isPlayer || !ShoveHits(player.x, player.y)) return;
+  Push(*this, player);
+  if (match.shake.magnitude < 26.0f) match.shake.Start(match.random, 26.0f, 0.4f);
 }

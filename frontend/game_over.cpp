@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "frontend/rank_text.h"
-#include "frontend/title_menu.h"
-#include "game/engine_screen.h"
 #include "persistence/high_score.h"
 #include "replay/recorder.h"
 #include "persistence/score_client.h"
@@ -71,8 +69,8 @@ void LoadGameOverContent() {
   p.digits = LoadDigitSet("Resource/overnum/*.png", 48);
 }
 
-void BeginGameOver() {
-  finalScore = gameScreen->score;
+void BeginGameOver(int32_t score) {
+  finalScore = score;
   shownScore = 0.0f;
   newBest = false;
   rankToAsk = true;
@@ -82,7 +80,7 @@ void BeginGameOver() {
   gameOverBestLine = {0.5f, 0.0f};
 }
 
-void UpdateGameOver(double seconds) {
+PageChoice UpdateGameOver(double seconds) {
   float t = float(seconds);
   if (RankAnswerReady() && gameOverRankText == nullptr) gameOverRankText = RenderRankText();
 
@@ -102,15 +100,9 @@ void UpdateGameOver(double seconds) {
                  MouseButtonPressed(kMouseLeft);
   if (leaving && float(finalScore) > shownScore) EndCountUp();
 
-  if (KeyPressed(kKeyEscape) || MenuBackPressed()) {
-    gameScreen->state = TitleMenu;
-    EnterTitleMenu();
-  }
-  if (MenuChoosePressed()) {
-    gameScreen->RestartGame();
-    return;
-  }
-  if (MouseButtonPressed(kMouseLeft)) gameScreen->RestartGame();
+  if (MenuChoosePressed() || MouseButtonPressed(kMouseLeft)) return PageChoice::Play;
+  if (KeyPressed(kKeyEscape) || MenuBackPressed()) return PageChoice::BackToMenu;
+  return PageChoice::None;
 }
 
 void DrawGameOver() {

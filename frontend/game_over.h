@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "frontend/page_choice.h"
+
 struct Texture;
 struct DigitSet;
 
@@ -35,11 +37,11 @@ struct GameOverPictures {
 extern GameOverPictures gameOverPictures;
 
 void LoadGameOverContent();
-// Takes the game screen's score; called in the frame the player's figure
-// is found overboard.
-void BeginGameOver();
-// Runs once the death circle has closed.
-void UpdateGameOver(double seconds);
+// Takes the game's score; called in the frame the player's figure is found
+// overboard.
+void BeginGameOver(int32_t score);
+// Runs once the death circle has closed; answers what the player asked for.
+PageChoice UpdateGameOver(double seconds);
 void DrawGameOver();
 
 // Everything back to its start values, the rank text destroyed; for tests.

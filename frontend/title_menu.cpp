@@ -1,8 +1,6 @@
 #include "frontend/title_menu.h"
 
 #include "frontend/rank_text.h"
-#include "frontend/tutorial.h"
-#include "game/death_circle.h"
 #include "game/engine_screen.h"
 #include "game/name_entry.h"
 #include "persistence/high_score.h"
@@ -19,8 +17,8 @@
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
-#include "shell/mathutil.h"
-#include "world/sea.h"
+#include "match/mathutil.h"
+#include "scene/death_circle_drawing.h"
 
 int32_t menuPage = 0;
 int32_t menuIndex = 0;
@@ -29,6 +27,7 @@ float selectorTargetY = 360.0f;
 float fadeAlpha = 0.0f;
 bool fadingIn = false;
 bool fadingOut = false;
+bool tutorialChosen = false;
 Texture* statsRankText = nullptr;
 Texture* userNameText = nullptr;
 std::optional<Replay> bestReplay;
@@ -65,7 +64,7 @@ void ChooseItem() {
       fadingOut = true;
       break;
     case kTutorial:
-      tutorialPage = 0;
+      tutorialChosen = true;
       fadingOut = true;
       break;
     case kStats:
@@ -167,26 +166,24 @@ void EnterTitleMenu() {
   selectorY = selectorTargetY = kItemTop;
   menuIndex = kPlay;
   menuPage = 0;
-  ScatterWaterOverScreen();
   fadeAlpha = 1.0f;
   fadingIn = true;
   fadingOut = false;
-  circleScale = circleFullScale;
-  circleClosing = false;
+  tutorialChosen = false;
   circleMinAlpha = 0.0f;
   SetMusicVolume(kMenuVolume);
 }
 
-void UpdateTitleMenu(float t) {
+PageChoice UpdateTitleMenu(float t) {
   if (fadingOut) {
     // No input while the menu darkens; the game starts once it is black.
     fadeAlpha += t;
     if (fadeAlpha > 1.0f) {
       fadeAlpha = 1.0f;
-      gameScreen->RestartGame();
       circleMinAlpha = 1.0f;
+      return tutorialChosen ? PageChoice::PlayTutorial : PageChoice::Play;
     }
-    return;
+    return PageChoice::None;
   }
   if (fadingIn) {
     fadeAlpha -= t;
@@ -200,6 +197,7 @@ void UpdateTitleMenu(float t) {
   } else if (menuPage == 1) {
     UpdateStatsPage();
   }
+  return PageChoice::None;
 }
 
 void DrawTitleMenu() {
@@ -243,6 +241,7 @@ void ResetTitleMenu() {
   fadeAlpha = 0.0f;
   fadingIn = false;
   fadingOut = false;
+  tutorialChosen = false;
   DestroyTexture(statsRankText);
   statsRankText = nullptr;
   DestroyTexture(userNameText);

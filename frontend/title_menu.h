@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "frontend/page_choice.h"
 #include "replay/replay_format.h"
 
 struct Texture;
@@ -17,6 +18,7 @@ extern float selectorTargetY;    // where it glides to: 360 + 40 * menuIndex
 extern float fadeAlpha;          // opacity of the black over the menu
 extern bool fadingIn;
 extern bool fadingOut;           // darkening before a game starts
+extern bool tutorialChosen;      // the game it starts runs the tutorial
 extern Texture* statsRankText;   // the rank line on the statistics page, or none
 extern Texture* userNameText;    // the player's name on the statistics page, or none
 extern std::optional<Replay> bestReplay;  // the best game, when it can be watched
@@ -41,10 +43,10 @@ struct TitleMenuPictures {
 extern TitleMenuPictures titleMenuPictures;
 
 void LoadTitleMenuContent();
-// Main page, Play selected, black clearing; the sea spread over the screen,
-// the death circle open and idle, the music at its playing volume.
+// Main page, Play selected, black clearing, the music at its playing volume.
 void EnterTitleMenu();
-void UpdateTitleMenu(float seconds);
+// Answers the game to start once the menu has faded to black.
+PageChoice UpdateTitleMenu(float seconds);
 // The menu's pictures, then the black it fades through.
 void DrawTitleMenu();
 void DrawTitleMenuFade();

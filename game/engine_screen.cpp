@@ -1,42 +1,33 @@
 #include "game/engine_screen.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "characters/character.h"
-#include "characters/enemy.h"
-#include "characters/enemy_list.h"
-#include "characters/player.h"
-#include "characters/shove_marks.h"
 #include "frontend/game_over.h"
 #include "frontend/help_overlay.h"
+#include "frontend/page_choice.h"
 #include "frontend/pause_overlay.h"
 #include "frontend/title_menu.h"
 #include "frontend/tutorial.h"
 #include "frontend/volume_bar.h"
-#include "game/death_circle.h"
 #include "game/name_entry.h"
 #include "game/screen_shake.h"
+#include "match/step_time.h"
 #include "persistence/high_score.h"
 #include "persistence/profile.h"
 #include "persistence/profile_format.h"
-#include "replay/playback.h"
-#include "replay/recorder.h"
-#include "replay/watch.h"
 #include "render/backend.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "replay/recorder.h"
+#include "replay/watch.h"
+#include "scene/death_circle_drawing.h"
+#include "scene/deck_drawing.h"
+#include "scene/match_sounds.h"
 #include "settings/sound_keys.h"
 #include "shell/audio.h"
 #include "shell/controls.h"
-#include "shell/gamepad_input.h"
+#include "shell/game_input.h"
 #include "shell/input.h"
 #include "shell/keys.h"
-#include "world/cannons.h"
-#include "world/sea.h"
-#include "world/ship.h"
-#include "world/wood_fragments.h"
 
 EngineScreen* gameScreen = nullptr;
 
@@ -50,26 +41,11 @@ bool InGame(GameState state) {
 }  // namespace
 
 EngineScreen::EngineScreen() {
-  score = 0;
   gameScreen = this;
   LoadBestScore();
   blackTexture = LoadTexture("Resource/black.png");
   font = OpenFont("Resource/LiberationSans-Bold.ttf", 30);
   CreateNamePrompt();
-}
-
-EngineScreen::EngineScreen(RulesOnly) { gameScreen = this; }
-
-EngineScreen* EngineScreen::CreateWithoutWindow() {
-  SetRenderBackend(RenderBackend::Null);
-  SetPictureFilesRead(false);
-  EngineScreen* screen = new EngineScreen(RulesOnly{});
-  screen->LoadGameObjects();
-  SetPictureFilesRead(true);
-  // The ball's hit span is its picture's width: the one picture the rules read.
-  DestroyTexture(screen->cannons->ballPicture);
-  screen->cannons->ballPicture = LoadTexture("Resource/cannonball.png");
-  return screen;
 }
 
 void EngineScreen::LoadContent() {
@@ -79,8 +55,7 @@ void EngineScreen::LoadContent() {
   LoadVolumeBar();
   LoadHelpOverlay();
 
-  state = TitleMenu;
-  EnterTitleMenu();
+  ShowTitleMenu();
   LoadProfile();
   // A first start asks for the player's name before the menu.
   if (askForName) BeginNameEntry();
@@ -91,18 +66,12 @@ void EngineScreen::LoadContent() {
 }
 
 void EngineScreen::LoadGameObjects() {
-  player = new Player(this);
-  ship = new Ship(this);
-  cannons = new Cannons(this);
-  ropePicture = LoadTexture("Resource/rope.png");
-
-  LoadSea();
+  // The cannons of a fresh program are armed from its generator.
+  match.cannons.Rearm(match.random);
+  LoadDeckPresentation();
   LoadTutorialPages();
-  LoadWoodFragments();
-  LoadCharacterResources();
   LoadPauseOverlay();
   LoadTitleMenuContent();
-  LoadDeathCircle();
   LoadGameOverContent();
 }
 
@@ -123,91 +92,72 @@ void EngineScreen::Update(double seconds) {
 }
 
 void EngineScreen::UpdateGame(double seconds) {
-  RecordUpdate(seconds);
+  GameInput input = CurrentGameInput();
+  input.helpShown = helpShown;
+  RecordUpdate(seconds, input);
   updating_ = true;
-  StepInParts(seconds);
+  ForEachSubStep(seconds, [&](int i, double subStep) {
+    // A press belongs to the first sub-step only.
+    if (i > 0) {
+      BeginInputFrame();
+      input.pressed = 0;
+    }
+    StepFrontEnd(subStep);
+    Apply(match.Step(input, subStep));
+    UpdateCircleShade(subStep);
+    if (InGame(state)) state = GameState(match.phase);
+  });
   updating_ = false;
   if (restartPending_) {
     restartPending_ = false;
-    RestartGame();
+    RestartGame(tutorialPending_);
   }
   // A recording ends with the fall; a game left from the pause is dropped.
-  if (state == GameOver) FinishRecording(*this);
+  if (state == GameOver) FinishRecording(match);
   if (state == TitleMenu) DiscardRecording();
 }
 
-void EngineScreen::StepInParts(double seconds) {
-  seconds = std::min(seconds, kLongestStall);
-
-  // The tiny allowance keeps a step of exactly n bounds from rounding up to
-  // n + 1 sub-steps.
-  int subSteps = std::max(1, int(std::ceil(seconds / kLongestSubStep - 1e-9)));
-  double subStep = seconds / subSteps;
-  for (int i = 0; i < subSteps; ++i) {
-    // A press belongs to the first sub-step only, so one click is one shove
-    // however slow the machine; held keys and the mouse hold throughout.
-    if (i > 0) BeginInputFrame();
-    Step(subStep);
-  }
-}
-
-void EngineScreen::Step(double seconds) {
-  bool resumedThisUpdate = false;
+void EngineScreen::StepFrontEnd(double seconds) {
+  PageChoice choice = PageChoice::None;
   switch (state) {
     case Playing:
       break;
     case Paused:
-      if (KeyPressed(kKeyReturn) || MenuBackPressed()) {
-        state = TitleMenu;
-        EnterTitleMenu();
-      }
-      if (PausePressed() && !player->fallen) {
-        state = Playing;
-        resumedThisUpdate = true;
-      }
+      if (KeyPressed(kKeyReturn) || MenuBackPressed()) choice = PageChoice::BackToMenu;
       break;
     case GameOver:
       // The game-over screen shows only once the circle has closed.
-      if (DeathCircleAtRest()) UpdateGameOver(seconds);
+      if (match.circle.AtRest()) choice = UpdateGameOver(seconds);
       break;
     case TitleMenu:
-      UpdateTitleMenu(float(seconds));
+      choice = UpdateTitleMenu(float(seconds));
       break;
     case NameEntry:
       UpdateNameEntry();
       break;
   }
-
-  UpdateSea(seconds);
-  ship->Update(seconds);
-  UpdateWoodFragments(seconds);
-  UpdateDeathCircle(seconds);
-  UpdateShake(seconds);
-  UpdateShoveMarks(seconds);
-
-  // A tutorial page holds the game until it is turned.
-  if (!TurnTutorialPage()) return;
-
-  if (!InGame(state)) return;
-
-  if (state == Playing || state == GameOver) {
-    UpdateEnemies(seconds);
-    cannons->Update(seconds);
+  switch (choice) {
+    case PageChoice::None:
+      break;
+    case PageChoice::Play:
+    case PageChoice::PlayTutorial:
+      RestartGame(choice == PageChoice::PlayTutorial);
+      break;
+    case PageChoice::BackToMenu:
+      ShowTitleMenu();
+      break;
   }
+}
 
-  if (DeathCircleAtRest() && state == Playing) {
-    player->Update(seconds);
-    // An unplugged gamepad pauses, as a player who walks away would want.
-    if (!resumedThisUpdate && (PausePressed() || gamepad.lostThisFrame || helpShown))
-      state = Paused;
-    if (player->fallen) {
-      state = GameOver;
-      // A watched game changes nothing of the player's.
-      if (!ReplayRunning()) SaveProfile();
-      BeginGameOver();
-      cannons->Rearm();
-      SetMusicVolume(kFallenMusicVolume);
-    }
+void EngineScreen::Apply(const MatchEvents& events) {
+  PlayMatchSounds(events);
+  for (int32_t kind = 0; kind < 2; ++kind)
+    for (int32_t i = 0; i < events.sunk[kind]; ++i) CountKill(kind);
+  if (events.playerFell) {
+    state = GameOver;
+    SaveProfile();
+    BeginGameOver(match.score);
+    SetMusicVolume(kFallenMusicVolume);
   }
 }
 
@@ -215,24 +165,31 @@ void EngineScreen::HandleEvent(SDL_Event&) {}
 
 bool EngineScreen::ViewHiddenInBlack() const {
   // The covers reach past the view's edges only while it stands still.
-  if (PlainDrawing() || ShakenViewX() != 0.0f || ShakenViewY() != 0.0f) return false;
+  if (PlainDrawing() || ShakenViewX(match.shake) != 0.0f || ShakenViewY(match.shake) != 0.0f)
+    return false;
   return state == NameEntry || (state == TitleMenu && TitleMenuInBlack());
 }
 
 void EngineScreen::Draw() {
-  SetViewProjection(ShakenViewX(), ShakenViewY());
-  // Under the name prompt, and while the menu is faded fully to black, an
-  // opaque cover hides the whole view. What it hides is not drawn, so that
-  // a first frame reads and uploads no pictures it would never show.
-  const bool hidden = ViewHiddenInBlack();
-  if (!hidden) DrawSeaShipAndDeck();
-  if (state == Paused) DrawPauseOverlay();
-  if (state == GameOver && DeathCircleAtRest()) DrawGameOver();
-  if (state == TitleMenu) {
-    if (!hidden) DrawTitleMenu();
-    DrawTitleMenuFade();
+  if (Watching()) {
+    const Match& watched = WatchedMatch();
+    SetViewProjection(ShakenViewX(watched.shake), ShakenViewY(watched.shake));
+    DrawSeaShipAndDeck(watched);
+  } else {
+    SetViewProjection(ShakenViewX(match.shake), ShakenViewY(match.shake));
+    // Under the name prompt, and while the menu is faded fully to black, an
+    // opaque cover hides the whole view. What it hides is not drawn, so that
+    // a first frame reads and uploads no pictures it would never show.
+    const bool hidden = ViewHiddenInBlack();
+    if (!hidden) DrawSeaShipAndDeck(match);
+    if (state == Paused) DrawPauseOverlay();
+    if (state == GameOver && match.circle.AtRest()) DrawGameOver();
+    if (state == TitleMenu) {
+      if (!hidden) DrawTitleMenu();
+      DrawTitleMenuFade();
+    }
+    if (state == NameEntry) DrawNameEntry();
   }
-  if (state == NameEntry) DrawNameEntry();
 
   // The help and the volume bar stand still while the view shakes.
   SetViewProjection(0.0f, 0.0f);
@@ -240,79 +197,30 @@ void EngineScreen::Draw() {
   DrawVolumeBar();
 }
 
-void EngineScreen::DrawSeaShipAndDeck() {
-  if (InGame(state)) {
-    // The sea beneath the deck's opaque planks and the hull is never seen.
-    DrawSeaAround(ship->HiddenColumns());
-  } else {
-    DrawSea();
-  }
-
-  if (InGame(state)) {
-    ship->Draw();
-    DrawShoveMarks();
-    player->Draw();
-    for (Enemy* enemy : enemies) enemy->Draw();
-    cannons->Draw();
-    for (WoodFragment* fragment : woodFragments) DrawWoodFragment(*fragment);
-    DrawTutorialPage();
-  }
-
-  DrawDeathCircle();
-}
+void EngineScreen::DrawSeaShipAndDeck(const Match& shown) { DrawDeck(shown, DrawTutorialPage); }
 
 void EngineScreen::UnloadContent() {}
 
-void EngineScreen::RestartGame() {
+void EngineScreen::RestartGame(bool tutorial) {
   if (updating_) {
     restartPending_ = true;
+    tutorialPending_ = tutorial;
     return;
   }
-  BeginRecording(*this);
-
-  // What the last game left behind is put back too (unseen: the view is
-  // black when a game starts), so that a game depends only on the
-  // generator's state and the input.
-  player->angle = 0.0f;
-  player->shoveState = 0;
-  player->animFrame = 0;
-  player->frameTimer = 0.0;
-  player->movedX = 0.0f;
-  player->movedY = 0.0f;
-  player->onRope = false;
-  ship->roll = 0.0f;
-  ship->rollSpeed = 19.0f;
-  ship->wakeFrame = 0;
-  ship->wakeTimer = 0.35;
-  ResetShake();
-  ResetWoodFragments();
-  ResetShoveMarks();
-  ResetSea();
-
-  player->vx = 0.0f;
-  player->vy = 0.0f;
-  player->ResetFeet();
-  player->z = 0.0f;
-  player->vz = 0.0f;
-  player->fallen = false;
-  player->airborne = false;
-  player->stunTimer = 0.0;
-  player->x = 512.0f;
-  player->y = 150.0f;
-  player->ResetFeet();
-
-  cannons->Reset();
-  ClearEnemies();
-  ScatterWaterBesideShip();
-
-  score = 0;
+  MatchStart start;
+  start.generatorState = match.random.State();
+  start.tutorialPage = tutorial ? 0 : match.tutorialPage;
+  start.warningLit = match.cannons.warnLit;
+  BeginRecording(start, circleMinAlpha > 0.0f);
+  match.Start(start);
   state = Playing;
-
-  // The circle opens from nothing around the player's start point.
-  circleScale = 0.0f;
-  circleClosing = false;
-  circleX = 512.0f;
-  circleY = 150.0f;
-
   SetMusicVolume(kPlayingMusicVolume);
+}
+
+void EngineScreen::ShowTitleMenu() {
+  state = TitleMenu;
+  MatchStart backdrop;
+  backdrop.game = false;
+  match.Start(backdrop);
+  EnterTitleMenu();
 }

@@ -2,16 +2,7 @@
 
 #include <cstring>
 
-#include "characters/enemy.h"
-#include "characters/enemy_list.h"
-#include "characters/player.h"
-#include "frontend/tutorial.h"
-#include "game/death_circle.h"
-#include "game/engine_screen.h"
-#include "game/screen_shake.h"
-#include "shell/random.h"
-#include "world/cannons.h"
-#include "world/ship.h"
+#include "match/match.h"
 
 namespace {
 // FNV-1a over the exact bits of every value.
@@ -38,20 +29,21 @@ void AddFigure(Hasher& h, const Character& c) {
 }
 }  // namespace
 
-uint64_t GameChecksum(const EngineScreen& screen) {
+uint64_t GameChecksum(const Match& m) {
   Hasher h;
-  h << int32_t(screen.state) << screen.score << tutorialPage << RandomState();
-  AddFigure(h, *screen.player);
-  h << uint64_t(enemies.size()) << waveTimer;
-  for (const Enemy* e : enemies) {
-    AddFigure(h, *e);
-    h << e->kind << e->targetX << e->targetY << e->ropeX << e->ropeY << e->anchorX << e->anchorY
-      << e->boarding << e->retargetTimer << e->ropeSpeed << e->ropeDirX << e->ropeDirY;
+  h << int32_t(m.phase) << m.score << m.tutorialPage << m.random.State();
+  AddFigure(h, m.player);
+  h << uint64_t(m.enemies.size()) << m.waveTimer;
+  for (const Enemy& e : m.enemies) {
+    AddFigure(h, e);
+    h << e.kind << e.targetX << e.targetY << e.ropeX << e.ropeY << e.anchorX << e.anchorY
+      << e.boarding << e.retargetTimer << e.ropeSpeed << e.ropeDirX << e.ropeDirY;
   }
-  const Cannons& c = *screen.cannons;
+  const Cannons& c = m.cannons;
   h << c.countdown << c.warnLit << c.ballX << c.ballY << c.ballSpeed << c.lane << c.fromLeft;
-  h << screen.ship->roll << screen.ship->rollSpeed;
-  h << shakeMagnitude << shakeDecay << shakeTargetX << shakeTargetY << cameraX << cameraY;
-  h << circleScale << circleClosing;
+  h << m.ship.roll << m.ship.rollSpeed;
+  const Shake& s = m.shake;
+  h << s.magnitude << s.decay << s.targetX << s.targetY << s.cameraX << s.cameraY;
+  h << m.circle.scale << m.circle.closing;
   return h.value();
 }

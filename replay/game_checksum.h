@@ -6,6 +6,6 @@
 
 #include <cstdint>
 
-class EngineScreen;
+struct Match;
 
-uint64_t GameChecksum(const EngineScreen& screen);
+uint64_t GameChecksum(const Match& match);

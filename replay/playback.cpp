@@ -1,58 +1,39 @@
 #include "replay/playback.h"
 
-#include "frontend/help_overlay.h"
-#include "frontend/tutorial.h"
-#include "game/death_circle.h"
-#include "game/engine_screen.h"
 #include "replay/game_checksum.h"
-#include "shell/random.h"
-#include "world/cannons.h"
 
-namespace {
-bool replayRunning = false;
+MatchStart ReplayStart(const ReplayHeader& header) {
+  MatchStart start;
+  start.generatorState = header.generatorState;
+  start.tutorialPage = header.tutorialPage;
+  start.warningLit = (header.startFlags & kStartWarningLit) != 0;
+  return start;
 }
 
-bool ReplayRunning() { return replayRunning; }
-void SetReplayRunning(bool running) { replayRunning = running; }
-
-void BeginReplayGame(EngineScreen& screen, const ReplayHeader& header) {
-  ClearRandomSource();
-  SetRandomState(header.generatorState);
-  tutorialPage = header.tutorialPage;
-  screen.cannons->warnLit = (header.startFlags & kStartWarningLit) != 0;
-  circleMinAlpha = (header.startFlags & kStartFromBlack) ? 1.0f : 0.0f;
-  screen.RestartGame();
+MatchEvents ReplayUpdate(Match& match, const ReplayStep& step) {
+  return match.Step(step.input, double(step.ms) / 1000.0);
 }
 
-void ReplayUpdate(EngineScreen& screen, const ReplayStep& step) {
-  ApplyGameInput(step.input);
-  // The overlay is not updated while replaying; the record says when it held
-  // the game.
-  helpShown = step.input.helpShown;
-  screen.UpdateGame(double(step.ms) / 1000.0);
-}
-
-ReplayCheck CheckReplay(EngineScreen& screen, const Replay& replay,
-                        const std::function<void()>& afterUpdate) {
+ReplayCheck CheckReplay(const Replay& replay,
+                        const std::function<void(const Match&)>& afterUpdate) {
   ReplayCheck check;
-  bool wasRunning = replayRunning;
-  replayRunning = true;
-  BeginReplayGame(screen, replay.header);
+  Match match;
+  match.Start(ReplayStart(replay.header));
   ReplayStepReader reader(replay.steps);
   ReplayStep step;
   while (reader.Next(step)) {
-    ReplayUpdate(screen, step);
+    ReplayUpdate(match, step);
     ++check.updatesRun;
-    if (afterUpdate) afterUpdate();
-    if (screen.state == GameOver) break;
+    if (afterUpdate) afterUpdate(match);
+    if (match.phase == MatchPhase::Over) break;
   }
-  replayRunning = wasRunning;
 
   const ReplayHeader& h = replay.header;
-  check.score = screen.score;
-  check.checksum = GameChecksum(screen);
-  check.fell = screen.state == GameOver && check.updatesRun == h.updateCount;
-  if (screen.state != GameOver) {
+  bool over = match.phase == MatchPhase::Over;
+  check.score = match.score;
+  check.checksum = GameChecksum(match);
+  check.fell = over && check.updatesRun == h.updateCount;
+  if (!over) {
     check.problem = "the player's figure did not fall by the end of the recording";
   } else if (!check.fell) {
     check.problem = "the player's figure fell at update " + std::to_string(check.updatesRun) +

@@ -3,21 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "frontend/help_overlay.h"
-#include "frontend/tutorial.h"
-#include "game/death_circle.h"
-#include "game/engine_screen.h"
+#include "match/match.h"
+#include "match/step_time.h"
 #include "replay/game_checksum.h"
-#include "replay/playback.h"
 #include "replay/replay_files.h"
 #include "replay/replay_format.h"
 #include "replay/rules_version.h"
-#include "shell/random.h"
-#include "world/cannons.h"
 
 // Steps longer than kLongestRecordedStepMs are stored as it; that loses
 // nothing only while the game cuts every step below it anyway.
-static_assert(EngineScreen::kLongestStall * 1000.0 <= double(kLongestRecordedStepMs));
+static_assert(kLongestStall * 1000.0 <= double(kLongestRecordedStepMs));
 
 namespace {
 struct Recorder {
@@ -39,40 +34,38 @@ void Save(const char* name, const std::string& bytes) {
 }
 }  // namespace
 
-void BeginRecording(const EngineScreen& screen) {
-  recorder.recording = !ReplayRunning();
+void BeginRecording(const MatchStart& start, bool fromBlack) {
+  recorder.recording = true;
   recorder.unreplayable = false;
   recorder.steps = ReplayStepWriter();
   ReplayHeader& h = recorder.header;
   h = ReplayHeader();
   h.rulesVersion = kRulesVersion;
-  h.generatorState = RandomState();
-  h.tutorialPage = uint8_t(tutorialPage);
-  if (screen.cannons->warnLit) h.startFlags |= kStartWarningLit;
-  if (circleMinAlpha > 0.0f) h.startFlags |= kStartFromBlack;
+  h.generatorState = start.generatorState;
+  h.tutorialPage = uint8_t(start.tutorialPage);
+  if (start.warningLit) h.startFlags |= kStartWarningLit;
+  if (fromBlack) h.startFlags |= kStartFromBlack;
 }
 
-void RecordUpdate(double seconds) {
+void RecordUpdate(double seconds, const GameInput& input) {
   if (!recorder.recording) return;
   uint32_t ms = kLongestRecordedStepMs;
   if (seconds < kLongestRecordedStepMs / 1000.0) {
     ms = uint32_t(std::llround(seconds * 1000.0));
     if (double(ms) / 1000.0 != seconds) recorder.unreplayable = true;
   }
-  GameInput input = CurrentGameInput();
-  input.helpShown = helpShown;
   recorder.steps.Append(ReplayStep{ms, input});
 }
 
-void FinishRecording(const EngineScreen& screen) {
+void FinishRecording(const Match& match) {
   if (!recorder.recording) return;
   recorder.recording = false;
   recorder.lastGame.clear();
   if (recorder.unreplayable) return;
   ReplayHeader& h = recorder.header;
   h.updateCount = recorder.steps.updates();
-  h.finalScore = screen.score;
-  h.finalChecksum = GameChecksum(screen);
+  h.finalScore = match.score;
+  h.finalChecksum = GameChecksum(match);
   recorder.lastGame = EncodeReplay(h, recorder.steps.Finish());
   Save(kLastReplay, recorder.lastGame);
 }

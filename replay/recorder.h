@@ -1,21 +1,22 @@
 #pragma once
-// Records the game being played, from RestartGame to the fall: the
-// generator's state and how the game stood at its start, then the time step
-// and input of every update. At the fall the replay is written as "last";
-// when the game's score becomes the best score it is kept as "best" too.
-// Nothing is recorded while a replay runs.
+// Records the game being played, from its start to the fall, by watching
+// what is given to the match: how it started, then the time step and input of
+// every update. At the fall the replay is written as "last"; when the game's
+// score becomes the best score it is kept as "best" too.
 
 #include <cstdint>
 #include <string>
 
-class EngineScreen;
+struct GameInput;
+struct Match;
+struct MatchStart;
 
-// At the start of RestartGame, before it takes any draw.
-void BeginRecording(const EngineScreen& screen);
+// As a game starts; fromBlack: it opens out of the menu's black.
+void BeginRecording(const MatchStart& start, bool fromBlack);
 // At the start of every update; does nothing unless a game is recorded.
-void RecordUpdate(double seconds);
+void RecordUpdate(double seconds, const GameInput& input);
 // After the update in which the player's figure fell.
-void FinishRecording(const EngineScreen& screen);
+void FinishRecording(const Match& match);
 // A game left without a fall is not kept.
 void DiscardRecording();
 // The game that ended last set a new best score.

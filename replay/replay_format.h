@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/game_input.h"
+#include "match/game_input.h"
 
 constexpr uint8_t kReplayFormatVersion = 2;
 // Longer time steps are stored as this: the game cuts every step far below it.

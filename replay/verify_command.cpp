@@ -3,16 +3,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
-#include "game/engine_screen.h"
 #include "replay/playback.h"
 #include "replay/replay_files.h"
-#include "shell/asset_folder.h"
-
-namespace {
-constexpr const char* kBallPicture = "Resource/cannonball.png";
-}
 
 int RunVerifyCommand(const char* path) {
   std::string problem;
@@ -21,14 +14,7 @@ int RunVerifyCommand(const char* path) {
     std::fprintf(stderr, "brinebash: %s: %s\n", path, problem.c_str());
     return 2;
   }
-  struct stat info {};
-  const std::string ball = AssetPath(kBallPicture);
-  if (stat(ball.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fprintf(stderr, "brinebash: the rules need %s, which is missing\n", ball.c_str());
-    return 2;
-  }
-  EngineScreen* screen = EngineScreen::CreateWithoutWindow();
-  ReplayCheck check = CheckReplay(*screen, *replay);
+  ReplayCheck check = CheckReplay(*replay);
   const ReplayHeader& h = replay->header;
   std::printf("score: %d reproduced, %d recorded\n", check.score, h.finalScore);
   std::printf("checksum: %016" PRIx64 " reproduced, %016" PRIx64 " recorded\n", check.checksum,

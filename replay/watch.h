@@ -1,15 +1,16 @@
 #pragma once
-// Watching a recorded game in the running program: the recorded updates run
-// at their recorded pace, drawn and heard as usual, until the death circle
-// has closed on the fall or Escape is pressed; then the title menu returns.
-// The player's generator, tutorial page and lifetime counts come back as
-// they were, and nothing is saved or submitted meanwhile.
+// Watching a recorded game in the running program: a match of its own runs
+// the recorded updates at their recorded pace, drawn and heard as usual,
+// until the death circle has closed on the fall or Escape is pressed; then
+// the title menu returns. The player's own match is left alone meanwhile,
+// and nothing is saved, counted or submitted.
 
 #include <cstdint>
 
 #include "replay/replay_format.h"
 
 class EngineScreen;
+struct Match;
 
 // Recorded updates run in one frame at most, whatever their time steps: a
 // long run of 0 ms updates plays out over several frames, and the window
@@ -25,6 +26,8 @@ void WatchAfterThisUpdate(Replay replay);
 void StartRequestedWatching(EngineScreen& screen);
 
 bool Watching();
+// The match being watched; only while Watching().
+const Match& WatchedMatch();
 // One update of the main loop while watching, with its time step.
 void UpdateWatching(EngineScreen& screen, double seconds);
 void StopWatching(EngineScreen& screen);

@@ -1,7 +1,7 @@
 #include "shell/game_input.h"
 
 #include "shell/gamepad_input.h"
-#include "shell/gamepad_layout.h"
+#include "match/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 

@@ -1,6 +1,6 @@
 #include "shell/gamepad_input.h"
 
-#include "shell/gamepad_layout.h"
+#include "match/gamepad_layout.h"
 
 GamepadState gamepad;
 

@@ -29,7 +29,6 @@
 #include "shell/gamepad_device.h"
 #include "shell/heap_reuse.h"
 #include "shell/main_loop.h"
-#include "shell/random.h"
 #include "shell/screen_stack.h"
 #include "shell/start_failure.h"
 #include "shell/video.h"
@@ -89,6 +88,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // --verify replays a game by the rules alone: no window, picture or data folder.
+  if (!parsed.options.verify.empty()) return RunVerifyCommand(parsed.options.verify.c_str());
+
   // Found before any window opens, so that a missing install says so plainly.
   const std::vector<std::string> places =
       AssetFolderCandidates(std::getenv("BRINEBASH_DATA_DIR"), OwnExecutablePath(), WorkingFolder());
@@ -99,8 +101,7 @@ int main(int argc, char** argv) {
   }
   UseAssetFolder(assets);
 
-  // --verify replays a game without a window; --replay watches one.
-  if (!parsed.options.verify.empty()) return RunVerifyCommand(parsed.options.verify.c_str());
+  // --replay watches a recorded game.
   std::optional<Replay> toWatch;
   if (!parsed.options.replay.empty()) {
     std::string problem;
@@ -114,7 +115,6 @@ int main(int argc, char** argv) {
   StartReadingPictures(assets);
   PrefetchStopper stopPrefetch;
 
-  SeedRandom(uint32_t(std::time(nullptr)));
   if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
     ExplainStartFailure(StartStep::Sdl);
     return 1;
@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
   // in the loop.
   SetPictureReadsDeferred(true);
   EngineScreen* screen = new EngineScreen();
+  screen->match.random.Seed(uint32_t(std::time(nullptr)));
   AddScreen(screen);
   SetPictureReadsDeferred(false);
   if (toWatch) StartWatching(*screen, std::move(*toWatch));

@@ -4,27 +4,29 @@
 
 #include <cstdint>
 
-class EngineScreen;
-struct Texture;
-struct Sound;
+class Random;
+struct Match;
+
+// How far along its flight a cannonball hits figures, from its leading edge.
+constexpr float kBallHitSpan = 96.0f;
+// The ball's half height, and the warning light's lanes.
+constexpr float kBallHalfHeight = 16.0f;
+constexpr float kLeftHull = 150.0f;
+constexpr float kRightHull = 873.0f;
+// The warning blinks during the last seconds of the countdown.
+constexpr double kWarningTime = 3.0;
 
 class Cannons {
  public:
-  explicit Cannons(EngineScreen* screen);
-  void Update(double seconds);
-  void Draw();
+  void Update(Match& match, double seconds);
   // Picks the next countdown, lane and side.
-  void Rearm();
+  void Rearm(Random& random);
   // Puts the ball to rest off-screen and rearms; the warning light keeps its state.
-  void Reset();
+  void Reset(Random& random);
 
   // The ball is in flight while its x lies strictly between these.
   bool BallFlying() const;
 
-  Texture* warnPicture = nullptr;
-  Texture* ballPicture = nullptr;
-  Sound* fireSound = nullptr;
-  Sound* warnSound = nullptr;
   float lanes[3] = {258.0f, 386.0f, 601.0f};
   double countdown = 0.0;
   bool warnLit = false;
@@ -35,9 +37,7 @@ class Cannons {
   bool fromLeft = false;
 
  private:
-  void Fire();
-  void CrossHull(float hullX, float shakeMagnitude, float shakeDecay);
-  void HitFigures();
-
-  EngineScreen* screen_;  // gives the player's figure and the ship
+  void Fire(Match& match);
+  void CrossHull(Match& match, float hullX, float shakeMagnitude, float shakeDecay);
+  void HitFigures(Match& match);
 };

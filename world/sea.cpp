@@ -1,28 +1,18 @@
 #include "world/sea.h"
 
-#include "render/covered_columns.h"
-#include "render/sprite.h"
-#include "render/texture.h"
-#include "shell/random.h"
-
-Texture* seaPicture = nullptr;
-Texture* waterPictures[2] = {};
-Texture* splashPictures[3] = {};
-
-std::vector<WaterSpot> waterSpots;
-std::vector<Splash*>& splashes = *new std::vector<Splash*>;
+#include "match/random.h"
 
 namespace {
 constexpr double kWaterStep = 0.35;
 constexpr double kSplashStep = 0.2;
 
 // A new spot starts at one of three points of its cycle, chosen by one draw.
-WaterSpot NewSpot(float x, float y) {
+WaterSpot NewSpot(Random& random, float x, float y) {
   WaterSpot spot{};
   spot.x = x;
   spot.y = y;
   spot.timer = kWaterStep;
-  switch (Rand() % 3) {
+  switch (random.Next() % 3) {
     case 0: spot.shown = -1; spot.next = -1; break;
     case 1: spot.shown = 0; spot.next = -1; break;
     default: spot.shown = 1; spot.next = 0; break;
@@ -41,45 +31,32 @@ int32_t FollowingPicture(int32_t shown, int32_t next) {
   return 0;
 }
 
-float Fraction() { return float(Rand() % 1000) / 1000.0f; }
-
-void DrawCentred(Texture* picture, float x, float y) {
-  DrawSprite(picture, x, y, float(picture->width / 2), float(picture->height / 2), 0.0f);
-}
+float Fraction(Random& random) { return float(random.Next() % 1000) / 1000.0f; }
 }  // namespace
 
-void LoadSea() {
-  seaPicture = LoadTexture("Resource/sea.png");
-  waterPictures[0] = LoadTexture("Resource/water1.png");
-  waterPictures[1] = LoadTexture("Resource/water2.png");
-  splashPictures[0] = LoadTexture("Resource/splash1.png");
-  splashPictures[1] = LoadTexture("Resource/splash2.png");
-  splashPictures[2] = LoadTexture("Resource/splash3.png");
-}
-
-void ScatterWaterOverScreen() {
-  waterSpots.clear();
+void ScatterWaterOverScreen(Sea& sea, Random& random) {
+  sea.waterSpots.clear();
   for (int i = 0; i < 30; ++i) {
-    float x = float(Rand() % 1024);
-    float y = float(Rand() % 768);
-    waterSpots.push_back(NewSpot(x, y));
+    float x = float(random.Next() % 1024);
+    float y = float(random.Next() % 768);
+    sea.waterSpots.push_back(NewSpot(random, x, y));
   }
 }
 
-void ScatterWaterBesideShip() {
-  waterSpots.clear();
+void ScatterWaterBesideShip(Sea& sea, Random& random) {
+  sea.waterSpots.clear();
   for (int i = 0; i < 7; ++i) {
-    float leftX = Fraction() * 150.0f;
-    float leftY = Fraction() * 768.0f;
-    waterSpots.push_back(NewSpot(leftX, leftY));
-    float rightX = Fraction() * 151.0f + 873.0f;
-    float rightY = Fraction() * 768.0f;
-    waterSpots.push_back(NewSpot(rightX, rightY));
+    float leftX = Fraction(random) * 150.0f;
+    float leftY = Fraction(random) * 768.0f;
+    sea.waterSpots.push_back(NewSpot(random, leftX, leftY));
+    float rightX = Fraction(random) * 151.0f + 873.0f;
+    float rightY = Fraction(random) * 768.0f;
+    sea.waterSpots.push_back(NewSpot(random, rightX, rightY));
   }
 }
 
-void UpdateSea(double seconds) {
-  for (WaterSpot& spot : waterSpots) {
+void UpdateSea(Sea& sea, double seconds) {
+  for (WaterSpot& spot : sea.waterSpots) {
     spot.timer -= seconds;
     if (spot.timer <= 0.0) {
       spot.timer = kWaterStep;
@@ -89,59 +66,23 @@ void UpdateSea(double seconds) {
     }
   }
 
-  for (Splash* splash : splashes) {
-    splash->timer -= seconds;
-    if (splash->timer <= 0.0) {
-      splash->frame += 1;
-      splash->timer = kSplashStep;
+  for (Splash& splash : sea.splashes) {
+    splash.timer -= seconds;
+    if (splash.timer <= 0.0) {
+      splash.frame += 1;
+      splash.timer = kSplashStep;
     }
   }
 
   // One finished splash leaves per update.
-  for (auto it = splashes.begin(); it != splashes.end(); ++it) {
-    if ((*it)->frame >= 3) {
-      delete *it;
-      splashes.erase(it);
+  for (auto it = sea.splashes.begin(); it != sea.splashes.end(); ++it) {
+    if (it->frame >= 3) {
+      sea.splashes.erase(it);
       break;
     }
   }
 }
 
-namespace {
-void DrawSeaSpotsAndSplashes() {
-  for (const WaterSpot& spot : waterSpots)
-    if (spot.shown >= 0 && spot.shown < 2) DrawCentred(waterPictures[spot.shown], spot.x, spot.y);
-  for (const Splash* splash : splashes)
-    if (splash->frame <= 2) DrawCentred(splashPictures[splash->frame], splash->x, splash->y);
-}
-
-void DrawSeaPicture() {
-  DrawStretched(seaPicture, 0.0f, 1024.0f, 0.0f, 768.0f, 0.0f, 0.0f, 0.0f);
-}
-}  // namespace
-
-void DrawSea() {
-  DrawSeaPicture();
-  DrawSeaSpotsAndSplashes();
-}
-
-void DrawSeaAround(const CoveredColumns& hidden) {
-  // The view reaches up to 64 pixels past the screen's edges while it shakes.
-  hidden.DrawBeside(-64.0f, 1088.0f, DrawSeaPicture);
-  DrawSeaSpotsAndSplashes();
-}
-
-void AddSplash(float x, float y) {
-  Splash* splash = new Splash{};
-  splash->frame = 0;
-  splash->timer = kSplashStep;
-  splash->x = x;
-  splash->y = y;
-  splashes.push_back(splash);
-}
-
-void ResetSea() {
-  waterSpots.clear();
-  for (Splash* splash : splashes) delete splash;
-  splashes.clear();
+void AddSplash(Sea& sea, float x, float y) {
+  sea.splashes.push_back(Splash{0, kSplashStep, x, y});
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+class Random;
+
 struct WaterSpot {
   int32_t shown;
   double timer;
@@ -19,24 +21,12 @@ struct Splash {
   float y;
 };
 
-struct Texture;
+struct Sea {
+  std::vector<WaterSpot> waterSpots;
+  std::vector<Splash> splashes;
+};
 
-extern Texture* seaPicture;
-extern Texture* waterPictures[2];
-extern Texture* splashPictures[3];
-
-extern std::vector<WaterSpot> waterSpots;
-// Never destroyed, so the splashes it owns live until the process ends.
-extern std::vector<Splash*>& splashes;
-
-void LoadSea();
-void ScatterWaterOverScreen();
-void ScatterWaterBesideShip();
-void UpdateSea(double seconds);
-void DrawSea();
-// The same, leaving out the sea in the hidden columns, which the deck's
-// opaque planks and the hull will cover anyway.
-class CoveredColumns;
-void DrawSeaAround(const CoveredColumns& hidden);
-void AddSplash(float x, float y);
-void ResetSea();  // empties both lists
+void ScatterWaterOverScreen(Sea& sea, Random& random);
+void ScatterWaterBesideShip(Sea& sea, Random& random);
+void UpdateSea(Sea& sea, double seconds);
+void AddSplash(Sea& sea, float x, float y);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+class Random;
+
 struct WoodFragment {
   float x, y;
   float vx, vy;
@@ -14,14 +16,6 @@ struct WoodFragment {
   double lifeStart;
 };
 
-struct Texture;
-
-extern Texture* woodFragmentPictures[3];
-// Never destroyed, so the fragments it owns live until the process ends.
-extern std::vector<WoodFragment*>& woodFragments;
-
-void LoadWoodFragments();
-void SpawnWoodFragments(float x, float y, float direction);
-void UpdateWoodFragments(double seconds);
-void DrawWoodFragment(const WoodFragment& fragment);
-void ResetWoodFragments();  // empties the list
+void SpawnWoodFragments(std::vector<WoodFragment>& fragments, Random& random, float x, float y,
+                        float direction);
+void UpdateWoodFragments(std::vector<WoodFragment>& fragments, double seconds);

@@ -10,7 +10,9 @@
 #include "characters/enemy_list.h"
 #include "characters/player.h"
 #include "game/engine_screen.h"
-#include "shell/random.h"
+#include "match/match.h"
+#include "match/random.h"
+#include "shell/controls.h"
 #include "support/game_fixture.h"
 #include "world/ship.h"
 
@@ -20,15 +22,15 @@ class CharacterTest : public ::testing::Test {
     screen_ = &StartHeadlessGame();
     UseDraws({0});
     OpenDeathCircleNow();
-    player_ = screen_->player;
+    player_ = &GameMatch().player;
   }
   void TearDown() override { ResetGameModules(); }
 
-  // Rand() answers these values in order, then repeats the last one.
+  // Next answers these values in order, then repeats the last one.
   void UseDraws(std::vector<int> values) {
     random_ = std::make_shared<ScriptedRandom>(std::move(values));
     auto source = random_;
-    SetRandomSource([source] { return source->Next(); });
+    GameMatch().random.SetSource([source] { return source->Next(); });
   }
 
   // Moves the player's figure out of the way of a test about enemies.

@@ -31,7 +31,7 @@ TEST_F(CollisionsTest, PushOutMovesToTheRimAlongTheLineFromTheCentre) {
 }
 
 TEST_F(CollisionsTest, ResolveWallsKeepsTheRadiusFromEveryActiveWall) {
-  const Ship& ship = *screen_->ship;
+  const Ship& ship = screen_->match.ship;
   struct Case {
     Vec2 p;
     Vec2 expected;
@@ -60,7 +60,7 @@ TEST_F(CollisionsTest, ResolveWallsKeepsTheRadiusFromEveryActiveWall) {
 }
 
 TEST_F(CollisionsTest, SegmentEndsAreNotRounded) {
-  const Ship& ship = *screen_->ship;
+  const Ship& ship = screen_->match.ship;
   // Beside the left obstacle's lower-left corner (320, 536): beyond the end
   // of its left side and before the start of its lower side, nothing pushes.
   Vec2 out = ResolveWalls(ship, {318.0f, 540.0f}, 16.0f);
@@ -80,7 +80,7 @@ TEST_F(CollisionsTest, EveryFigureCountsWhateverItsState) {
   Enemy* mover = PlaceEnemy(1, 430.0f, 250.0f);
   mover->stunTimer = 1.0;  // slide without steering
   mover->vx = -600.0f;
-  mover->Move(0.0f, 0.0f, 1.0 / 60.0);
+  mover->Move(GameMatch(), 0.0f, 0.0f, 1.0 / 60.0);
   EXPECT_NEAR(mover->x, 400.0f + 16.0f + 18.0f, 1e-3);
   // A boarder on its rope is not pushed itself; others are pushed from it.
   EXPECT_EQ(onRope->x, 400.0f);
@@ -91,28 +91,28 @@ TEST_F(CollisionsTest, PlayerIsAvoidedByEnemiesButNotByItself) {
   Enemy* enemy = PlaceEnemy(0, 440.0f, 300.0f);
   enemy->stunTimer = 1.0;
   enemy->vx = -600.0f;
-  enemy->Move(0.0f, 0.0f, 1.0 / 60.0);
+  enemy->Move(GameMatch(), 0.0f, 0.0f, 1.0 / 60.0);
   EXPECT_NEAR(enemy->x, 432.0f, 1e-3);
   // The player's own move is not pushed out of itself.
   player_->stunTimer = 1.0;
   player_->vx = 60.0f;
   player_->vy = 0.0f;
   enemy->x = 600.0f;
-  player_->Move(0.0f, 0.0f, 1.0 / 60.0);
+  player_->Move(GameMatch(), 0.0f, 0.0f, 1.0 / 60.0);
   EXPECT_NEAR(player_->x, 401.0f, 1e-3);
 }
 
 TEST_F(CollisionsTest, TwoFiguresOnOneSpotStayTogether) {
   ParkPlayer(400.0f, 300.0f);
   Enemy* enemy = PlaceEnemy(0, 400.0f, 300.0f);
-  enemy->Move(0.0f, 0.0f, 1.0 / 60.0);
+  enemy->Move(GameMatch(), 0.0f, 0.0f, 1.0 / 60.0);
   EXPECT_EQ(enemy->x, 400.0f);
   EXPECT_EQ(enemy->y, 300.0f);
   EXPECT_FALSE(std::isnan(enemy->vx) || std::isnan(enemy->vy));
 }
 
 TEST_F(CollisionsTest, LandingPointsInsideObstaclesMoveToTheNearestSideOutside) {
-  const Ship& ship = *screen_->ship;
+  const Ship& ship = screen_->match.ship;
   struct Case {
     Vec2 p;
     float r;
@@ -144,7 +144,7 @@ TEST_F(CollisionsTest, LandingPointsInsideObstaclesMoveToTheNearestSideOutside) 
 }
 
 TEST_F(CollisionsTest, DeckSpanFollowsTheRoll) {
-  Ship& ship = *screen_->ship;
+  Ship& ship = screen_->match.ship;
   ship.roll = 0.0f;
   EXPECT_EQ(CurrentDeckSpan(ship).left, 150.0f);
   EXPECT_EQ(CurrentDeckSpan(ship).right, 873.0f);

@@ -12,9 +12,9 @@ using EnemyTest = CharacterTest;
 
 TEST_F(EnemyTest, RandomDeckPointSpansTheDeckLessAMargin) {
   UseDraws({0, 0, 999, 999, 500, 250});
-  Vec2 low = RandomDeckPoint();
-  Vec2 high = RandomDeckPoint();
-  Vec2 mid = RandomDeckPoint();
+  Vec2 low = RandomDeckPoint(GameMatch().random);
+  Vec2 high = RandomDeckPoint(GameMatch().random);
+  Vec2 mid = RandomDeckPoint(GameMatch().random);
   EXPECT_EQ(low.x, 182.0f);
   EXPECT_EQ(low.y, 146.0f);
   EXPECT_NEAR(high.x, 840.341f, 1e-3);
@@ -36,7 +36,7 @@ TEST_F(EnemyTest, BoarderStartsOnTheNearerSideWithItsRope) {
   };
   for (const Case& c : cases) {
     UseDraws({c.draw});
-    EnemyPirate pirate(c.landX, c.landY);
+    Enemy pirate = Pirate(GameMatch().random, c.landX, c.landY);
     EXPECT_EQ(random_->drawsTaken(), 1u);
     EXPECT_EQ(pirate.x, c.startX);
     EXPECT_EQ(pirate.y, c.startY);
@@ -59,7 +59,7 @@ TEST_F(EnemyTest, BoarderStartsOnTheNearerSideWithItsRope) {
 int StepsToLand(Enemy& enemy) {
   int steps = 0;
   while (enemy.boarding && steps < 400) {
-    enemy.Update(kStep);
+    enemy.Update(GameMatch(), kStep);
     ++steps;
     if (enemy.boarding) {
       EXPECT_EQ(enemy.z, 0.0f);  // on the rope it neither drops nor sinks
@@ -121,7 +121,7 @@ TEST_F(EnemyTest, ChasesFacesAndShovesThePlayerAgainAndAgain) {
   std::vector<int> applied;
   for (int step = 1; step <= 120; ++step) {
     player_->stunTimer = 0.0;
-    enemy->Update(kStep);
+    enemy->Update(GameMatch(), kStep);
     if (player_->stunTimer > 0.0) applied.push_back(step);
     EXPECT_FLOAT_EQ(enemy->angle, std::atan2(player_->y - enemy->y, player_->x - enemy->x) + kPi);
   }
@@ -140,7 +140,7 @@ TEST_F(EnemyTest, StunnedEnemyNeitherSteersNorTurns) {
   enemy->angle = 1.0f;
   enemy->stunTimer = 0.5;
   enemy->vx = 50.0f;
-  for (int i = 0; i < 10; ++i) enemy->Update(kStep);
+  for (int i = 0; i < 10; ++i) enemy->Update(GameMatch(), kStep);
   EXPECT_EQ(enemy->angle, 1.0f);
   EXPECT_EQ(enemy->vx, 50.0f);
   EXPECT_EQ(enemy->vy, 0.0f);
@@ -155,18 +155,18 @@ TEST_F(EnemyTest, TargetsThePlayerWhenNearAndWandersOtherwise) {
   near->targetX = 700.0f;
   near->targetY = 600.0f;
   near->retargetTimer = 0.5;
-  near->Update(kStep);
+  near->Update(GameMatch(), kStep);
   EXPECT_NEAR(near->targetX, 400.0f, 1e-3);
   EXPECT_EQ(near->retargetTimer, 6.0);
 
   // Far from the player, the wander timer picks a random point.
-  ClearEnemies();
+  GameMatch().enemies.clear(); GameMatch().waveTimer = 2.3;
   Enemy* far = PlaceEnemy(0, 700.0f, 600.0f);
   far->targetX = 300.0f;
   far->targetY = 200.0f;
   far->retargetTimer = kStep / 2;
   UseDraws({999, 0});
-  far->Update(kStep);
+  far->Update(GameMatch(), kStep);
   EXPECT_NEAR(far->targetX, 840.341f, 1e-3);
   EXPECT_EQ(far->targetY, 146.0f);
   EXPECT_EQ(far->retargetTimer, 6.0);
@@ -178,7 +178,7 @@ TEST_F(EnemyTest, WalkingPastItsTargetTurnsItTowardThePlayer) {
   enemy->targetX = 600.5f;
   enemy->targetY = 250.0f;
   enemy->vx = 100.0f;
-  enemy->Update(kStep);
+  enemy->Update(GameMatch(), kStep);
   EXPECT_EQ(enemy->targetX, 300.0f);
   EXPECT_EQ(enemy->targetY, 600.0f);
 }
@@ -187,7 +187,7 @@ TEST_F(EnemyTest, PlayerOverTheSeaIsReplacedByARandomPoint) {
   ParkPlayer(120.0f, 300.0f);
   Enemy* enemy = PlaceEnemy(0, 190.0f, 300.0f);
   UseDraws({0, 999});
-  enemy->Update(kStep);
+  enemy->Update(GameMatch(), kStep);
   EXPECT_EQ(enemy->targetX, 182.0f);
   EXPECT_NEAR(enemy->targetY, 632.513f, 1e-3);
 }

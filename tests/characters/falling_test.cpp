@@ -2,9 +2,10 @@
 
 #include "character_test_base.h"
 #include "characters/collisions.h"
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "shell/audio.h"
 #include "world/sea.h"
+#include "scene/sea_drawing.h"
 
 namespace {
 
@@ -14,16 +15,16 @@ using FallingTest = CharacterTest;
 
 TEST_F(FallingTest, DeckEdgeIsOnTheDeckButAnAirborneFigureThereCannotLand) {
   ParkPlayer(150.0f, 300.0f);  // the left edge at roll 0
-  player_->DeckAndFallStep(kStep);
+  player_->DeckAndFallStep(GameMatch(), kStep);
   EXPECT_FALSE(player_->airborne);
   player_->x = 149.99f;
-  player_->DeckAndFallStep(kStep);
+  player_->DeckAndFallStep(GameMatch(), kStep);
   EXPECT_TRUE(player_->airborne);
   player_->x = 150.0f;
-  player_->DeckAndFallStep(kStep);
+  player_->DeckAndFallStep(GameMatch(), kStep);
   EXPECT_TRUE(player_->airborne);  // not strictly inside the span
   player_->x = 150.01f;
-  player_->DeckAndFallStep(kStep);
+  player_->DeckAndFallStep(GameMatch(), kStep);
   EXPECT_FALSE(player_->airborne);
   EXPECT_EQ(player_->z, 0.0f);
   EXPECT_EQ(player_->vz, 0.0f);
@@ -39,7 +40,7 @@ TEST_F(FallingTest, WalkingOffTheDeckSinksAfterAboutSixTenthsOfASecond) {
   int steps = 0;
   bool wasAirborne = false;
   while (!player_->fallen && steps < 2000) {
-    player_->Update(kFineStep);
+    player_->Update(GameMatch(), ReadPlayerControls(), kFineStep);
     if (player_->airborne && !wasAirborne) {
       wasAirborne = true;
       steps = 0;
@@ -50,23 +51,22 @@ TEST_F(FallingTest, WalkingOffTheDeckSinksAfterAboutSixTenthsOfASecond) {
   EXPECT_NEAR(steps * kFineStep, 0.62, 0.01);
   EXPECT_EQ(player_->vx, -120.0f);  // it keeps its sideways speed while it drops
   // The fall splashes where the figure is, sounds once and closes the circle.
-  ASSERT_EQ(splashes.size(), 1u);
-  EXPECT_EQ(splashes[0]->x, player_->x);
-  EXPECT_EQ(splashes[0]->y, player_->y);
-  EXPECT_EQ(splashSound->plays, 1);
-  EXPECT_EQ(splashSound->volume, 50);
-  EXPECT_TRUE(circleClosing);
-  EXPECT_EQ(circleScale, circleFullScale);
-  EXPECT_EQ(circleX, player_->x);
-  EXPECT_EQ(circleY, player_->y);
+  ASSERT_EQ(GameMatch().sea.splashes.size(), 1u);
+  EXPECT_EQ(GameMatch().sea.splashes[0].x, player_->x);
+  EXPECT_EQ(GameMatch().sea.splashes[0].y, player_->y);
+  EXPECT_EQ(GameMatch().happened.splashes, 1);
+  EXPECT_TRUE(GameMatch().circle.closing);
+  EXPECT_EQ(GameMatch().circle.scale, GameMatch().circle.fullScale);
+  EXPECT_EQ(GameMatch().circle.x, player_->x);
+  EXPECT_EQ(GameMatch().circle.y, player_->y);
 
   // Sunk for good: no more gravity, splashes or sounds.
   float vz = player_->vz;
-  for (int i = 0; i < 30; ++i) player_->Update(kStep);
+  for (int i = 0; i < 30; ++i) player_->Update(GameMatch(), ReadPlayerControls(), kStep);
   EXPECT_EQ(player_->vz, vz);
   EXPECT_LT(player_->z, -80.0f);
-  EXPECT_EQ(splashSound->plays, 1);
-  EXPECT_EQ(splashes.size(), 1u);
+  EXPECT_EQ(GameMatch().happened.splashes, 1);
+  EXPECT_EQ(GameMatch().sea.splashes.size(), 1u);
 }
 
 TEST_F(FallingTest, ThrownFigureLandsAboutHalfASecondLater) {
@@ -75,7 +75,7 @@ TEST_F(FallingTest, ThrownFigureLandsAboutHalfASecondLater) {
   player_->vz = 100.0f;
   int steps = 0;
   do {
-    player_->Update(kFineStep);
+    player_->Update(GameMatch(), ReadPlayerControls(), kFineStep);
     ++steps;
   } while (player_->airborne && steps < 1000);
   EXPECT_NEAR(steps * kFineStep, 0.48, 0.01);
@@ -89,7 +89,7 @@ TEST_F(FallingTest, SinkingFigureBackInsideTheSpanLandsAtOnce) {
   player_->z = -40.0f;
   player_->vz = -200.0f;
   player_->x = 200.0f;  // pushed back, say
-  player_->DeckAndFallStep(kStep);
+  player_->DeckAndFallStep(GameMatch(), kStep);
   EXPECT_FALSE(player_->airborne);
   EXPECT_EQ(player_->z, 0.0f);
 }
@@ -99,19 +99,19 @@ TEST_F(FallingTest, SunkenEnemyDoesNotComeBackOnDeck) {
   Enemy* enemy = PlaceEnemy(0, 140.0f, 300.0f);
   enemy->airborne = true;
   enemy->z = -81.0f;
-  enemy->DeckAndFallStep(kStep);
+  enemy->DeckAndFallStep(GameMatch(), kStep);
   ASSERT_TRUE(enemy->fallen);
-  EXPECT_FALSE(circleClosing);  // only the player's fall closes the circle
+  EXPECT_FALSE(GameMatch().circle.closing);  // only the player's fall closes the circle
   enemy->x = 300.0f;  // the span widened or a collision pushed it back
-  enemy->DeckAndFallStep(kStep);
+  enemy->DeckAndFallStep(GameMatch(), kStep);
   EXPECT_TRUE(enemy->airborne);
   EXPECT_LT(enemy->z, -80.0f);
 }
 
 TEST_F(FallingTest, RollingShipNarrowsTheSpan) {
-  screen_->ship->roll = 100.0f;  // squeeze 0.95: left edge 168.1
+  screen_->match.ship.roll = 100.0f;  // squeeze 0.95: left edge 168.1
   ParkPlayer(160.0f, 300.0f);
-  player_->DeckAndFallStep(kStep);
+  player_->DeckAndFallStep(GameMatch(), kStep);
   EXPECT_TRUE(player_->airborne);
 }
 

@@ -25,14 +25,14 @@ TEST_F(MovementTest, BrakingStopsDeadAndNeverReverses) {
     player_->y = 300.0f;
     player_->vx = c.vx;
     player_->vy = c.vy;
-    player_->Move(0.0f, 0.0f, kStep);  // 700 / 60 = 11.67 of speed taken off
+    player_->Move(GameMatch(), 0.0f, 0.0f, kStep);  // 700 / 60 = 11.67 of speed taken off
     EXPECT_EQ(player_->vx, 0.0f) << c.vx << "," << c.vy;
     EXPECT_EQ(player_->vy, 0.0f) << c.vx << "," << c.vy;
   }
   // A faster figure keeps its direction and loses acceleration * seconds.
   player_->vx = 60.0f;
   player_->vy = -80.0f;
-  player_->Move(0.0f, 0.0f, kStep);
+  player_->Move(GameMatch(), 0.0f, 0.0f, kStep);
   EXPECT_NEAR(Speed(*player_), 100.0f - 700.0f / 60.0f, 1e-3);
   EXPECT_NEAR(player_->vx / player_->vy, 60.0f / -80.0f, 1e-5);
 }
@@ -52,7 +52,7 @@ TEST_F(MovementTest, DiagonalTopSpeedEqualsStraightTopSpeed) {
     if (c.a) hold(kKeyA);
     if (c.s) hold(kKeyS);
     if (c.d) hold(kKeyD);
-    for (int i = 0; i < 18; ++i) player_->Update(kStep);  // 0.3 s: past 150 / 700
+    for (int i = 0; i < 18; ++i) player_->Update(GameMatch(), ReadPlayerControls(), kStep);  // 0.3 s: past 150 / 700
     EXPECT_NEAR(Speed(*player_), 150.0f, 1e-3);
   }
 }
@@ -65,7 +65,7 @@ TEST_F(MovementTest, OppositeKeysCancel) {
   hold(kKeyD);
   player_->x = 400.0f;
   player_->y = 300.0f;
-  for (int i = 0; i < 10; ++i) player_->Update(kStep);
+  for (int i = 0; i < 10; ++i) player_->Update(GameMatch(), ReadPlayerControls(), kStep);
   EXPECT_EQ(player_->x, 400.0f);
   EXPECT_EQ(player_->y, 300.0f);
   EXPECT_EQ(Speed(*player_), 0.0f);
@@ -77,7 +77,7 @@ TEST_F(MovementTest, StepOfNoTimeHasNoDisplacementRate) {
   player_->vx = 120.0f;
   player_->vy = -30.0f;
   player_->movedX = 55.0f;
-  player_->Move(1.0f, 0.0f, 0.0);
+  player_->Move(GameMatch(), 1.0f, 0.0f, 0.0);
   EXPECT_EQ(player_->x, 400.0f);
   EXPECT_EQ(player_->y, 300.0f);
   EXPECT_EQ(player_->movedX, 0.0f);
@@ -86,7 +86,7 @@ TEST_F(MovementTest, StepOfNoTimeHasNoDisplacementRate) {
   // A figure pressed against a wall with a zero step keeps a finite velocity.
   player_->y = 130.0f;
   player_->vy = -50.0f;
-  player_->Move(0.0f, -1.0f, 0.0);
+  player_->Move(GameMatch(), 0.0f, -1.0f, 0.0);
   EXPECT_TRUE(std::isfinite(player_->vx) && std::isfinite(player_->vy));
 }
 
@@ -95,7 +95,7 @@ TEST_F(MovementTest, RestingFigureStaysExactlyAtRest) {
   player_->y = 300.0f;
   player_->ResetFeet();
   float lx = player_->leftFootX, rx = player_->rightFootX;
-  for (int i = 0; i < 30; ++i) player_->Move(0.0f, 0.0f, kStep);
+  for (int i = 0; i < 30; ++i) player_->Move(GameMatch(), 0.0f, 0.0f, kStep);
   EXPECT_EQ(player_->x, 400.0f);
   EXPECT_EQ(player_->movedX, 0.0f);
   EXPECT_EQ(player_->movedY, 0.0f);
@@ -110,18 +110,18 @@ TEST_F(MovementTest, StunnedOrAirborneFigureSlidesThenBrakes) {
   player_->vx = 100.0f;
   player_->stunTimer = 0.1;
   for (int i = 0; i < 5; ++i) {
-    player_->Move(0.0f, 1.0f, kStep);  // input ignored while stunned
+    player_->Move(GameMatch(), 0.0f, 1.0f, kStep);  // input ignored while stunned
     player_->stunTimer -= kStep;
   }
   EXPECT_EQ(player_->vx, 100.0f);
   EXPECT_EQ(player_->vy, 0.0f);
   player_->stunTimer = 0.0;
-  player_->Move(0.0f, 0.0f, kStep);
+  player_->Move(GameMatch(), 0.0f, 0.0f, kStep);
   EXPECT_NEAR(player_->vx, 100.0f - 700.0f / 60.0f, 1e-3);
 
   player_->airborne = true;
   player_->vx = 100.0f;
-  player_->Move(-1.0f, 0.0f, kStep);
+  player_->Move(GameMatch(), -1.0f, 0.0f, kStep);
   EXPECT_EQ(player_->vx, 100.0f);
 }
 
@@ -132,7 +132,7 @@ TEST_F(MovementTest, BlockedFigureKeepsOnlyVelocityAlongItsTravel) {
   player_->vx = 100.0f;
   player_->vy = -100.0f;
   player_->stunTimer = 1.0;  // keep the velocity as it is
-  player_->Move(0.0f, 0.0f, kStep);
+  player_->Move(GameMatch(), 0.0f, 0.0f, kStep);
   EXPECT_EQ(player_->y, 130.0f);
   // Moved 1.667 right and 1 up: the velocity now lies along that line.
   float dx = 100.0f / 60.0f, dy = -1.0f;
@@ -145,7 +145,7 @@ TEST_F(MovementTest, BlockedFigureKeepsOnlyVelocityAlongItsTravel) {
 TEST_F(MovementTest, LongStepAdvancesTheShoveByOnePicture) {
   ParkPlayer(400.0f, 300.0f);
   player_->StartShove();
-  player_->Update(0.5);
+  player_->Update(GameMatch(), ReadPlayerControls(), 0.5);
   EXPECT_EQ(player_->animFrame, 1);
   EXPECT_EQ(player_->shoveState, 1);
   EXPECT_DOUBLE_EQ(player_->frameTimer, 0.17);
@@ -159,13 +159,13 @@ TEST_F(MovementTest, ShoveTakesEffectWhenItsThirdPictureEnds) {
   player_->StartShove();
   int appliedAt = 0;
   for (int step = 1; step <= 40 && appliedAt == 0; ++step) {
-    player_->Update(kStep);
+    player_->Update(GameMatch(), ReadPlayerControls(), kStep);
     if (target->stunTimer > 0.0) appliedAt = step;
   }
   // Each picture shows for the first step that ends its 0.17 s: 11 steps.
   EXPECT_EQ(appliedAt, 33);
   EXPECT_EQ(player_->shoveState, 0);
-  EXPECT_EQ(shoveMarks.size(), 1u);
+  EXPECT_EQ(GameMatch().shoveMarks.size(), 1u);
 }
 
 TEST_F(MovementTest, FeetStepAheadOfAWalkingFigure) {
@@ -177,7 +177,7 @@ TEST_F(MovementTest, FeetStepAheadOfAWalkingFigure) {
   hold(kKeyW);
   float highestFoot = 1e9f;
   for (int i = 0; i < 60; ++i) {
-    player_->Update(kStep);
+    player_->Update(GameMatch(), ReadPlayerControls(), kStep);
     highestFoot = std::min({highestFoot, player_->leftFootY, player_->rightFootY});
     // At most one foot moves at a time.
     EXPECT_FALSE(player_->leftStepping && player_->rightStepping);

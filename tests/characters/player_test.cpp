@@ -25,7 +25,7 @@ TEST_F(PlayerTest, FacesThePointer) {
                {400, 400, -kHalfPi}};
   for (const Case& c : cases) {
     InputMouseMotion(c.mx, c.my);
-    player_->Update(kStep);
+    player_->Update(GameMatch(), ReadPlayerControls(), kStep);
     EXPECT_NEAR(player_->angle, c.angle, 1e-6) << c.mx << "," << c.my;
     EXPECT_FALSE(std::isnan(player_->leftFootX));
   }
@@ -36,26 +36,26 @@ TEST_F(PlayerTest, ClicksDuringAShoveOrAStunAreDropped) {
   InputMouseMotion(300, 300);
   BeginInputFrame();
   InputMouseButtonDown(kMouseLeft);
-  player_->Update(kStep);
+  player_->Update(GameMatch(), ReadPlayerControls(), kStep);
   ASSERT_EQ(player_->shoveState, 1);
 
   // A second click while the shove runs does not restart or queue it.
   for (int i = 0; i < 5; ++i) {
     BeginInputFrame();
-    player_->Update(kStep);
+    player_->Update(GameMatch(), ReadPlayerControls(), kStep);
   }
   int frame = player_->animFrame;
   double timer = player_->frameTimer;
   BeginInputFrame();
   InputMouseButtonDown(kMouseLeft);
-  player_->Update(kStep);
+  player_->Update(GameMatch(), ReadPlayerControls(), kStep);
   EXPECT_EQ(player_->animFrame, frame);
   EXPECT_NEAR(player_->frameTimer, timer - kStep, 1e-12);
   int shoves = 0;
   for (int i = 0; i < 60; ++i) {
     int before = player_->shoveState;
     BeginInputFrame();
-    player_->Update(kStep);
+    player_->Update(GameMatch(), ReadPlayerControls(), kStep);
     if (before == 1 && player_->shoveState == 0) ++shoves;
   }
   EXPECT_EQ(shoves, 1);
@@ -65,7 +65,7 @@ TEST_F(PlayerTest, ClicksDuringAShoveOrAStunAreDropped) {
   player_->Knock(3.0f, 0.0f, 0.0f);
   BeginInputFrame();
   InputMouseButtonDown(kMouseLeft);
-  player_->Update(kStep);
+  player_->Update(GameMatch(), ReadPlayerControls(), kStep);
   EXPECT_EQ(player_->shoveState, 0);
 }
 
@@ -77,7 +77,7 @@ TEST_F(PlayerTest, AirborneFigureIgnoresKeysMouseAndAim) {
   InputKeyDown(UsKey(kKeyD));
   InputMouseMotion(100, 100);
   InputMouseButtonDown(kMouseLeft);
-  player_->Update(kStep);
+  player_->Update(GameMatch(), ReadPlayerControls(), kStep);
   EXPECT_EQ(player_->angle, 0.5f);
   EXPECT_EQ(player_->vx, 0.0f);
   EXPECT_EQ(player_->shoveState, 0);

@@ -4,7 +4,10 @@
 
 #include "character_test_base.h"
 #include "characters/shove_marks.h"
+#include "scene/deck_marks_drawing.h"
+#include "scene/figure_drawing.h"
 #include "game/screen_shake.h"
+#include "match/match.h"
 #include "render/backend.h"
 #include "render/texture.h"
 
@@ -32,7 +35,7 @@ TEST_F(ShoveTest, ReachAndArcByKind) {
       {2, 30.0f, 71.0f, true},   {2, 30.0f, -71.0f, true}, {2, 30.0f, 73.0f, false},
   };
   for (const ArcCase& c : cases) {
-    ClearEnemies();
+    GameMatch().enemies.clear(); GameMatch().waveTimer = 2.3;
     ParkPlayer();
     player_->stunTimer = 0.0;
     float tx = 400.0f + c.distance * std::cos(c.degrees * kDeg);
@@ -51,7 +54,7 @@ TEST_F(ShoveTest, ReachAndArcByKind) {
       target = player_;
     }
     target->stunTimer = 0.0;
-    shover->ApplyShove();
+    shover->ApplyShove(GameMatch());
     EXPECT_EQ(target->stunTimer > 0.0, c.hit)
         << "shover " << c.shover << " distance " << c.distance << " at " << c.degrees;
   }
@@ -68,7 +71,7 @@ TEST_F(ShoveTest, PushSpeedStunAndCancelledShove) {
   pirate->shoveState = 1;
   pirate->animFrame = 2;
 
-  player_->ApplyShove();
+  player_->ApplyShove(GameMatch());
 
   EXPECT_NEAR(pirate->vx, 300.0f / 0.9f, 1e-3);
   EXPECT_EQ(pirate->vy, 0.0f);
@@ -83,8 +86,8 @@ TEST_F(ShoveTest, PushSpeedStunAndCancelledShove) {
   EXPECT_NEAR(stunned->vx, n * 300.0f / 1.7f, 1e-3);
   EXPECT_NEAR(stunned->vy, -n * 300.0f / 1.7f, 1e-3);
   EXPECT_EQ(player_->stunTimer, 0.0);  // never shoves itself
-  EXPECT_EQ(shakeMagnitude, 20.0f);
-  EXPECT_EQ(shakeDecay, 0.5f);
+  EXPECT_EQ(GameMatch().shake.magnitude, 20.0f);
+  EXPECT_EQ(GameMatch().shake.decay, 0.5f);
 }
 
 TEST_F(ShoveTest, EnemyShovePushesThePlayerAndOtherEnemiesButNotItself) {
@@ -92,16 +95,16 @@ TEST_F(ShoveTest, EnemyShovePushesThePlayerAndOtherEnemiesButNotItself) {
   Enemy* captain = PlaceEnemy(1, 400.0f, 300.0f);
   Enemy* behind = PlaceEnemy(0, 360.0f, 300.0f);
   captain->angle = kPi;
-  captain->ApplyShove();
+  captain->ApplyShove(GameMatch());
   EXPECT_EQ(captain->stunTimer, 0.0);
   EXPECT_EQ(captain->vx, 0.0f);
   EXPECT_NEAR(behind->vx, -300.0f / 0.9f, 1e-3);
   EXPECT_NEAR(player_->vx, 300.0f / 1.3f, 1e-3);
   EXPECT_EQ(player_->stunTimer, double(0.733f));
-  EXPECT_EQ(shakeMagnitude, 26.0f);  // the stronger shake of a hit on the player
-  EXPECT_EQ(shakeDecay, 0.4f);
-  ASSERT_EQ(shoveMarks.size(), 1u);
-  EXPECT_EQ(shoveMarks[0].picture, SharedPicture("Resource/shove_360.png"));
+  EXPECT_EQ(GameMatch().shake.magnitude, 26.0f);  // the stronger shake of a hit on the player
+  EXPECT_EQ(GameMatch().shake.decay, 0.4f);
+  ASSERT_EQ(GameMatch().shoveMarks.size(), 1u);
+  EXPECT_TRUE(GameMatch().shoveMarks[0].round);
 }
 
 TEST_F(ShoveTest, StunnedShoverDoesNothing) {
@@ -109,10 +112,10 @@ TEST_F(ShoveTest, StunnedShoverDoesNothing) {
   player_->angle = -kPi;
   Enemy* pirate = PlaceEnemy(0, 430.0f, 300.0f);
   player_->stunTimer = 0.01;
-  player_->ApplyShove();
+  player_->ApplyShove(GameMatch());
   EXPECT_EQ(pirate->stunTimer, 0.0);
-  EXPECT_TRUE(shoveMarks.empty());
-  EXPECT_EQ(shakeMagnitude, 0.0f);
+  EXPECT_TRUE(GameMatch().shoveMarks.empty());
+  EXPECT_EQ(GameMatch().shake.magnitude, 0.0f);
 }
 
 // Slides on open deck: at the stun's speed for 0.733 s, then braking.
@@ -123,7 +126,7 @@ TEST_F(ShoveTest, SlideDistancesByMass) {
   } cases[] = {{0, 244.0f, 79.0f}, {2, 169.0f, 38.0f}, {1, 129.0f, 28.0f}};
   const double step = 0.001;  // fine steps: the figures are continuous ones
   for (const Case& c : cases) {
-    ClearEnemies();
+    GameMatch().enemies.clear(); GameMatch().waveTimer = 2.3;
     ParkPlayer(800.0f, 640.0f);
     Character* shover = PlaceEnemy(1, 170.0f, 250.0f);
     Character* figure = c.kind == 2 ? static_cast<Character*>(player_) : PlaceEnemy(c.kind, 0, 0);
@@ -131,16 +134,16 @@ TEST_F(ShoveTest, SlideDistancesByMass) {
     figure->y = 250.0f;
     figure->vx = figure->vy = 0.0f;
     shover->angle = kPi;
-    shover->ApplyShove();
+    shover->ApplyShove(GameMatch());
     shover->x = 100.0f;  // out of the way
     shover->y = 700.0f;
     float start = figure->x;
     while (figure->stunTimer > 0.0) {
-      figure->Move(0.0f, 0.0f, step);
+      figure->Move(GameMatch(), 0.0f, 0.0f, step);
       figure->stunTimer -= step;
     }
     float slid = figure->x - start;
-    for (int i = 0; i < 2000 && figure->vx > 0.0f; ++i) figure->Move(0.0f, 0.0f, step);
+    for (int i = 0; i < 2000 && figure->vx > 0.0f; ++i) figure->Move(GameMatch(), 0.0f, 0.0f, step);
     float braked = figure->x - start - slid;
     EXPECT_NEAR(slid, c.stunned, 1.0f) << "kind " << c.kind;
     EXPECT_NEAR(braked, c.braking, 1.0f) << "kind " << c.kind;
@@ -148,14 +151,14 @@ TEST_F(ShoveTest, SlideDistancesByMass) {
 }
 
 TEST_F(ShoveTest, MarksFadeAndLeaveOnePerUpdateNewestFirst) {
-  Texture* picture = SharedPicture("Resource/shove_90.png");
-  AddShoveMark(picture, 0.0f, 100.0f, 200.0f);
-  AddShoveMark(picture, 1.0f, 110.0f, 200.0f);
-  UpdateShoveMarks(0.05);
-  AddShoveMark(picture, 2.0f, 120.0f, 200.0f);
+  std::vector<ShoveMark>& marks = GameMatch().shoveMarks;
+  AddShoveMark(marks, false, 0.0f, 100.0f, 200.0f);
+  AddShoveMark(marks, false, 1.0f, 110.0f, 200.0f);
+  UpdateShoveMarks(marks, 0.05);
+  AddShoveMark(marks, false, 2.0f, 120.0f, 200.0f);
 
   StartDrawRecording();
-  DrawShoveMarks();
+  DrawShoveMarks(GameMatch().shoveMarks);
   StopDrawRecording();
   const auto& draws = RecordedDraws();
   ASSERT_EQ(draws.size(), 3u);
@@ -169,28 +172,28 @@ TEST_F(ShoveTest, MarksFadeAndLeaveOnePerUpdateNewestFirst) {
   EXPECT_NEAR(topEdgeAngle, kHalfPi, 1e-3);  // 90 degrees counter-clockwise at angle 0
   ClearRecordedDraws();
 
-  UpdateShoveMarks(0.15);  // all three spent: the newest goes first
-  ASSERT_EQ(shoveMarks.size(), 2u);
-  EXPECT_EQ(shoveMarks[1].angle, 1.0f);
-  UpdateShoveMarks(0.0);
-  ASSERT_EQ(shoveMarks.size(), 1u);
-  EXPECT_EQ(shoveMarks[0].angle, 0.0f);
-  UpdateShoveMarks(0.0);
-  EXPECT_TRUE(shoveMarks.empty());
+  UpdateShoveMarks(GameMatch().shoveMarks, 0.15);  // all three spent: the newest goes first
+  ASSERT_EQ(GameMatch().shoveMarks.size(), 2u);
+  EXPECT_EQ(GameMatch().shoveMarks[1].angle, 1.0f);
+  UpdateShoveMarks(GameMatch().shoveMarks, 0.0);
+  ASSERT_EQ(GameMatch().shoveMarks.size(), 1u);
+  EXPECT_EQ(GameMatch().shoveMarks[0].angle, 0.0f);
+  UpdateShoveMarks(GameMatch().shoveMarks, 0.0);
+  EXPECT_TRUE(GameMatch().shoveMarks.empty());
 }
 
-// A mark outlives the enemy that left it: it must still be drawable when the
-// enemy has been removed (run under AddressSanitizer).
+// A mark outlives the enemy that left it: it is still drawn, with the
+// enemy's kind of mark, when the enemy has been removed.
 TEST_F(ShoveTest, MarkOfARemovedEnemyStaysDrawable) {
   ParkPlayer(440.0f, 300.0f);
   Enemy* pirate = PlaceEnemy(0, 400.0f, 300.0f);
   pirate->angle = kPi;
-  pirate->ApplyShove();
-  ASSERT_EQ(shoveMarks.size(), 1u);
-  ClearEnemies();  // destroys every enemy, keeps the marks
-  ASSERT_TRUE(enemies.empty());
+  pirate->ApplyShove(GameMatch());
+  ASSERT_EQ(GameMatch().shoveMarks.size(), 1u);
+  GameMatch().enemies.clear();
+  ASSERT_TRUE(GameMatch().enemies.empty());
   StartDrawRecording();
-  DrawShoveMarks();
+  DrawShoveMarks(GameMatch().shoveMarks);
   StopDrawRecording();
   ASSERT_EQ(RecordedDraws().size(), 1u);
   EXPECT_EQ(RecordedDraws()[0].texture, SharedPicture("Resource/shove_90.png"));

@@ -2,7 +2,7 @@
 
 #include "characters/player.h"
 #include "frontend/title_menu.h"
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "persistence/loopback_server.h"
 #include "persistence/score_client.h"
@@ -17,7 +17,7 @@ void FrontEndTest::SetUp() {
   ResetGameModules();  // the front end's modules too
   textInputLimit = 16;  // as the screen's content loading leaves it
   running = true;
-  screen->state = TitleMenu;
+  SetGameState(*screen, TitleMenu);
   EnterTitleMenu();
 }
 
@@ -56,7 +56,7 @@ void FrontEndTest::StartOpenGame() {
 }
 
 void FrontEndTest::PutPlayerAboutToSink() {
-  Player& player = *screen->player;
+  Player& player = screen->match.player;
   player.x = 100.0f;
   player.y = 300.0f;
   player.airborne = true;
@@ -66,7 +66,7 @@ void FrontEndTest::PutPlayerAboutToSink() {
 }
 
 void FrontEndTest::CloseCircleAfterFall() {
-  for (int i = 0; i < 300 && !DeathCircleAtRest(); ++i) Frame();
+  for (int i = 0; i < 300 && !GameMatch().circle.AtRest(); ++i) Frame();
 }
 
 std::vector<DrawRecord> FrontEndTest::DrawFrame() {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "match/match.h"
+#include "support/game_fixture.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +14,7 @@
 #include "frontend/game_over.h"
 #include "frontend/number_text.h"
 #include "frontend/rank_text.h"
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "persistence/data_folder.h"
 #include "persistence/high_score.h"
@@ -53,11 +56,11 @@ class GameOverTest : public FrontEndTest {
   // The game has ended with the score and the death circle has closed.
   void EndGameWith(int32_t score) {
     StartOpenGame();
-    screen->score = score;
-    screen->state = GameOver;
-    BeginGameOver();
-    circleClosing = true;
-    circleScale = 0.0f;
+    screen->match.score = score;
+    SetGameState(*screen, GameOver);
+    BeginGameOver(screen->match.score);
+    GameMatch().circle.closing = true;
+    GameMatch().circle.scale = 0.0f;
   }
 
   // One update of the game-over screen without input.

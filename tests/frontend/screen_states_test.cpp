@@ -2,6 +2,9 @@
 // presses through the screen's own update.
 
 #include <gtest/gtest.h>
+
+#include "match/match.h"
+#include "support/game_fixture.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,7 +17,7 @@
 #include "frontend/game_over.h"
 #include "frontend/title_menu.h"
 #include "frontend/tutorial.h"
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
 #include "render/backend.h"
@@ -24,6 +27,7 @@
 #include "shell/main_loop.h"
 #include "world/cannons.h"
 #include "world/sea.h"
+#include "scene/sea_drawing.h"
 
 namespace {
 
@@ -46,8 +50,8 @@ namespace {
   screen->LoadContent();
   int state = int(screen->state);
   if (menuPage != 0 || !fadingIn || fadeAlpha != 1.0f) _exit(101);
-  if (CurrentMusicVolume() != 65 || circleScale != circleFullScale) _exit(102);
-  if (tutorialPage != kTutorialPageCount) _exit(103);
+  if (CurrentMusicVolume() != 65 || screen->match.circle.scale != screen->match.circle.fullScale) _exit(102);
+  if (screen->match.tutorialPage != kTutorialPageCount) _exit(103);
   if (withProfile && (killCounts[0] != 5 || std::string(userName) != "Ann")) _exit(104);
   if (state == NameEntry) {
     // Return with nothing typed: on to the title menu, still fading in.
@@ -91,9 +95,9 @@ TEST_F(ScreenStatesTest, PlayAndTutorialStartAGameOnceTheMenuIsBlack) {
   };
   for (const auto& c : choices) {
     SCOPED_TRACE(c.downs * 100 + c.key);
-    screen->state = TitleMenu;
+    SetGameState(*screen, TitleMenu);
     EnterTitleMenu();
-    tutorialPage = kTutorialPageCount;
+    GameMatch().tutorialPage = kTutorialPageCount;
     FinishMenuFadeIn();
     for (int i = 0; i < c.downs; ++i) Frame({kKeyDown});
     Frame({c.key});
@@ -106,8 +110,8 @@ TEST_F(ScreenStatesTest, PlayAndTutorialStartAGameOnceTheMenuIsBlack) {
     EXPECT_EQ(frames, 33);  // a second of fading to black, then the game
     // The floor fell by the last of the update's two 1/64 s sub-steps.
     EXPECT_EQ(circleMinAlpha, 1.0f - 1.0f / 64.0f);
-    EXPECT_EQ(tutorialPage, c.page);
-    EXPECT_EQ(screen->score, 0);
+    EXPECT_EQ(GameMatch().tutorialPage, c.page);
+    EXPECT_EQ(screen->match.score, 0);
   }
 }
 
@@ -133,11 +137,11 @@ TEST_F(ScreenStatesTest, EscapePausesOnlyAnOpenRunningGame) {
   EXPECT_EQ(screen->state, Playing);
 
   StartOpenGame();
-  tutorialPage = 3;  // a tutorial page is up
+  GameMatch().tutorialPage = 3;  // a tutorial page is up
   Frame({kKeyEscape});
   EXPECT_EQ(screen->state, Playing);
 
-  tutorialPage = kTutorialPageCount;
+  GameMatch().tutorialPage = kTutorialPageCount;
   Frame({kKeyEscape});
   EXPECT_EQ(screen->state, Paused);
 }
@@ -147,16 +151,16 @@ TEST_F(ScreenStatesTest, EscapeResumesAndDoesNotPauseAgainInTheSameUpdate) {
   Frame({kKeyEscape});
   ASSERT_EQ(screen->state, Paused);
   // While paused the figure, the enemies and the cannons stand still.
-  screen->player->vx = 200.0f;
-  float x = screen->player->x;
-  double countdown = screen->cannons->countdown;
+  screen->match.player.vx = 200.0f;
+  float x = screen->match.player.x;
+  double countdown = screen->match.cannons.countdown;
   Frame();
-  EXPECT_EQ(screen->player->x, x);
-  EXPECT_EQ(screen->cannons->countdown, countdown);
+  EXPECT_EQ(screen->match.player.x, x);
+  EXPECT_EQ(screen->match.cannons.countdown, countdown);
 
   Frame({kKeyEscape});
   EXPECT_EQ(screen->state, Playing);
-  EXPECT_NE(screen->player->x, x);  // updated in the same frame
+  EXPECT_NE(screen->match.player.x, x);  // updated in the same frame
   Frame({kKeyEscape});
   EXPECT_EQ(screen->state, Paused);
 }
@@ -164,37 +168,37 @@ TEST_F(ScreenStatesTest, EscapeResumesAndDoesNotPauseAgainInTheSameUpdate) {
 TEST_F(ScreenStatesTest, ReturnLeavesAPausedGameForTheMenuWithoutSaving) {
   StartOpenGame();
   Frame({kKeyEscape});
-  tutorialPage = 4;
+  GameMatch().tutorialPage = 4;
   Frame({kKeyReturn});
   EXPECT_EQ(screen->state, TitleMenu);
   EXPECT_EQ(fadeAlpha, 1.0f);  // the menu was entered afresh
   EXPECT_TRUE(fadingIn);
-  EXPECT_EQ(waterSpots.size(), 30u);
-  EXPECT_EQ(tutorialPage, 4);
+  EXPECT_EQ(GameMatch().sea.waterSpots.size(), 30u);
+  EXPECT_EQ(GameMatch().tutorialPage, 4);
   EXPECT_FALSE(ReadBytes(DataFile("profile")).has_value());
 }
 
-TEST_F(ScreenStatesTest, ReturnAndEscapeTogetherInAPausedGameEnterTheMenuThenResume) {
+TEST_F(ScreenStatesTest, ReturnAndEscapeTogetherInAPausedGameEnterTheMenu) {
   StartOpenGame();
   Frame({kKeyEscape});
   Frame({kKeyReturn, kKeyEscape});
-  EXPECT_EQ(screen->state, Playing);
+  EXPECT_EQ(screen->state, TitleMenu);
   EXPECT_EQ(fadeAlpha, 1.0f);  // the menu's entry steps ran
-  EXPECT_EQ(waterSpots.size(), 30u);
+  EXPECT_EQ(GameMatch().sea.waterSpots.size(), 30u);
 }
 
 TEST_F(ScreenStatesTest, AFallEndsTheGameEvenWithEscapeInTheSameUpdate) {
   StartOpenGame();
-  screen->score = 6;
+  screen->match.score = 6;
   killCounts[0] = 4;
-  screen->cannons->countdown = 1000.0;
+  screen->match.cannons.countdown = 1000.0;
   PutPlayerAboutToSink();
   Frame({kKeyEscape});
 
   EXPECT_EQ(screen->state, GameOver);
   EXPECT_EQ(finalScore, 6);
   EXPECT_TRUE(rankToAsk);
-  EXPECT_LE(screen->cannons->countdown, 12.0);  // armed afresh
+  EXPECT_LE(screen->match.cannons.countdown, 12.0);  // armed afresh
   EXPECT_EQ(CurrentMusicVolume(), 20);
   std::optional<std::string> saved = ReadBytes(DataFile("profile"));
   ASSERT_TRUE(saved.has_value());
@@ -203,7 +207,7 @@ TEST_F(ScreenStatesTest, AFallEndsTheGameEvenWithEscapeInTheSameUpdate) {
 
 TEST_F(ScreenStatesTest, TheGameOverScreenWaitsForTheCircleToClose) {
   PlayUntilFallen();
-  ASSERT_FALSE(DeathCircleAtRest());
+  ASSERT_FALSE(GameMatch().circle.AtRest());
   Frame({kKeyEscape});
   Frame({kKeyReturn}, true);
   EXPECT_EQ(screen->state, GameOver);
@@ -227,26 +231,26 @@ TEST_F(ScreenStatesTest, TheGameOverScreenStartsANewGameOrGoesBackToTheMenu) {
       {{kKeySpace}, false, Playing},
       {{}, true, Playing},
       {{kKeyEscape}, false, TitleMenu},
-      {{kKeyEscape, kKeyReturn}, false, Playing},  // the menu, then a new game
+      {{kKeyEscape, kKeyReturn}, false, Playing},  // a new game wins over the menu
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.keys.size() * 10 + way.click);
     PlayUntilFallen();
     CloseCircleAfterFall();
-    screen->score = 3;
+    screen->match.score = 3;
     fadeAlpha = 0.0f;
     Frame(way.keys, way.click);
     EXPECT_EQ(screen->state, way.after);
     if (way.after == Playing) {
-      EXPECT_EQ(screen->score, 0);
-      EXPECT_FALSE(circleClosing);
-      EXPECT_FALSE(screen->player->fallen);
+      EXPECT_EQ(screen->match.score, 0);
+      EXPECT_FALSE(GameMatch().circle.closing);
+      EXPECT_FALSE(screen->match.player.fallen);
       EXPECT_EQ(CurrentMusicVolume(), 65);
     } else {
-      EXPECT_EQ(circleScale, circleFullScale);
+      EXPECT_EQ(GameMatch().circle.scale, GameMatch().circle.fullScale);
       EXPECT_EQ(menuPage, 0);
     }
-    EXPECT_EQ(fadeAlpha, way.keys.empty() || way.keys[0] != kKeyEscape ? 0.0f : 1.0f);
+    EXPECT_EQ(fadeAlpha, way.after == Playing ? 0.0f : 1.0f);
   }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "match/match.h"
+#include "support/game_fixture.h"
+
 #include <fstream>
 #include <iterator>
 #include <string.h>
@@ -20,7 +23,7 @@
 #include "frontend/front_end_fixture.h"
 #include "frontend/title_menu.h"
 #include "frontend/tutorial.h"
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "persistence/high_score.h"
 #include "persistence/loopback_server.h"
@@ -34,11 +37,12 @@
 #include "replay/watch.h"
 #include "shell/audio.h"
 #include "shell/gamepad_input.h"
-#include "shell/gamepad_layout.h"
+#include "match/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
 #include "world/sea.h"
+#include "scene/sea_drawing.h"
 
 namespace {
 
@@ -68,13 +72,13 @@ TEST_F(TitleMenuTest, EnteringPutsTheMenuBackAndOpensTheCircle) {
   fadeAlpha = 0.0f;
   fadingIn = false;
   fadingOut = true;
-  circleScale = 0.0f;
-  circleClosing = true;
+  GameMatch().circle.scale = 0.0f;
+  GameMatch().circle.closing = true;
   circleMinAlpha = 1.0f;
   SetMusicVolume(20);
-  ScatterWaterBesideShip();
+  ScatterWaterBesideShip(GameMatch().sea, GameMatch().random);
 
-  EnterTitleMenu();
+  screen->ShowTitleMenu();
 
   EXPECT_EQ(menuPage, 0);
   EXPECT_EQ(menuIndex, 0);
@@ -83,11 +87,11 @@ TEST_F(TitleMenuTest, EnteringPutsTheMenuBackAndOpensTheCircle) {
   EXPECT_EQ(fadeAlpha, 1.0f);
   EXPECT_TRUE(fadingIn);
   EXPECT_FALSE(fadingOut);
-  EXPECT_EQ(circleScale, circleFullScale);
-  EXPECT_FALSE(circleClosing);
+  EXPECT_EQ(GameMatch().circle.scale, GameMatch().circle.fullScale);
+  EXPECT_FALSE(GameMatch().circle.closing);
   EXPECT_EQ(circleMinAlpha, 0.0f);
   EXPECT_EQ(CurrentMusicVolume(), 65);
-  EXPECT_EQ(waterSpots.size(), 30u);  // spread over the whole screen again
+  EXPECT_EQ(GameMatch().sea.waterSpots.size(), 30u);  // spread over the whole screen again
 }
 
 TEST_F(TitleMenuTest, TheSelectionStopsAtBothEnds) {
@@ -161,16 +165,16 @@ TEST_F(TitleMenuTest, TheFadeOutTakesNoInputAndStartsTheGameOnceBlack) {
   Frame({}, false, step);
   EXPECT_EQ(screen->state, Playing);
   EXPECT_EQ(fadeAlpha, 1.0f);
-  EXPECT_EQ(tutorialPage, kTutorialPageCount);  // Play: no tutorial
+  EXPECT_EQ(GameMatch().tutorialPage, kTutorialPageCount);  // Play: no tutorial
   // The game began when that update ended: the circle's fade floor was
   // raised to 1 (and fell by the update's last sub-step: a 1/32 s update
   // runs as two) and the circle waits, shut, to open.
   EXPECT_EQ(circleMinAlpha, 1.0f - float(step / 2));
-  EXPECT_FALSE(circleClosing);
-  EXPECT_EQ(circleScale, 0.0f);
-  EXPECT_EQ(screen->score, 0);
+  EXPECT_FALSE(GameMatch().circle.closing);
+  EXPECT_EQ(GameMatch().circle.scale, 0.0f);
+  EXPECT_EQ(screen->match.score, 0);
   Frame({}, false, step);
-  EXPECT_EQ(circleScale, 1.3f * float(step));
+  EXPECT_EQ(GameMatch().circle.scale, 1.3f * float(step));
 }
 
 TEST_F(TitleMenuTest, TheStatisticsPageShowsTheNameAndAsksForTheRank) {
@@ -490,7 +494,7 @@ TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) 
   EXPECT_TRUE(hintShown());
   Frame({kKeyR});
   EXPECT_TRUE(Watching());
-  EXPECT_EQ(screen->state, Playing);
+  EXPECT_EQ(WatchedMatch().phase, MatchPhase::Playing);
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_TRUE(Watching());
   Frame({kKeyEscape});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/figure_drawing.h"
+
 #include <vector>
 
 #include "characters/player.h"
@@ -9,7 +11,7 @@
 #include "frontend/pause_overlay.h"
 #include "frontend/title_menu.h"
 #include "frontend/tutorial.h"
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "render/texture.h"
 #include "shell/keys.h"
@@ -24,7 +26,7 @@ TEST_F(TutorialTest, ChoosingTutorialOpensOnTheFirstPageAndSevenPressesStartPlay
   FinishMenuFadeIn();
   Frame({kKeyDown});
   Frame({kKeyReturn});
-  ASSERT_EQ(tutorialPage, 0);
+  ASSERT_TRUE(tutorialChosen);
   ASSERT_TRUE(fadingOut);
   // Presses while the menu fades out turn no page: 32 steps of 1/32 s make
   // the black opaque, the next one starts the game.
@@ -33,7 +35,7 @@ TEST_F(TutorialTest, ChoosingTutorialOpensOnTheFirstPageAndSevenPressesStartPlay
   ASSERT_EQ(fadeAlpha, 1.0f);
   Frame({}, false, 1.0 / 32.0);
   ASSERT_EQ(screen->state, Playing);
-  EXPECT_EQ(tutorialPage, 0);
+  EXPECT_EQ(GameMatch().tutorialPage, 0);
 
   // The first page goes over the deck scene, top-left corner at (0, 165),
   // under the death circle that is still opening.
@@ -43,40 +45,40 @@ TEST_F(TutorialTest, ChoosingTutorialOpensOnTheFirstPageAndSevenPressesStartPlay
   EXPECT_EQ(page->x[0], 0.0f);
   EXPECT_EQ(page->y[0], 165.0f);
   EXPECT_EQ(page->x[2], float(tutorialPages[0]->width));
-  EXPECT_GT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, screen->player->body));
+  EXPECT_GT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, SharedPicture("Resource/player.png")));
   EXPECT_LT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, circleTexture));
 
   // While a page is up the game is held: the figure does not move, the
   // cannons do not count down, Escape does not pause.
   OpenDeathCircleNow();
-  screen->player->vx = 200.0f;
-  float x = screen->player->x;
-  double countdown = screen->cannons->countdown;
+  screen->match.player.vx = 200.0f;
+  float x = screen->match.player.x;
+  double countdown = screen->match.cannons.countdown;
   for (int i = 0; i < 10; ++i) Frame({kKeyEscape});
   EXPECT_EQ(screen->state, Playing);
-  EXPECT_EQ(screen->player->x, x);
-  EXPECT_EQ(screen->cannons->countdown, countdown);
+  EXPECT_EQ(screen->match.player.x, x);
+  EXPECT_EQ(screen->match.cannons.countdown, countdown);
 
   // One page per press, in seven different frames, by any of the three.
   const std::vector<int> keys[7] = {{kKeySpace}, {kKeyReturn}, {}, {kKeySpace},
                                     {kKeyReturn}, {}, {kKeySpace}};
   for (int i = 0; i < 7; ++i) {
-    ASSERT_EQ(tutorialPage, i);
+    ASSERT_EQ(GameMatch().tutorialPage, i);
     EXPECT_NE(FindDraw(DrawFrame(), tutorialPages[i]), nullptr) << "page " << i;
     Frame(keys[i], keys[i].empty());
   }
-  EXPECT_EQ(tutorialPage, 7);
-  EXPECT_LT(screen->cannons->countdown, countdown);  // the game runs
+  EXPECT_EQ(GameMatch().tutorialPage, 7);
+  EXPECT_LT(screen->match.cannons.countdown, countdown);  // the game runs
   for (Texture* t : tutorialPages) EXPECT_EQ(FindDraw(DrawFrame(), t), nullptr);
 }
 
 TEST_F(TutorialTest, SeveralPressesInOneFrameTurnOnePage) {
   StartOpenGame();
-  tutorialPage = 2;
+  GameMatch().tutorialPage = 2;
   Frame({kKeySpace, kKeyReturn}, true);
-  EXPECT_EQ(tutorialPage, 3);
+  EXPECT_EQ(GameMatch().tutorialPage, 3);
   Frame();
-  EXPECT_EQ(tutorialPage, 3);
+  EXPECT_EQ(GameMatch().tutorialPage, 3);
 }
 
 class PauseTest : public FrontEndTest {};
@@ -91,7 +93,7 @@ TEST_F(PauseTest, ThePausedGameIsDimmedUnderThePausePicture) {
   ASSERT_GE(dim, 0);
   ASSERT_EQ(picture, int(draws.size()) - 1);  // over everything
   EXPECT_EQ(dim, picture - 1);
-  EXPECT_GT(dim, DrawIndex(draws, screen->player->body));
+  EXPECT_GT(dim, DrawIndex(draws, SharedPicture("Resource/player.png")));
 
   // The dimming reaches 128 pixels past every edge.
   const DrawRecord& d = draws[size_t(dim)];

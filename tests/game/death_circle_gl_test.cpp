@@ -3,9 +3,11 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "match/death_circle.h"
+
 #include <cstdlib>
 
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "support/gl_window.h"
@@ -21,14 +23,16 @@ class DeathCircleGlTest : public ::testing::Test {
     savedBlack_ = circleBlackTexture;
     circleTexture = LoadTexture("Resource/deathcircle.png");
     circleBlackTexture = LoadTexture("Resource/black.png");
-    ResetDeathCircle();
+    circle_ = DeathCircle();
+    ResetCircleShade();
   }
   void TearDown() override {
     if (circleTexture != savedCircle_) DestroyTexture(circleTexture);
     if (circleBlackTexture != savedBlack_) DestroyTexture(circleBlackTexture);
     circleTexture = savedCircle_;
     circleBlackTexture = savedBlack_;
-    ResetDeathCircle();
+    circle_ = DeathCircle();
+    ResetCircleShade();
     SetViewProjection(0.0f, 0.0f);
   }
   static void ClearWhite() {
@@ -37,6 +41,7 @@ class DeathCircleGlTest : public ::testing::Test {
     glClear(GL_COLOR_BUFFER_BIT);
   }
 
+  DeathCircle circle_;
   Texture* savedCircle_ = nullptr;
   Texture* savedBlack_ = nullptr;
 };
@@ -46,11 +51,11 @@ TEST_F(DeathCircleGlTest, ClosedCircleCoversTheShakenViewEvenly) {
   const float offsets[4][2] = {{49, 0}, {-49, 0}, {0, 49}, {-34.6f, -34.6f}};
   for (const auto& o : offsets) {
     ClearWhite();
-    CloseDeathCircle(300.0f, 200.0f);
-    circleScale = 0.0f;
+    circle_.Close(300.0f, 200.0f);
+    circle_.scale = 0.0f;
     circleDarkness = 0.63f;
     SetViewProjection(o[0], o[1]);
-    DrawDeathCircle();
+    DrawDeathCircle(circle_);
     // White under 63% black everywhere: 255 * 0.37.
     for (int y = 0; y <= 768; y += 64) {
       for (int x = 0; x <= 1024; x += 64) {
@@ -69,10 +74,10 @@ TEST_F(DeathCircleGlTest, ClosedCircleCoversTheShakenViewEvenly) {
 
 TEST_F(DeathCircleGlTest, FadeFloorMakesTheClosedViewBlack) {
   ClearWhite();
-  CloseDeathCircle(512.0f, 150.0f);
-  circleScale = 0.0f;
+  circle_.Close(512.0f, 150.0f);
+  circle_.scale = 0.0f;
   circleMinAlpha = 1.0f;
-  DrawDeathCircle();
+  DrawDeathCircle(circle_);
   for (int y = 0; y < 768; y += 96)
     for (int x = 0; x < 1024; x += 128) ASSERT_LE(ReadPixel(x, y).r, 1) << x << "," << y;
 }

@@ -1,6 +1,8 @@
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 
 #include <gtest/gtest.h>
+
+#include "match/match.h"
 
 #include "render/backend.h"
 #include "render/sprite.h"
@@ -17,7 +19,7 @@ class DeathCircleTest : public ::testing::Test {
     black_.height = 4;
     circleTexture = &circle_;
     circleBlackTexture = &black_;
-    ResetDeathCircle();
+    match_.circle = DeathCircle(); ResetCircleShade();
     StartDrawRecording();
   }
   void TearDown() override {
@@ -25,7 +27,7 @@ class DeathCircleTest : public ::testing::Test {
     ClearRecordedDraws();
     circleTexture = nullptr;
     circleBlackTexture = nullptr;
-    ResetDeathCircle();
+    match_.circle = DeathCircle(); ResetCircleShade();
   }
 
   struct Box {
@@ -35,13 +37,16 @@ class DeathCircleTest : public ::testing::Test {
 
   Texture circle_;
   Texture black_;
+
+  // A fresh match of its own for each test.
+  Match match_;
 };
 
 TEST_F(DeathCircleTest, HalfClosedDrawsCircleAndFourBandsAtThreeQuarterDarkness) {
-  CloseDeathCircle(300.0f, 400.0f);
-  circleScale = 1.0f;  // p = 0.5
+  match_.circle.Close(300.0f, 400.0f);
+  match_.circle.scale = 1.0f;  // p = 0.5
   circleDarkness = 0.63f;
-  DrawDeathCircle();
+  DrawDeathCircle(match_.circle);
 
   const auto& draws = RecordedDraws();
   ASSERT_EQ(draws.size(), 5u);
@@ -86,70 +91,71 @@ TEST_F(DeathCircleTest, OpacityFollowsClosedFractionAndFadeFloor) {
   };
   for (const Case& c : cases) {
     ClearRecordedDraws();
-    circleClosing = c.closing;
-    circleScale = c.scale;
+    match_.circle.closing = c.closing;
+    match_.circle.scale = c.scale;
     circleDarkness = c.darkness;
     circleMinAlpha = c.minAlpha;
-    DrawDeathCircle();
+    DrawDeathCircle(match_.circle);
     ASSERT_EQ(RecordedDraws().size(), 5u);
     EXPECT_NEAR(RecordedDraws()[0].alpha, c.alpha, 1e-6f) << c.scale << " " << c.minAlpha;
   }
 }
 
 TEST_F(DeathCircleTest, FullyOpenDrawsNothingButClosingFromFullDoes) {
-  DrawDeathCircle();
+  DrawDeathCircle(match_.circle);
   EXPECT_TRUE(RecordedDraws().empty());
-  CloseDeathCircle(512.0f, 150.0f);
-  DrawDeathCircle();
+  match_.circle.Close(512.0f, 150.0f);
+  DrawDeathCircle(match_.circle);
   // Just closed: p = 0, fully transparent but drawn.
   ASSERT_EQ(RecordedDraws().size(), 5u);
   EXPECT_FLOAT_EQ(RecordedDraws()[0].alpha, 0.0f);
 }
 
 TEST_F(DeathCircleTest, OpensInAboutOnePointFiveFourSecondsAndRestsOnTheClampingUpdate) {
-  circleScale = 0.0f;
-  circleClosing = false;
-  EXPECT_FALSE(DeathCircleAtRest());
+  match_.circle.scale = 0.0f;
+  match_.circle.closing = false;
+  EXPECT_FALSE(match_.circle.AtRest());
   int updates = 0;
-  while (!DeathCircleAtRest()) {
-    UpdateDeathCircle(0.01);
+  while (!match_.circle.AtRest()) {
+    match_.circle.Update(0.01);
+    UpdateCircleShade(0.01);
     ++updates;
     ASSERT_LT(updates, 1000);
   }
   EXPECT_EQ(updates, 154);  // 2.0 / 1.3 = 1.538 s
-  EXPECT_FLOAT_EQ(circleScale, 2.0f);
+  EXPECT_FLOAT_EQ(match_.circle.scale, 2.0f);
   // Darkness settled on its target; it never passes it.
   EXPECT_FLOAT_EQ(circleDarkness, 0.63f);
 
-  CloseDeathCircle(100.0f, 200.0f);
-  EXPECT_FALSE(DeathCircleAtRest());
-  UpdateDeathCircle(5.0);  // a stall clamps at closed
-  EXPECT_FLOAT_EQ(circleScale, 0.0f);
-  EXPECT_TRUE(DeathCircleAtRest());
-  EXPECT_FLOAT_EQ(circleX, 100.0f);
-  EXPECT_FLOAT_EQ(circleY, 200.0f);
+  match_.circle.Close(100.0f, 200.0f);
+  EXPECT_FALSE(match_.circle.AtRest());
+  match_.circle.Update(5.0);  // a stall clamps at closed
+  EXPECT_FLOAT_EQ(match_.circle.scale, 0.0f);
+  EXPECT_TRUE(match_.circle.AtRest());
+  EXPECT_FLOAT_EQ(match_.circle.x, 100.0f);
+  EXPECT_FLOAT_EQ(match_.circle.y, 200.0f);
 }
 
 TEST_F(DeathCircleTest, DarknessAndFadeFloorMoveByTheStepAndStopAtTheirBounds) {
   circleMinAlpha = 1.0f;
-  UpdateDeathCircle(0.0);
+  UpdateCircleShade(0.0);
   EXPECT_FLOAT_EQ(circleMinAlpha, 1.0f);
   EXPECT_FLOAT_EQ(circleDarkness, 1.0f);
 
-  UpdateDeathCircle(0.25);
+  UpdateCircleShade(0.25);
   EXPECT_FLOAT_EQ(circleMinAlpha, 0.75f);
   EXPECT_FLOAT_EQ(circleDarkness, 0.75f);
-  UpdateDeathCircle(0.25);
+  UpdateCircleShade(0.25);
   EXPECT_FLOAT_EQ(circleMinAlpha, 0.5f);
   EXPECT_FLOAT_EQ(circleDarkness, 0.63f);
-  UpdateDeathCircle(1.0);
+  UpdateCircleShade(1.0);
   EXPECT_FLOAT_EQ(circleMinAlpha, 0.0f);
 
   // Darkness below its target rises to it.
   circleDarkness = 0.5f;
-  UpdateDeathCircle(0.1);
+  UpdateCircleShade(0.1);
   EXPECT_FLOAT_EQ(circleDarkness, 0.6f);
-  UpdateDeathCircle(0.1);
+  UpdateCircleShade(0.1);
   EXPECT_FLOAT_EQ(circleDarkness, 0.63f);
 }
 

@@ -16,11 +16,13 @@
 #include "characters/player.h"
 #include "characters/shove_marks.h"
 #include "frontend/title_menu.h"
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "game/screen_shake.h"
+#include "match/match.h"
 #include "render/backend.h"
 #include "render/texture.h"
 #include "replay/playback.h"
+#include "replay/watch.h"
 #include "settings/settings.h"
 #include "settings/settings_format.h"
 #include "shell/audio.h"
@@ -29,8 +31,15 @@
 #include "support/game_fixture.h"
 #include "world/cannons.h"
 #include "world/sea.h"
+#include "scene/sea_drawing.h"
 #include "world/ship.h"
 #include "world/wood_fragments.h"
+#include "scene/deck_marks_drawing.h"
+#include "scene/cannon_drawing.h"
+#include "scene/figure_drawing.h"
+#include "scene/match_sounds.h"
+#include "scene/ship_drawing.h"
+#include "match/step_time.h"
 
 namespace {
 
@@ -40,14 +49,14 @@ class EngineScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     screen_ = &StartHeadlessGame();
-    player_ = screen_->player;
+    player_ = &screen_->match.player;
   }
   void TearDown() override { ResetGameModules(); }
 
   // Steps until the death circle has opened and the player's figure moves.
   void OpenCircle() {
-    for (int i = 0; i < 200 && !DeathCircleAtRest(); ++i) StepGame(*screen_, {});
-    ASSERT_TRUE(DeathCircleAtRest());
+    for (int i = 0; i < 200 && !GameMatch().circle.AtRest(); ++i) StepGame(*screen_, {});
+    ASSERT_TRUE(GameMatch().circle.AtRest());
   }
 
   StepInput Escape() {
@@ -72,10 +81,10 @@ TEST_F(EngineScreenTest, RestartPutsTheDeckBackForANewGame) {
   player_->stunTimer = 1.0;
   player_->angle = 0.7f;
   PlaceEnemy(0, 600.0f, 300.0f);
-  screen_->score = 9;
-  screen_->state = GameOver;
-  screen_->ship->roll = 12.0f;
-  AddShoveMark(SharedPicture("Resource/shove_90.png"), 0.0f, 1.0f, 2.0f);
+  screen_->match.score = 9;
+  SetGameState(*screen_, GameOver);
+  screen_->match.ship.roll = 12.0f;
+  AddShoveMark(GameMatch().shoveMarks, false, 0.0f, 1.0f, 2.0f);
   SetMusicVolume(20);
 
   screen_->RestartGame();
@@ -91,42 +100,42 @@ TEST_F(EngineScreenTest, RestartPutsTheDeckBackForANewGame) {
   EXPECT_EQ(player_->angle, 0.0f);
   // Feet beside the figure at its new place.
   EXPECT_NEAR((player_->leftFootX + player_->rightFootX) / 2.0f, 512.0f, 1e-3);
-  EXPECT_TRUE(enemies.empty());
-  EXPECT_EQ(waveTimer, 2.3);
-  EXPECT_EQ(waterSpots.size(), 14u);
-  EXPECT_EQ(screen_->cannons->ballX, -300.0f);
-  EXPECT_EQ(screen_->score, 0);
+  EXPECT_TRUE(GameMatch().enemies.empty());
+  EXPECT_EQ(GameMatch().waveTimer, 2.3);
+  EXPECT_EQ(GameMatch().sea.waterSpots.size(), 14u);
+  EXPECT_EQ(screen_->match.cannons.ballX, -300.0f);
+  EXPECT_EQ(screen_->match.score, 0);
   EXPECT_EQ(screen_->state, Playing);
-  EXPECT_EQ(circleScale, 0.0f);
-  EXPECT_FALSE(circleClosing);
-  EXPECT_EQ(circleX, 512.0f);
-  EXPECT_EQ(circleY, 150.0f);
+  EXPECT_EQ(GameMatch().circle.scale, 0.0f);
+  EXPECT_FALSE(GameMatch().circle.closing);
+  EXPECT_EQ(GameMatch().circle.x, 512.0f);
+  EXPECT_EQ(GameMatch().circle.y, 150.0f);
   EXPECT_EQ(CurrentMusicVolume(), 65);
   // What the last game left behind goes too, so that a game depends only on
   // the generator and the input.
-  EXPECT_EQ(screen_->ship->roll, 0.0f);
-  EXPECT_EQ(screen_->ship->rollSpeed, 19.0f);
-  EXPECT_TRUE(shoveMarks.empty());
+  EXPECT_EQ(screen_->match.ship.roll, 0.0f);
+  EXPECT_EQ(screen_->match.ship.rollSpeed, 19.0f);
+  EXPECT_TRUE(GameMatch().shoveMarks.empty());
 }
 
 TEST_F(EngineScreenTest, OpeningCircleHoldsThePlayerWhileBoardersAndCannonsRun) {
   StepInput walk;
   walk.d = true;
   walk.escape = true;
-  double countdown = screen_->cannons->countdown;
+  double countdown = screen_->match.cannons.countdown;
   int steps = 0;
-  while (!DeathCircleAtRest()) {
+  while (!GameMatch().circle.AtRest()) {
     StepGame(*screen_, walk);
     ++steps;
     ASSERT_LT(steps, 200);
-    if (!DeathCircleAtRest()) {
+    if (!GameMatch().circle.AtRest()) {
       EXPECT_EQ(player_->x, 512.0f);
       EXPECT_EQ(screen_->state, Playing);  // no pause while the circle opens
     }
   }
   EXPECT_NEAR(steps * kStep, 2.0 / 1.3, 2 * kStep);
-  EXPECT_LT(waveTimer, 2.3 - 1.5);
-  EXPECT_LT(screen_->cannons->countdown, countdown - 1.5);
+  EXPECT_LT(GameMatch().waveTimer, 2.3 - 1.5);
+  EXPECT_LT(screen_->match.cannons.countdown, countdown - 1.5);
   StepGame(*screen_, walk);
   EXPECT_GT(player_->x, 512.0f);
 }
@@ -156,15 +165,15 @@ TEST_F(EngineScreenTest, EscapeAndReturnWhereTheGameChangesState) {
        [&] {
          // Paused: the boarders, the cannons and the figure stand still; the
          // sea and the ship go on.
-         double timer = waveTimer, countdown = screen_->cannons->countdown;
-         float roll = screen_->ship->roll;
+         double timer = GameMatch().waveTimer, countdown = screen_->match.cannons.countdown;
+         float roll = screen_->match.ship.roll;
          StepInput walk;
          walk.d = true;
          for (int i = 0; i < 30; ++i) StepGame(*screen_, walk);
-         EXPECT_EQ(waveTimer, timer);
-         EXPECT_EQ(screen_->cannons->countdown, countdown);
+         EXPECT_EQ(GameMatch().waveTimer, timer);
+         EXPECT_EQ(screen_->match.cannons.countdown, countdown);
          EXPECT_EQ(player_->x, 512.0f);
-         EXPECT_NE(screen_->ship->roll, roll);
+         EXPECT_NE(screen_->match.ship.roll, roll);
        }},
       {"the Escape that resumes runs the update and pauses no more", pause, escapeAnd(true, false),
        Playing,
@@ -173,8 +182,9 @@ TEST_F(EngineScreenTest, EscapeAndReturnWhereTheGameChangesState) {
          StepGame(*screen_, Escape());
          EXPECT_EQ(screen_->state, Paused);
        }},
-      {"Return and Escape while paused: the menu, then resumed", pause, escapeAnd(false, true),
-       Playing, nullptr},
+      // Leaving wins: a game left for the menu is not resumed in the same press.
+      {"Return and Escape while paused leave for the menu", pause, escapeAnd(false, true),
+       TitleMenu, [&] { EXPECT_FALSE(GameMatch().InGame()); }},
       {"a fall with Escape in the same update ends the game",
        [&] {
          OpenCircle();
@@ -183,20 +193,20 @@ TEST_F(EngineScreenTest, EscapeAndReturnWhereTheGameChangesState) {
          player_->airborne = true;
          player_->z = -79.0f;
          player_->vz = -200.0f;
-         screen_->cannons->countdown = 0.5;
+         screen_->match.cannons.countdown = 0.5;
        },
        Escape(), GameOver,
        [&] {
          EXPECT_TRUE(player_->fallen);
          EXPECT_EQ(CurrentMusicVolume(), 20);
-         EXPECT_GT(screen_->cannons->countdown, 7.9);  // re-armed
-         EXPECT_TRUE(circleClosing);
+         EXPECT_GT(screen_->match.cannons.countdown, 7.9);  // re-armed
+         EXPECT_TRUE(GameMatch().circle.closing);
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     screen_ = &StartHeadlessGame();
-    player_ = screen_->player;
+    player_ = &screen_->match.player;
     c.setUp();
     StepGame(*screen_, c.input);
     EXPECT_EQ(screen_->state, c.after);
@@ -213,13 +223,14 @@ TEST_F(EngineScreenTest, AfterTheFallBoardersMoveOnButNothingCounts) {
   sinking->z = -79.0f;
   sinking->vz = -100.0f;
   player_->fallen = true;
-  screen_->state = GameOver;
-  screen_->score = 5;
+  SetGameState(*screen_, GameOver);
+  screen_->match.score = 5;
   float x = walker->x;
   StepGame(*screen_, {});
   EXPECT_GT(walker->x, x);
-  EXPECT_EQ(std::count(enemies.begin(), enemies.end(), sinking), 0);
-  EXPECT_EQ(screen_->score, 5);
+  ASSERT_EQ(GameMatch().enemies.size(), 1u);  // the sunken one went
+  EXPECT_EQ(GameMatch().enemies[0].x, walker->x);
+  EXPECT_EQ(screen_->match.score, 5);
   // The player's figure is no longer updated.
   float px = player_->x;
   player_->vx = 100.0f;
@@ -229,7 +240,7 @@ TEST_F(EngineScreenTest, AfterTheFallBoardersMoveOnButNothingCounts) {
 
 TEST_F(EngineScreenTest, StallIsCutToAQuarterSecondInSubSteps) {
   OpenCircle();
-  Ship& ship = *screen_->ship;
+  Ship& ship = screen_->match.ship;
   ship.roll = 18.0f;
   ship.rollSpeed = 0.0f;
   // A shoved pirate just clear of the left obstacle's left side, sliding
@@ -237,9 +248,9 @@ TEST_F(EngineScreenTest, StallIsCutToAQuarterSecondInSubSteps) {
   Enemy* enemy = PlaceEnemy(0, 303.0f, 470.0f);
   enemy->stunTimer = 0.733;
   enemy->vx = 300.0f / 0.9f;
-  waveTimer = 5.0;
+  GameMatch().waveTimer = 5.0;
   StepGame(*screen_, {}, 5.0);
-  EXPECT_NEAR(waveTimer, 5.0 - EngineScreen::kLongestStall, 1e-9);
+  EXPECT_NEAR(GameMatch().waveTimer, 5.0 - kLongestStall, 1e-9);
   EXPECT_LT(std::fabs(ship.roll), 19.0f);
   EXPECT_FALSE(player_->airborne);
   EXPECT_EQ(enemy->x, 304.0f);  // stopped at the wall, not through it
@@ -259,13 +270,13 @@ GameTimes PlayAtFrameRate(EngineScreen& screen, uint32_t fps, uint32_t seconds) 
   uint32_t lastMs = 0;
   for (uint32_t frame = 1; frame <= fps * seconds; ++frame) {
     uint32_t ms = frame * 1000 / fps;
-    int shotsBefore = screen.cannons->fireSound->plays;
-    size_t aboardBefore = enemies.size();
+    int shotsBefore = cannonFireSound->plays;
+    size_t aboardBefore = GameMatch().enemies.size();
     StepGame(screen, {}, double(ms - lastMs) / 1000.0);
     lastMs = ms;
-    if (screen.cannons->fireSound->plays > shotsBefore) times.shots.push_back(ms);
-    if (enemies.size() > aboardBefore) times.boarders.push_back(ms);
-    if (ms % 1000 == 0) times.waveTimers.push_back(waveTimer);
+    if (cannonFireSound->plays > shotsBefore) times.shots.push_back(ms);
+    if (GameMatch().enemies.size() > aboardBefore) times.boarders.push_back(ms);
+    if (ms % 1000 == 0) times.waveTimers.push_back(GameMatch().waveTimer);
   }
   return times;
 }
@@ -300,9 +311,9 @@ TEST_F(EngineScreenTest, APressCountsOnceInASlowFrame) {
   StepGame(*screen_, click, kSlowFrame);
   int marksAdded = 0;
   for (int i = 0; i < 24; ++i) {
-    size_t before = shoveMarks.size();
+    size_t before = GameMatch().shoveMarks.size();
     StepGame(*screen_, {}, kSlowFrame);
-    if (shoveMarks.size() > before) ++marksAdded;
+    if (GameMatch().shoveMarks.size() > before) ++marksAdded;
   }
   EXPECT_EQ(marksAdded, 1);
 
@@ -315,7 +326,7 @@ TEST_F(EngineScreenTest, APressCountsOnceInASlowFrame) {
   EXPECT_EQ(screen_->state, Playing);
 
   // One press of Down in the title menu moves one item.
-  screen_->state = TitleMenu;
+  SetGameState(*screen_, TitleMenu);
   EnterTitleMenu();
   BeginInputFrame();
   InputKeyDown(KeyRecord{uint8_t(kKeyDown), kKeyDown, 0, 0});
@@ -326,13 +337,13 @@ TEST_F(EngineScreenTest, APressCountsOnceInASlowFrame) {
 
 TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
   OpenCircle();
-  Enemy* enemy = PlaceEnemy(1, 600.0f, 300.0f);
-  AddShoveMark(SharedPicture("Resource/shove_360.png"), 0.0f, 600.0f, 300.0f);
-  SpawnWoodFragments(150.0f, 258.0f, 1.0f);
-  screen_->cannons->ballX = 400.0f;
-  screen_->cannons->ballY = 258.0f;
-  screen_->cannons->ballSpeed = 2600.0f;
-  circleScale = 1.0f;  // the circle drawn over everything
+  PlaceEnemy(1, 600.0f, 300.0f);
+  AddShoveMark(GameMatch().shoveMarks, true, 0.0f, 600.0f, 300.0f);
+  SpawnWoodFragments(GameMatch().woodFragments, GameMatch().random, 150.0f, 258.0f, 1.0f);
+  screen_->match.cannons.ballX = 400.0f;
+  screen_->match.cannons.ballY = 258.0f;
+  screen_->match.cannons.ballSpeed = 2600.0f;
+  GameMatch().circle.scale = 1.0f;  // the circle drawn over everything
 
   StartDrawRecording();
   screen_->Draw();
@@ -352,13 +363,13 @@ TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
   EXPECT_EQ(draws[0].texture, seaPicture);
   int order[] = {
       first(seaPicture),
-      first(screen_->ship->deck),
+      first(shipPictures.deck),
       first(SharedPicture("Resource/shove_360.png")),
-      first(player_->body),
+      first(SharedPicture("Resource/player.png")),
       first(ropePicture),
-      first(enemy->body),
-      first(screen_->cannons->ballPicture),
-      first(woodFragmentPictures[woodFragments.back()->picture]),
+      first(SharedPicture("Resource/en_captain.png")),
+      first(cannonPictures.ball),
+      first(woodFragmentPictures[GameMatch().woodFragments.back().picture]),
       first(circleTexture),
   };
   for (size_t i = 0; i < std::size(order); ++i) EXPECT_GE(order[i], 0) << i;
@@ -367,13 +378,14 @@ TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
   ClearRecordedDraws();
 
   // Outside a game the deck scene is not drawn.
-  screen_->state = TitleMenu;
+  SetGameState(*screen_, TitleMenu);
   StartDrawRecording();
   screen_->Draw();
   StopDrawRecording();
   EXPECT_EQ(RecordedDraws()[0].texture, seaPicture);
-  const Texture* deckScene[] = {screen_->ship->deck, player_->body, ropePicture, enemy->body,
-                                screen_->cannons->ballPicture, shadowPicture};
+  const Texture* deckScene[] = {shipPictures.deck, SharedPicture("Resource/player.png"),
+                                ropePicture, SharedPicture("Resource/en_captain.png"),
+                                cannonPictures.ball, shadowPicture};
   for (const Texture* t : deckScene) EXPECT_EQ(first(t), -1);
   ClearRecordedDraws();
 }
@@ -397,10 +409,10 @@ TEST_F(EngineScreenTest, WhatAnOpaqueBlackHidesIsNotDrawn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    screen_->state = c.state;
+    SetGameState(*screen_, c.state);
     EnterTitleMenu();
     fadeAlpha = c.fade;
-    cameraX = c.shakeX;
+    GameMatch().shake.cameraX = c.shakeX;
     StartDrawRecording();
     screen_->Draw();
     StopDrawRecording();
@@ -417,22 +429,21 @@ TEST_F(EngineScreenTest, WhatAnOpaqueBlackHidesIsNotDrawn) {
     ASSERT_TRUE(drawn(screen_->blackTexture));
     ClearRecordedDraws();
   }
-  cameraX = 0.0f;
+  GameMatch().shake.cameraX = 0.0f;
 }
 
 TEST_F(EngineScreenTest, TitleMenuStateRunsOnlyTheBackground) {
   OpenCircle();
-  screen_->state = TitleMenu;
-  PlaceEnemy(0, 600.0f, 300.0f);
-  Enemy* enemy = enemies.back();
+  SetGameState(*screen_, TitleMenu);
+  Enemy* enemy = PlaceEnemy(0, 600.0f, 300.0f);
   enemy->targetX = 700.0f;
   float x = enemy->x;
-  float roll = screen_->ship->roll;
-  double timer = waveTimer;
+  float roll = screen_->match.ship.roll;
+  double timer = GameMatch().waveTimer;
   StepGame(*screen_, {});
   EXPECT_EQ(enemy->x, x);
-  EXPECT_EQ(waveTimer, timer);
-  EXPECT_NE(screen_->ship->roll, roll);
+  EXPECT_EQ(GameMatch().waveTimer, timer);
+  EXPECT_NE(screen_->match.ship.roll, roll);
 }
 
 // The player's shake setting is theirs: neither a new game nor a watched one
@@ -443,14 +454,17 @@ TEST_F(EngineScreenTest, TheShakeSettingHoldsInEveryGameAndWhileWatching) {
     ApplySettings();
     for (bool watched : {false, true}) {
       if (watched)
-        BeginReplayGame(*screen_, ReplayHeader{});
+        StartWatching(*screen_, Replay{});
       else
         screen_->RestartGame();
-      ShakeScreen(50.0f, 0.1f);
-      UpdateShake(0.02);
-      ASSERT_TRUE(cameraX != 0.0f || cameraY != 0.0f);
-      EXPECT_EQ(ShakenViewX(), cameraX * scale) << ShakeLevelName(level) << " watched " << watched;
-      EXPECT_EQ(ShakenViewY(), cameraY * scale) << ShakeLevelName(level) << " watched " << watched;
+      Match& match = GameMatch();
+      match.shake.Start(match.random, 50.0f, 0.1f);
+      match.shake.Update(match.random, 0.02);
+      const Shake& shake = match.shake;
+      ASSERT_TRUE(shake.cameraX != 0.0f || shake.cameraY != 0.0f);
+      EXPECT_EQ(ShakenViewX(shake), shake.cameraX * scale) << ShakeLevelName(level) << " watched " << watched;
+      EXPECT_EQ(ShakenViewY(shake), shake.cameraY * scale) << ShakeLevelName(level) << " watched " << watched;
+      if (watched) StopWatching(*screen_);
     }
   }
 }

@@ -16,17 +16,20 @@
 #include "frontend/game_over.h"
 #include "frontend/title_menu.h"
 #include "frontend/tutorial.h"
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "game/screen_shake.h"
+#include "match/match.h"
 #include "render/sprite.h"
-#include "shell/random.h"
+#include "match/random.h"
 #include "support/game_fixture.h"
 #include "support/gl_window.h"
 #include "world/cannons.h"
 #include "world/sea.h"
+#include "scene/sea_drawing.h"
 #include "world/ship.h"
 #include "world/wood_fragments.h"
+#include "scene/deck_marks_drawing.h"
 
 namespace {
 
@@ -40,64 +43,64 @@ void BusyDeck(EngineScreen& screen) {
   OpenDeathCircleNow();
   for (int i = 0; i < 13; ++i)
     PlaceEnemy(i % 4 == 0 ? 1 : 0, 200.0f + 45.0f * i, 200.0f + 30.0f * (i % 5));
-  screen.cannons->ballX = 400.0f;
-  screen.cannons->ballY = 386.0f;
-  screen.cannons->ballSpeed = 2600.0f;
-  SpawnWoodFragments(150, 386, 1);
-  SpawnWoodFragments(873, 386, 1);
-  for (int i = 0; i < 4; ++i) AddSplash(60.0f + 20.0f * i, 300.0f + 80.0f * i);
+  screen.match.cannons.ballX = 400.0f;
+  screen.match.cannons.ballY = 386.0f;
+  screen.match.cannons.ballSpeed = 2600.0f;
+  SpawnWoodFragments(GameMatch().woodFragments, GameMatch().random, 150, 386, 1);
+  SpawnWoodFragments(GameMatch().woodFragments, GameMatch().random, 873, 386, 1);
+  for (int i = 0; i < 4; ++i) AddSplash(GameMatch().sea, 60.0f + 20.0f * i, 300.0f + 80.0f * i);
 }
 
 const Scene kScenes[] = {
     {"upright", 0.0f, 0.0f, 0.0f, [](EngineScreen&) { OpenDeathCircleNow(); }},
     {"busy, rolled right, shaken", 18.4f, 37.0f, -21.5f, BusyDeck},
     {"busy, rolled left, shaken", -13.3f, -49.0f, 30.25f, BusyDeck},
-    {"circle opening", 7.0f, 0.0f, 0.0f, [](EngineScreen&) { circleScale = 0.7f; }},
+    {"circle opening", 7.0f, 0.0f, 0.0f, [](EngineScreen&) { GameMatch().circle.scale = 0.7f; }},
     {"paused", -4.0f, 3.0f, 2.0f,
      [](EngineScreen& screen) {
        BusyDeck(screen);
-       screen.state = Paused;
+       SetGameState(screen, Paused);
      }},
     {"game over", 11.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {
-       screen.score = 12;
-       screen.state = GameOver;
-       CloseDeathCircle(300.0f, 500.0f);
-       circleScale = 1.0f;
+       screen.match.score = 12;
+       SetGameState(screen, GameOver);
+       GameMatch().circle.Close(300.0f, 500.0f);
+       GameMatch().circle.scale = 1.0f;
      }},
     {"title menu", 0.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {
-       screen.state = TitleMenu;
+       SetGameState(screen, TitleMenu);
        EnterTitleMenu();
-       ScatterWaterOverScreen();
+       ScatterWaterOverScreen(GameMatch().sea, GameMatch().random);
        fadeAlpha = 0.0f;
        fadingIn = false;
      }},
     {"title menu faded to black", 0.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {
-       screen.state = TitleMenu;
+       SetGameState(screen, TitleMenu);
        EnterTitleMenu();
      }},
     {"title menu fading in", 0.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {
-       screen.state = TitleMenu;
+       SetGameState(screen, TitleMenu);
        EnterTitleMenu();
        fadeAlpha = 0.4f;
      }},
     {"name prompt", 0.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {
-       screen.state = NameEntry;
-       ScatterWaterOverScreen();
+       SetGameState(screen, NameEntry);
+       ScatterWaterOverScreen(GameMatch().sea, GameMatch().random);
      }},
     {"name prompt, shaken", 0.0f, 12.0f, -7.0f,
      [](EngineScreen& screen) {
-       screen.state = NameEntry;
-       ScatterWaterOverScreen();
+       SetGameState(screen, NameEntry);
+       ScatterWaterOverScreen(GameMatch().sea, GameMatch().random);
      }},
     {"tutorial", 3.0f, 0.0f, 0.0f,
      [](EngineScreen&) {
        OpenDeathCircleNow();
-       tutorialPage = 2;
+       GameMatch().tutorialPage = 2;
      }},
 };
 
@@ -105,7 +108,6 @@ TEST(FrameSavingsGlTest, FramesMatchPlainDrawing) {
   ASSERT_NO_FATAL_FAILURE(EnsureGlWindow());
   // The game's content, loaded into real textures; it lives until the
   // process ends, as in the game.
-  SeedRandom(5);
   static EngineScreen* screen = [] {
     auto* s = new EngineScreen();
     s->LoadContent();
@@ -116,12 +118,12 @@ TEST(FrameSavingsGlTest, FramesMatchPlainDrawing) {
   for (const Scene& scene : kScenes) {
     SCOPED_TRACE(scene.name);
     ResetGameModules();
-    SeedRandom(5);
+    GameMatch().random.Seed(5);
     screen->RestartGame();
-    screen->ship->roll = scene.roll;
+    screen->match.ship.roll = scene.roll;
     scene.setUp(*screen);
-    cameraX = scene.cameraX;
-    cameraY = scene.cameraY;
+    GameMatch().shake.cameraX = scene.cameraX;
+    GameMatch().shake.cameraY = scene.cameraY;
 
     SetPlainDrawing(true);
     ClearGlFrame();
@@ -142,7 +144,7 @@ TEST(FrameSavingsGlTest, FramesMatchPlainDrawing) {
     EXPECT_LE(worst, 1u) << differing << " channels differ";
   }
   ResetGameModules();
-  cameraX = cameraY = 0.0f;
+  GameMatch().shake.cameraX = GameMatch().shake.cameraY = 0.0f;
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 
 #include "characters/player.h"
 #include "frontend/help_overlay.h"
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "shell/gamepad_input.h"
-#include "shell/gamepad_layout.h"
+#include "match/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
@@ -26,9 +26,9 @@ class GamepadPlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     screen_ = &StartHeadlessGame();
-    player_ = screen_->player;
-    for (int i = 0; i < 200 && !DeathCircleAtRest(); ++i) StepGame(*screen_, {});
-    ASSERT_TRUE(DeathCircleAtRest());
+    player_ = &screen_->match.player;
+    for (int i = 0; i < 200 && !GameMatch().circle.AtRest(); ++i) StepGame(*screen_, {});
+    ASSERT_TRUE(GameMatch().circle.AtRest());
     InputPadConnected();
   }
   void TearDown() override { ResetGameModules(); }
@@ -128,7 +128,7 @@ TEST_F(GamepadPlayTest, HelpPausesTheGameAndTakesTheKeysWhileItIsUp) {
 }
 
 TEST_F(GamepadPlayTest, HelpOverTheTitleMenuDoesNotQuitOnEscape) {
-  screen_->state = TitleMenu;
+  SetGameState(*screen_, TitleMenu);
   Frame([] { Press(kKeyF1); });
   Frame([] { Press(kKeyEscape); });
   EXPECT_FALSE(helpShown);

@@ -15,7 +15,7 @@
 #include "characters/player.h"
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
-#include "shell/random.h"
+#include "match/random.h"
 #include "support/game_fixture.h"
 #include "support/scripted_player.h"
 #include "world/cannons.h"
@@ -64,40 +64,42 @@ GameRecord PlayGame(uint32_t seed, int leaveAt) {
   EngineScreen& screen = StartHeadlessGame([random] { return random->Next(); });
   GameRecord record;
 
-  std::vector<const Enemy*> pushed;
+  std::vector<uint32_t> pushed;
   int afterFall = 0;
   for (int step = 0; step < kMostSteps && afterFall < 3 * kStepsPerSecond; ++step) {
-    int scoreBefore = screen.score;
-    int shoveBefore = screen.player->shoveState;
-    StepGame(screen, ScriptedPlayerMove(screen, screen.score >= leaveAt));
+    int scoreBefore = screen.match.score;
+    int shoveBefore = screen.match.player.shoveState;
+    StepGame(screen, ScriptedPlayerMove(screen, screen.match.score >= leaveAt));
 
-    const Player& p = *screen.player;
-    if (record.firstBoarderStep < 0 && !enemies.empty()) record.firstBoarderStep = step;
-    record.mostAboard = std::max(record.mostAboard, int(enemies.size()));
+    const Player& p = screen.match.player;
+    if (record.firstBoarderStep < 0 && !GameMatch().enemies.empty()) record.firstBoarderStep = step;
+    record.mostAboard = std::max(record.mostAboard, int(GameMatch().enemies.size()));
     if (shoveBefore == 1 && p.shoveState == 0 && p.animFrame == 3) {
-      for (const Enemy* e : enemies) {
-        if (e->stunTimer == double(0.733f) && !e->fallen) {
-          pushed.push_back(e);
+      for (const Enemy& e : GameMatch().enemies) {
+        if (e.stunTimer == double(0.733f) && !e.fallen) {
+          pushed.push_back(e.serial);
           if (record.firstPushStep < 0) record.firstPushStep = step;
         }
       }
     }
     for (auto it = pushed.begin(); it != pushed.end();) {
-      if (std::find(enemies.begin(), enemies.end(), *it) == enemies.end()) {
+      const std::vector<Enemy>& aboard = GameMatch().enemies;
+      if (std::none_of(aboard.begin(), aboard.end(),
+                       [&](const Enemy& e) { return e.serial == *it; })) {
         if (record.pushedRemovedStep < 0) {
           record.pushedRemovedStep = step;
-          record.scoreAtRemoval = screen.score;
+          record.scoreAtRemoval = screen.match.score;
         }
         it = pushed.erase(it);
       } else {
         ++it;
       }
     }
-    if (record.firstKillStep < 0 && screen.score > scoreBefore) record.firstKillStep = step;
-    if (killCounts[0] + killCounts[1] != screen.score) record.countsMatchedScore = false;
+    if (record.firstKillStep < 0 && screen.match.score > scoreBefore) record.firstKillStep = step;
+    if (killCounts[0] + killCounts[1] != screen.match.score) record.countsMatchedScore = false;
     if (record.fallStep < 0 && p.fallen) {
       record.fallStep = step;
-      record.scoreAtFall = screen.score;
+      record.scoreAtFall = screen.match.score;
       record.finalState = screen.state;
     }
     if (record.fallStep >= 0) ++afterFall;
@@ -106,16 +108,16 @@ GameRecord PlayGame(uint32_t seed, int leaveAt) {
     h = Mix(h, p.x);
     h = Mix(h, p.y);
     h = Mix(h, p.z);
-    for (const Enemy* e : enemies) {
-      h = Mix(h, e->x);
-      h = Mix(h, e->y);
-      h = Mix(h, e->z);
+    for (const Enemy& e : GameMatch().enemies) {
+      h = Mix(h, e.x);
+      h = Mix(h, e.y);
+      h = Mix(h, e.z);
     }
-    h = Mix(h, screen.cannons->ballX);
-    h = (h ^ uint64_t(screen.score)) * 1099511628211ull;
+    h = Mix(h, screen.match.cannons.ballX);
+    h = (h ^ uint64_t(screen.match.score)) * 1099511628211ull;
     record.checksums.push_back(h);
   }
-  record.finalScore = screen.score;
+  record.finalScore = screen.match.score;
   record.killsAtEnd = killCounts[0] + killCounts[1];
   if (record.fallStep >= 0) record.finalState = screen.state;
   record.drawsTaken = random->drawsTaken();

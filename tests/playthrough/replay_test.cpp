@@ -75,8 +75,8 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   // Play until the fall, keeping the frames of the chosen updates.
   std::map<uint64_t, Image> played;
   game.DrawEvery(4);
-  while (!gameScreen->player->fallen && RecordedUpdates() < 20000) {
-    const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->score >= 1);
+  while (!gameScreen->match.player.fallen && RecordedUpdates() < 20000) {
+    const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->match.score >= 1);
     game.HoldWasd(m.w, m.a, m.s, m.d);
     game.MovePointer(m.mouseX, m.mouseY);
     if (m.click) game.Click();
@@ -85,9 +85,9 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
     ASSERT_TRUE(game.Iterate(shot));
     if (shot) played[next] = game.Frame();
   }
-  ASSERT_TRUE(gameScreen->player->fallen);
+  ASSERT_TRUE(gameScreen->match.player.fallen);
   ASSERT_EQ(played.size(), kShotUpdates.size()) << "the game ended before the last frame";
-  const int score = gameScreen->score;
+  const int score = gameScreen->match.score;
   game.HoldWasd(false, false, false, false);
   // The game moves between the shots, so the comparison below can tell.
   EXPECT_GT(ShareDifferent(played[kShotUpdates[1]], played[kShotUpdates[2]]), 0.001);
@@ -110,7 +110,7 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   // R watches it; the frames at the same updates match.
   game.Tap(SDLK_r, 'r');
   ASSERT_TRUE(Watching());
-  ASSERT_EQ(gameScreen->state, Playing);
+  ASSERT_EQ(WatchedMatch().phase, MatchPhase::Playing);
   for (uint64_t update : kShotUpdates) {
     while (WatchedUpdates() + 1 < update) ASSERT_TRUE(game.Iterate());
     ASSERT_TRUE(game.Iterate(true));

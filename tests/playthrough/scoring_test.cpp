@@ -122,27 +122,27 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   for (int round = 0; round < kMostGames; ++round) {
     int lastScore = 0;
     const double start = game.GameSeconds();
-    while (!gameScreen->player->fallen && game.GameSeconds() - start < 300) {
-      const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->score >= kLeaveAtScore);
+    while (!gameScreen->match.player.fallen && game.GameSeconds() - start < 300) {
+      const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->match.score >= kLeaveAtScore);
       game.HoldWasd(m.w, m.a, m.s, m.d);
       game.MovePointer(m.mouseX, m.mouseY);
       if (m.click) game.Click();
       // The painted score, checked on the frame after a kill while the
       // figure is away from the digits.
-      const bool look = !deckChecked && gameScreen->score > 0 && gameScreen->score != lastScore &&
-                        std::fabs(gameScreen->player->y - 150.0f) > 60.0f;
+      const bool look = !deckChecked && gameScreen->match.score > 0 && gameScreen->match.score != lastScore &&
+                        std::fabs(gameScreen->match.player.y - 150.0f) > 60.0f;
       ASSERT_TRUE(game.Iterate(look));
       if (look) {
-        lastScore = gameScreen->score;
-        deckChecked = DeckScreen(game.Frame(), pictures, gameScreen->score).Ok();
+        lastScore = gameScreen->match.score;
+        deckChecked = DeckScreen(game.Frame(), pictures, gameScreen->match.score).Ok();
         if (deckChecked) Keep("deck", game.Frame());
       }
     }
-    ASSERT_TRUE(gameScreen->player->fallen) << "no fall after 300 s of play";
+    ASSERT_TRUE(gameScreen->match.player.fallen) << "no fall after 300 s of play";
     game.HoldWasd(false, false, false, false);
-    scores.push_back(gameScreen->score);
-    std::printf("game %d: score %d after %.1f s\n", round + 1, gameScreen->score, game.GameSeconds() - start);
-    if (gameScreen->score >= kLeaveAtScore) break;
+    scores.push_back(gameScreen->match.score);
+    std::printf("game %d: score %d after %.1f s\n", round + 1, gameScreen->match.score, game.GameSeconds() - start);
+    if (gameScreen->match.score >= kLeaveAtScore) break;
     // Lost early: the game-over screen counts up and asks for the rank; then
     // Return starts the next game.
     ASSERT_TRUE(SettleGameOver(game)) << "the game-over screen did not count up or got no rank";

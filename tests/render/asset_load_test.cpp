@@ -24,6 +24,7 @@
 #include "render/texture.h"
 #include "shell/audio.h"
 #include "support/gl_window.h"
+#include "world/cannons.h"
 
 namespace {
 
@@ -309,6 +310,12 @@ TEST(AssetArt, PicturesFitHowTheGameDrawsThem) {
       EXPECT_EQ(PictureSize(std::string("Resource/") + figure + "_shove" + std::to_string(frame) + ".png"), body)
           << figure << " shove " << frame;
   }
+  // The cannonball hits figures along its picture's length and is drawn as
+  // tall as its hit band's inner half.
+  Size ball = PictureSize("Resource/cannonball.png");
+  EXPECT_EQ(float(ball.w), kBallHitSpan);
+  EXPECT_EQ(float(ball.h), 2.0f * kBallHalfHeight);
+
   // The two wake frames alternate in one place.
   EXPECT_EQ(PictureSize("Resource/wake1.png"), PictureSize("Resource/wake2.png"));
 

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "frontend/help_overlay.h"
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "persistence/data_folder.h"
 #include "persistence/profile.h"
@@ -19,12 +19,13 @@
 #include "replay/recorder.h"
 #include "replay/replay_files.h"
 #include "replay/watch.h"
+#include "scene/deck_drawing.h"
 #include "shell/gamepad_input.h"
-#include "shell/gamepad_layout.h"
+#include "match/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "match/random.h"
 #include "shell/main_loop.h"
-#include "shell/random.h"
 #include "support/game_fixture.h"
 #include "support/recorded_game.h"
 
@@ -44,12 +45,12 @@ Replay Decoded(const std::string& bytes) {
 }
 
 std::vector<uint64_t> ReplayedChecksums(const Replay& replay, bool draw, ReplayCheck* check) {
-  EngineScreen& screen = HeadlessGameScreen();
+  HeadlessGameScreen();
   ResetGameModules();
   std::vector<uint64_t> sums;
-  *check = CheckReplay(screen, replay, [&] {
-    if (draw) screen.Draw();
-    sums.push_back(GameChecksum(screen));
+  *check = CheckReplay(replay, [&](const Match& match) {
+    if (draw) DrawDeck(match);
+    sums.push_back(GameChecksum(match));
   });
   ResetGameModules();
   return sums;
@@ -215,23 +216,24 @@ TEST(RecordedGameTest, WatchingShowsTheGameToItsEndAndChangesNothingOfThePlayers
   const RecordedGame& game = ShortGame();
   EngineScreen& screen = HeadlessGameScreen();
   ResetGameModules();
-  screen.state = TitleMenu;
+  SetGameState(screen, TitleMenu);
   killCounts[0] = 11;
   killCounts[1] = 4;
-  SeedRandom(99);
-  uint64_t generator = RandomState();
+  GameMatch().random.Seed(99);
+  uint64_t generator = GameMatch().random.State();
   std::filesystem::remove(DataFolder() + "/profile");
 
   StartWatching(screen, Decoded(game.replay));
   EXPECT_TRUE(Watching());
-  EXPECT_EQ(screen.state, Playing);
+  EXPECT_EQ(WatchedMatch().phase, MatchPhase::Playing);
   // The recording ends with the fall; the circle then closes and the menu
   // comes back without a game-over screen.
   bool sawGameOver = false;
   for (int i = 0; i < int(game.updates) + 200 && Watching(); ++i) {
     BeginInputFrame();
     screen.Update(0.017);
-    sawGameOver |= screen.state == GameOver;
+    sawGameOver |= Watching() && WatchedMatch().phase == MatchPhase::Over;
+    EXPECT_EQ(screen.state, TitleMenu);  // the player's own, meanwhile
   }
   EXPECT_FALSE(Watching());
   EXPECT_TRUE(sawGameOver);
@@ -239,7 +241,7 @@ TEST(RecordedGameTest, WatchingShowsTheGameToItsEndAndChangesNothingOfThePlayers
   EXPECT_EQ(screen.state, TitleMenu);
   EXPECT_EQ(killCounts[0], 11);
   EXPECT_EQ(killCounts[1], 4);
-  EXPECT_EQ(RandomState(), generator);
+  EXPECT_EQ(GameMatch().random.State(), generator);
   EXPECT_FALSE(std::filesystem::exists(DataFolder() + "/profile"));
   ResetGameModules();
 }
@@ -249,7 +251,7 @@ TEST(RecordedGameTest, WatchingAGameOnThePadPlaysItOutAndLeavesThePlayersPadAlon
   ASSERT_FALSE(game.replay.empty());
   EngineScreen& screen = HeadlessGameScreen();
   ResetGameModules();
-  screen.state = TitleMenu;
+  SetGameState(screen, TitleMenu);
   InputPadConnected();
   InputPadAxis(kPadAxisLeftX, 1234);
   StartWatching(screen, Decoded(game.replay));
@@ -258,8 +260,8 @@ TEST(RecordedGameTest, WatchingAGameOnThePadPlaysItOutAndLeavesThePlayersPadAlon
   for (int i = 0; i < int(game.updates) + 200 && Watching(); ++i) {
     BeginInputFrame();
     screen.Update(0.017);
-    sawPaused |= screen.state == Paused;
-    sawGameOver |= screen.state == GameOver;
+    sawPaused |= Watching() && WatchedMatch().phase == MatchPhase::Paused;
+    sawGameOver |= Watching() && WatchedMatch().phase == MatchPhase::Over;
     // Between updates the pad and the overlay are the watcher's own.
     if (gamepad.axes[kPadAxisLeftX] != 1234 || gamepad.stickAims || helpShown) ++padTaken;
   }
@@ -274,11 +276,11 @@ TEST(RecordedGameTest, WatchingAGameOnThePadPlaysItOutAndLeavesThePlayersPadAlon
 TEST(RecordedGameTest, EscapeEndsWatchingAtOnce) {
   EngineScreen& screen = HeadlessGameScreen();
   ResetGameModules();
-  screen.state = TitleMenu;
+  SetGameState(screen, TitleMenu);
   StartWatching(screen, Decoded(ShortGame().replay));
   WatchFor(screen, 30);
   EXPECT_TRUE(Watching());
-  EXPECT_EQ(screen.state, Playing);
+  EXPECT_EQ(WatchedMatch().phase, MatchPhase::Playing);
   WatchFor(screen, 1, true);
   EXPECT_FALSE(Watching());
   EXPECT_EQ(screen.state, TitleMenu);

@@ -38,10 +38,7 @@ TEST(RegressionReplaysTest, EveryRecordedGamePlaysOutAsRecorded) {
     std::optional<Replay> replay = ReadReplayFile(file, problem);
     ASSERT_TRUE(replay) << file << ": " << problem
                         << " (if the rules changed on purpose: tools/rerecord-replays)";
-    EngineScreen& screen = HeadlessGameScreen();
-    ResetGameModules();
-    ReplayCheck check = CheckReplay(screen, *replay);
-    ResetGameModules();
+    ReplayCheck check = CheckReplay(*replay);
     EXPECT_TRUE(check.matches) << file << ": " << check.problem << "; score " << check.score
                                << ", recorded " << replay->header.finalScore
                                << " (if the rules changed on purpose: tools/rerecord-replays)";
@@ -68,9 +65,12 @@ struct ProgramRun {
 };
 
 ProgramRun RunProgram(const std::string& option, const std::string& file) {
-  // No display: no window may be needed.
-  std::string command =
-      "env -u DISPLAY " + std::string(BRINEBASH_PROGRAM) + " " + option + " '" + file + "' 2>&1";
+  // No display, and for --verify neither data folder nor working folder of
+  // the game's: the rules alone replay the game.
+  std::string env = "env -u DISPLAY ";
+  if (option == "--verify") env = "cd / && env -u DISPLAY BRINEBASH_DATA_DIR=/nonexistent/brinebash ";
+  std::string command = env + std::string(BRINEBASH_PROGRAM) + " " + option + " '" +
+                        std::filesystem::absolute(file).string() + "' 2>&1";
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

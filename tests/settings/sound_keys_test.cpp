@@ -94,7 +94,7 @@ TEST_F(SoundKeysTest, EachChangeIsKeptAndNoChangeWritesNothing) {
 TEST_F(SoundKeysTest, TypedNamesKeepTheirMsAndMinuses) {
   EngineScreen& screen = StartHeadlessGame();
   LoadSettings();
-  screen.state = NameEntry;
+  SetGameState(screen, NameEntry);
   BeginInputFrame();
   InputKeyDown(KeyRecord{uint8_t(kKeyM), kKeyM, 0, 'm'});
   InputKeyDown(KeyRecord{uint8_t(kKeyMinus), kKeyMinus, 0, '-'});

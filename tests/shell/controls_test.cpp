@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "shell/gamepad_input.h"
-#include "shell/gamepad_layout.h"
+#include "match/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 

@@ -17,7 +17,7 @@
 
 #include "shell/controls.h"
 #include "shell/gamepad_input.h"
-#include "shell/gamepad_layout.h"
+#include "match/gamepad_layout.h"
 #include "shell/input.h"
 
 namespace {

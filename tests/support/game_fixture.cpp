@@ -1,35 +1,29 @@
 #include "support/game_fixture.h"
 
-#include <vector>
-
-#include "characters/character.h"
 #include "characters/enemy.h"
-#include "characters/enemy_list.h"
-#include "characters/player.h"
-#include "characters/shove_marks.h"
 #include "frontend/game_over.h"
+#include "frontend/help_overlay.h"
 #include "frontend/title_menu.h"
-#include "frontend/tutorial.h"
-#include "game/death_circle.h"
+#include "frontend/volume_bar.h"
 #include "game/engine_screen.h"
 #include "game/screen_shake.h"
+#include "match/match.h"
 #include "persistence/profile.h"
 #include "render/backend.h"
 #include "render/sprite.h"
-#include "replay/playback.h"
 #include "replay/recorder.h"
+#include "scene/death_circle_drawing.h"
+#include "scene/cannon_drawing.h"
+#include "scene/deck_marks_drawing.h"
+#include "scene/figure_drawing.h"
+#include "scene/match_sounds.h"
+#include "scene/sea_drawing.h"
+#include "scene/ship_drawing.h"
+#include "settings/settings.h"
 #include "shell/audio.h"
 #include "shell/input.h"
 #include "shell/keys.h"
-#include "shell/random.h"
 #include "shell/screen_stack.h"
-#include "world/sea.h"
-#include "world/ship.h"
-#include "world/wood_fragments.h"
-#include "frontend/help_overlay.h"
-#include "frontend/volume_bar.h"
-#include "settings/settings.h"
-#include "shell/audio.h"
 #include "support/key_places.h"
 
 namespace {
@@ -37,9 +31,9 @@ namespace {
 // elsewhere neither loses nor leaks the screen.
 EngineScreen* headless = nullptr;
 
-// The module pictures as the screen loaded them; other tests may swap in
+// The deck's pictures as the screen loaded them; other tests may swap in
 // pictures of their own and null them afterwards.
-struct ModulePictures {
+struct DeckPictures {
   Texture* circle;
   Texture* circleBlack;
   Texture* sea;
@@ -49,11 +43,13 @@ struct ModulePictures {
   Texture* shadow;
   Texture* stun;
   Texture* rope;
+  ShipPictures ship;
+  CannonPictures cannons;
   Sound* splashSound;
 };
-ModulePictures loaded{};
+DeckPictures loaded{};
 
-void TakeModulePictures() {
+void TakeDeckPictures() {
   loaded.circle = circleTexture;
   loaded.circleBlack = circleBlackTexture;
   loaded.sea = seaPicture;
@@ -63,10 +59,12 @@ void TakeModulePictures() {
   loaded.shadow = shadowPicture;
   loaded.stun = stunPicture;
   loaded.rope = ropePicture;
+  loaded.ship = shipPictures;
+  loaded.cannons = cannonPictures;
   loaded.splashSound = splashSound;
 }
 
-void RestoreModulePictures() {
+void RestoreDeckPictures() {
   circleTexture = loaded.circle;
   circleBlackTexture = loaded.circleBlack;
   seaPicture = loaded.sea;
@@ -76,27 +74,21 @@ void RestoreModulePictures() {
   shadowPicture = loaded.shadow;
   stunPicture = loaded.stun;
   ropePicture = loaded.rope;
+  shipPictures = loaded.ship;
+  cannonPictures = loaded.cannons;
   splashSound = loaded.splashSound;
 }
 }  // namespace
 
 void ResetGameModules() {
-  ClearRandomSource();
   ResetRecorder();
-  SetReplayRunning(false);
   ResetInputState();
   StopDrawRecording();
   ClearRecordedDraws();
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
-  ResetShake();
-  ResetSea();
-  ResetWoodFragments();
-  ResetShoveMarks();
-  ClearEnemies();
-  ResetDeathCircle();
+  ResetCircleShade();
   ResetTitleMenu();
   ResetGameOver();
-  tutorialPage = kTutorialPageCount;  // no tutorial
   killCounts[0] = 0;
   killCounts[1] = 0;
   ResetScreenStack();
@@ -104,54 +96,50 @@ void ResetGameModules() {
   ApplySettings();  // full volume, full shake
   helpShown = false;
   volumeBarTime = 0.0;
+  shakeViewScale = 1.0f;
+  if (gameScreen) {
+    gameScreen->match = Match();
+    gameScreen->match.enemies.reserve(64);
+  }
 }
 
 EngineScreen& HeadlessGameScreen() {
   if (!headless) {
     SetRenderBackend(RenderBackend::Null);
-    // Loading takes draws (the cannons arm, a game starts); they must not
-    // come from a test's script.
-    SetRandomSource([] { return 0; });
     headless = new EngineScreen();
     headless->LoadContent();
-    ClearRandomSource();
-    TakeModulePictures();
+    TakeDeckPictures();
   }
   gameScreen = headless;
-  RestoreModulePictures();
+  RestoreDeckPictures();
   return *headless;
+}
+
+Match& GameMatch() {
+  if (!gameScreen) HeadlessGameScreen();
+  return gameScreen->match;
 }
 
 EngineScreen& StartHeadlessGame(std::function<int()> draws) {
   SetRenderBackend(RenderBackend::Null);
   EngineScreen& screen = HeadlessGameScreen();
   ResetGameModules();
-  SeedRandom(1);
-  if (draws) SetRandomSource(std::move(draws));
+  screen.match.random.Seed(1);
+  if (draws) screen.match.random.SetSource(std::move(draws));
   splashSound->plays = 0;
-
-  Ship& ship = *screen.ship;
-  ship.roll = 0.0f;
-  ship.rollSpeed = 19.0f;
-  ship.wakeFrame = 0;
-  ship.wakeTimer = 0.35;
-
-  Player& player = *screen.player;
-  player.angle = 0.0f;
-  player.shoveState = 0;
-  player.animFrame = 0;
-  player.frameTimer = 0.0;
-  player.movedX = 0.0f;
-  player.movedY = 0.0f;
-  player.onRope = false;
-
   screen.RestartGame();
   return screen;
 }
 
+void SetGameState(EngineScreen& screen, int32_t state) {
+  screen.state = GameState(state);
+  screen.match.phase = state <= GameOver ? MatchPhase(state) : MatchPhase::Idle;
+}
+
 void OpenDeathCircleNow() {
-  circleClosing = false;
-  circleScale = circleFullScale;
+  DeathCircle& circle = GameMatch().circle;
+  circle.closing = false;
+  circle.scale = circle.fullScale;
 }
 
 void StepGame(EngineScreen& screen, const StepInput& input, double seconds) {
@@ -179,12 +167,13 @@ void StepGame(EngineScreen& screen, const StepInput& input, double seconds) {
 }
 
 Enemy* PlaceEnemy(int32_t kind, float x, float y) {
-  Enemy* enemy = kind == 0 ? static_cast<Enemy*>(new EnemyPirate(x, y))
-                           : static_cast<Enemy*>(new EnemyCaptain(x, y));
-  enemy->boarding = false;
-  enemy->x = x;
-  enemy->y = y;
-  enemy->ResetFeet();
-  enemies.push_back(enemy);
-  return enemy;
+  Match& match = GameMatch();
+  match.enemies.push_back(kind == 0 ? Pirate(match.random, x, y) : Captain(match.random, x, y));
+  Enemy& enemy = match.enemies.back();
+  enemy.serial = match.boarders++;
+  enemy.boarding = false;
+  enemy.x = x;
+  enemy.y = y;
+  enemy.ResetFeet();
+  return &enemy;
 }

@@ -1,29 +1,37 @@
 #pragma once
 // The game screen without a window, for tests: built once per test process
-// with the null render backend, its content loaded from Resource/.
+// with the null render backend, its content loaded from Resource/. Each test
+// gives it a fresh match.
 
 #include <cstdint>
 #include <functional>
 
 class EngineScreen;
 class Enemy;
+struct Match;
 
-// Puts every module with program-wide state back to its start (input, random
-// source, draw recording and colour, shake, sea, fragments, shove marks,
-// enemies, death circle, title menu, game-over screen, tutorial, kill counts,
-// screen stack, recorder).
+// Puts the front end and the shell's modules back to their start (input,
+// draw recording and colour, circle shading, title menu, game-over screen,
+// kill counts, screen stack, recorder, settings) and gives the screen a
+// fresh match.
 void ResetGameModules();
 
 // The test process's one game screen; builds it and loads its content the
 // first time. Leaves the modules as they are.
 EngineScreen& HeadlessGameScreen();
+// The match of the game screen in use (the headless one unless a test put
+// its own in gameScreen).
+Match& GameMatch();
 
-// Resets every module, puts the ship and the player's figure back to their
-// start values and runs RestartGame: the state is Playing and the death
-// circle is still opening. RestartGame and everything after it draw from
-// `draws` when given, else from the generator seeded with 1, so a game
-// started this way replays the same whatever ran before it in the process.
+// Resets every module and starts a game in a fresh match: the state is
+// Playing and the death circle is still opening. The start and everything
+// after it draw from `draws` when given, else from the generator seeded
+// with 1.
 EngineScreen& StartHeadlessGame(std::function<int()> draws = nullptr);
+
+// Puts the screen in the state, its match in the matching phase (no game
+// in the title menu and the name prompt), as a test's starting point.
+void SetGameState(EngineScreen& screen, int32_t state);
 
 // Opens the death circle fully, so that the player's figure is updated.
 void OpenDeathCircleNow();
@@ -41,6 +49,7 @@ struct StepInput {
 void StepGame(EngineScreen& screen, const StepInput& input, double seconds = 1.0 / 60.0);
 
 // An enemy of the given kind (0 pirate, 1 captain) that has finished boarding
-// and stands at (x, y), appended to the enemy list. Draws one random number
-// (the boarder's start height).
+// and stands at (x, y), appended to the match's enemies. Draws one random
+// number (the boarder's start height). The enemies have room for a few
+// dozen, so the pointer stays good while a test places more.
 Enemy* PlaceEnemy(int32_t kind, float x, float y);

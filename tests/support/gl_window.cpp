@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "characters/character.h"
+#include "scene/figure_drawing.h"
 #include "render/backend.h"
 #include "render/sprite.h"
 #include "shell/video.h"

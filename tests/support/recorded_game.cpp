@@ -10,10 +10,10 @@
 #include "replay/game_checksum.h"
 #include "replay/recorder.h"
 #include "shell/gamepad_input.h"
-#include "shell/gamepad_layout.h"
+#include "match/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
-#include "shell/random.h"
+#include "match/random.h"
 #include "support/game_fixture.h"
 #include "support/scripted_player.h"
 #include "world/cannons.h"
@@ -44,7 +44,7 @@ void StepGameOnPad(EngineScreen& screen, const StepInput& in, bool start, bool l
     InputPadConnected();
   }
   PushStick(kPadAxisLeftX, float(in.d) - float(in.a), float(in.s) - float(in.w), 0.5f);
-  const Player& p = *screen.player;
+  const Player& p = screen.match.player;
   PushStick(kPadAxisRightX, float(in.mouseX) - p.x, float(in.mouseY) - p.y, 1.0f);
   // A pull counts once: the trigger goes back to rest between shoves.
   bool pull = in.click && gamepad.axes[kPadAxisRightTrigger] == 0;
@@ -64,14 +64,14 @@ void StepGameOnPad(EngineScreen& screen, const StepInput& in, bool start, bool l
 
 RecordedGame PlayRecordedGame(const RecordedGameOptions& options) {
   EngineScreen& screen = StartHeadlessGame();
-  SeedRandom(options.seed);
+  GameMatch().random.Seed(options.seed);
   // Started again, so that the recording begins from this seed.
   screen.RestartGame();
   if (options.gamepad) InputPadConnected();
   RecordedGame game;
   for (uint32_t update = 0; screen.state != GameOver && update < 4 * options.mostUpdates;
        ++update) {
-    bool leave = screen.score >= options.leaveAtScore || update >= options.mostUpdates;
+    bool leave = screen.match.score >= options.leaveAtScore || update >= options.mostUpdates;
     StepInput input = ScriptedPlayerMove(screen, leave);
     input.escape = At(options.escapeAt, update);
     if (screen.state == Paused) {
@@ -84,11 +84,11 @@ RecordedGame PlayRecordedGame(const RecordedGameOptions& options) {
                     At(options.helpAt, update), double(ms) / 1000.0);
     else
       StepGame(screen, input, double(ms) / 1000.0);
-    game.checksums.push_back(GameChecksum(screen));
-    for (const Enemy* e : enemies) game.sawCaptain |= e->kind == 1;
-    game.sawCannonball |= screen.cannons->BallFlying();
+    game.checksums.push_back(GameChecksum(screen.match));
+    for (const Enemy& e : GameMatch().enemies) game.sawCaptain |= e.kind == 1;
+    game.sawCannonball |= screen.match.cannons.BallFlying();
   }
-  game.score = screen.score;
+  game.score = screen.match.score;
   game.updates = game.checksums.size();
   if (screen.state == GameOver) game.replay = LastGameReplay();
   if (options.newBest) KeepLastGameAsBest();

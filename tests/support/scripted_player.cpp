@@ -14,8 +14,8 @@
 // its shove and is sent toward the nearer open side. With `leave` set, it
 // walks off the left side of the deck, clear of the obstacles.
 StepInput ScriptedPlayerMove(const EngineScreen& screen, bool leave) {
-  const Player& p = *screen.player;
-  const Cannons& cannons = *screen.cannons;
+  const Player& p = screen.match.player;
+  const Cannons& cannons = screen.match.cannons;
   StepInput in;
   in.hasMouse = true;
   in.mouseX = 512;
@@ -46,12 +46,12 @@ StepInput ScriptedPlayerMove(const EngineScreen& screen, bool leave) {
 
   const Enemy* target = nullptr;
   float best = 1e30f;
-  for (const Enemy* e : enemies) {
-    if (e->boarding || e->airborne || e->fallen) continue;
-    float d = (e->x - p.x) * (e->x - p.x) + (e->y - p.y) * (e->y - p.y);
+  for (const Enemy& e : screen.match.enemies) {
+    if (e.boarding || e.airborne || e.fallen) continue;
+    float d = (e.x - p.x) * (e.x - p.x) + (e.y - p.y) * (e.y - p.y);
     if (d < best) {
       best = d;
-      target = e;
+      target = &e;
     }
   }
   if (!target) {

@@ -10,14 +10,17 @@
 #include "characters/player.h"
 #include "game/engine_screen.h"
 #include "game/screen_shake.h"
+#include "match/match.h"
 #include "render/backend.h"
 #include "render/texture.h"
 #include "shell/audio.h"
-#include "shell/random.h"
+#include "match/random.h"
 #include "support/game_fixture.h"
 #include "support/scripted_draws.h"
 #include "world/ship.h"
 #include "world/wood_fragments.h"
+#include "scene/cannon_drawing.h"
+#include "scene/deck_marks_drawing.h"
 
 namespace {
 
@@ -25,11 +28,8 @@ class CannonsTest : public ::testing::Test, protected ScriptedDraws {
  protected:
   void SetUp() override {
     screen_ = &StartHeadlessGame();
-    cannons_ = screen_->cannons;
-    ASSERT_NE(cannons_, nullptr);
-    player_ = screen_->player;
-    cannons_->fireSound->plays = 0;
-    cannons_->warnSound->plays = 0;
+    cannons_ = &GameMatch().cannons;
+    player_ = &GameMatch().player;
     cannons_->warnLit = false;
     // Nobody near a lane unless a test puts them there.
     player_->x = 512.0f;
@@ -41,6 +41,7 @@ class CannonsTest : public ::testing::Test, protected ScriptedDraws {
     ClearRecordedDraws();
     ResetGameModules();
   }
+  Random& ScriptedGenerator() override { return GameMatch().random; }
   // A ball in flight at x in a lane, with no countdown close.
   void Flying(float x, float speed, int lane) {
     cannons_->countdown = 100.0;
@@ -56,14 +57,14 @@ class CannonsTest : public ::testing::Test, protected ScriptedDraws {
 
 TEST_F(CannonsTest, RearmTakesCountdownLaneAndSideInThatOrder) {
   Script({999, 2, 7});
-  cannons_->Rearm();
+  cannons_->Rearm(GameMatch().random);
   EXPECT_DOUBLE_EQ(cannons_->countdown, 11.996);
   EXPECT_EQ(cannons_->lane, 2);
   EXPECT_FLOAT_EQ(cannons_->lanes[cannons_->lane], 601.0f);
   EXPECT_TRUE(cannons_->fromLeft);
 
   Script({1000, 4, 8});
-  cannons_->Rearm();
+  cannons_->Rearm(GameMatch().random);
   EXPECT_DOUBLE_EQ(cannons_->countdown, 8.0);
   EXPECT_EQ(cannons_->lane, 1);
   EXPECT_FALSE(cannons_->fromLeft);
@@ -73,7 +74,7 @@ TEST_F(CannonsTest, RearmTakesCountdownLaneAndSideInThatOrder) {
   cannons_->ballX = 500.0f;
   cannons_->ballSpeed = 2600.0f;
   cannons_->warnLit = true;
-  cannons_->Reset();
+  cannons_->Reset(GameMatch().random);
   EXPECT_FLOAT_EQ(cannons_->ballX, -300.0f);
   EXPECT_FLOAT_EQ(cannons_->ballY, 0.0f);
   EXPECT_FLOAT_EQ(cannons_->ballSpeed, 0.0f);
@@ -93,15 +94,15 @@ TEST_F(CannonsTest, WarningBlinksThreeTimesWithABeepEachThenFires) {
   double firedAt = -1;
   bool lit = false;
   for (int i = 1; i <= 1000 && firedAt < 0; ++i) {
-    cannons_->Update(step);
+    cannons_->Update(GameMatch(), step);
     double t = i * step;
     if (cannons_->warnLit != lit) (cannons_->warnLit ? lightUps : darks).push_back(t);
     lit = cannons_->warnLit;
-    if (cannons_->fireSound->plays == 1) firedAt = t;
+    if (GameMatch().happened.shots == 1) firedAt = t;
 
     // The marker shows exactly while lit (and until the shot).
     ClearRecordedDraws();
-    cannons_->Draw();
+    DrawCannons(*cannons_);
     size_t expectedDraws = (lit && firedAt < 0) ? 2 : 1;
     ASSERT_EQ(RecordedDraws().size(), expectedDraws) << t;
   }
@@ -113,7 +114,7 @@ TEST_F(CannonsTest, WarningBlinksThreeTimesWithABeepEachThenFires) {
     EXPECT_NEAR(darks[i], downs[i], step + 1e-9) << i;
   }
   EXPECT_NEAR(firedAt, 9.5, step + 1e-9);
-  EXPECT_EQ(cannons_->warnSound->plays, 3);
+  EXPECT_EQ(GameMatch().happened.warnings, 3);
 
   // The shot: from the right in lane 1, rearmed for the next one.
   EXPECT_FLOAT_EQ(cannons_->ballSpeed, -2600.0f);
@@ -127,30 +128,30 @@ TEST_F(CannonsTest, WarningBlinksThreeTimesWithABeepEachThenFires) {
 TEST_F(CannonsTest, LightStillOnAtANewWarningDoesNotBeep) {
   cannons_->warnLit = true;
   cannons_->countdown = 3.0;
-  cannons_->Update(0.1);
+  cannons_->Update(GameMatch(), 0.1);
   EXPECT_TRUE(cannons_->warnLit);
-  EXPECT_EQ(cannons_->warnSound->plays, 0);
-  cannons_->Update(0.5);  // dark
-  cannons_->Update(0.5);  // lit again: beeps
+  EXPECT_EQ(GameMatch().happened.warnings, 0);
+  cannons_->Update(GameMatch(), 0.5);  // dark
+  cannons_->Update(GameMatch(), 0.5);  // lit again: beeps
   EXPECT_TRUE(cannons_->warnLit);
-  EXPECT_EQ(cannons_->warnSound->plays, 1);
+  EXPECT_EQ(GameMatch().happened.warnings, 1);
 }
 
 TEST_F(CannonsTest, MarkerTouchesTheHullLineOnTheBallsSide) {
-  const float w = float(cannons_->warnPicture->width);
-  const float hh = float(cannons_->warnPicture->height / 2);
+  const float w = float(cannonPictures.warning->width);
+  const float hh = float(cannonPictures.warning->height / 2);
   StartDrawRecording();
   cannons_->countdown = 2.7;
   cannons_->warnLit = true;
   cannons_->lane = 0;
   cannons_->fromLeft = true;
-  cannons_->Draw();
+  DrawCannons(*cannons_);
   cannons_->fromLeft = false;
   cannons_->lane = 2;
-  cannons_->Draw();
+  DrawCannons(*cannons_);
   const auto& d = RecordedDraws();
   ASSERT_EQ(d.size(), 4u);  // marker and ball, twice
-  EXPECT_EQ(d[0].texture, cannons_->warnPicture);
+  EXPECT_EQ(d[0].texture, cannonPictures.warning);
   const float left[8] = {150 - w, 258 - hh, 150, 258 - hh, 150, 258 + hh, 150 - w, 258 + hh};
   const float right[8] = {873 + w, 601 - hh, 873, 601 - hh, 873, 601 + hh, 873 + w, 601 + hh};
   for (int i = 0; i < 4; ++i) {
@@ -162,21 +163,21 @@ TEST_F(CannonsTest, MarkerTouchesTheHullLineOnTheBallsSide) {
   // Not lit, or lit but not in the warning: no marker.
   ClearRecordedDraws();
   cannons_->warnLit = false;
-  cannons_->Draw();
+  DrawCannons(*cannons_);
   cannons_->warnLit = true;
   cannons_->countdown = 3.0;
-  cannons_->Draw();
+  DrawCannons(*cannons_);
   EXPECT_EQ(RecordedDraws().size(), 2u);
-  EXPECT_EQ(RecordedDraws()[0].texture, cannons_->ballPicture);
+  EXPECT_EQ(RecordedDraws()[0].texture, cannonPictures.ball);
 }
 
 TEST_F(CannonsTest, BallIsDrawn32TallFacingItsFlight) {
-  const float w = float(cannons_->ballPicture->width);
+  const float w = float(cannonPictures.ball->width);
   StartDrawRecording();
   Flying(400.0f, -2600.0f, 1);
-  cannons_->Draw();
+  DrawCannons(*cannons_);
   Flying(400.0f, 2600.0f, 1);
-  cannons_->Draw();
+  DrawCannons(*cannons_);
   const auto& d = RecordedDraws();
   ASSERT_EQ(d.size(), 2u);
   const float x0 = 384.0f, x1 = 384.0f + w, y0 = 370.0f, y1 = 402.0f;
@@ -195,7 +196,7 @@ TEST_F(CannonsTest, DirectHitNearMissAndUntouchedBands) {
     float ballX, speed, figureX, figureY;
     enum { Direct, Near, None } effect;
   };
-  const float w = float(cannons_->ballPicture->width);
+  const float w = kBallHitSpan;
   const Case cases[] = {
       {390, 2600, 400, 260, Case::Direct},
       {390, 2600, 400, 258 + 31.9f, Case::Direct},
@@ -219,7 +220,7 @@ TEST_F(CannonsTest, DirectHitNearMissAndUntouchedBands) {
     player_->vz = 0.0f;
     player_->stunTimer = 0.0;
     player_->shoveState = 1;
-    cannons_->Update(0.0);  // a zero step: the ball stays put, the test still runs
+    cannons_->Update(GameMatch(), 0.0);  // a zero step: the ball stays put, the test still runs
     SCOPED_TRACE(testing::Message() << c.ballX << " " << c.figureX << "," << c.figureY);
     switch (c.effect) {
       case Case::Direct:
@@ -254,7 +255,7 @@ TEST_F(CannonsTest, EveryEnemyInTheListAndThePlayerAreHit) {
   player_->x = 405.0f;
   player_->y = 258.0f;
   Flying(390.0f, 2600.0f, 0);
-  cannons_->Update(0.0);
+  cannons_->Update(GameMatch(), 0.0);
   EXPECT_FLOAT_EQ(pirate->vx, 1100.0f / pirate->mass);
   EXPECT_FLOAT_EQ(pirate->vz, 100.0f);
   EXPECT_DOUBLE_EQ(captain->stunTimer, 3.0);
@@ -264,54 +265,54 @@ TEST_F(CannonsTest, EveryEnemyInTheListAndThePlayerAreHit) {
 
   // Still inside the span on the next update: knocked again.
   pirate->stunTimer = 0.5;
-  cannons_->Update(0.0);
+  cannons_->Update(GameMatch(), 0.0);
   EXPECT_DOUBLE_EQ(pirate->stunTimer, 3.0);
 }
 
 TEST_F(CannonsTest, BallAtRestHitsNothingAndKicksNothing) {
-  cannons_->Reset();
+  cannons_->Reset(GameMatch().random);
   cannons_->countdown = 100.0;
   player_->x = -300.0f;
   player_->y = 0.0f;
-  const float rollSpeed = screen_->ship->rollSpeed;
-  cannons_->Update(1.0);
+  const float rollSpeed = screen_->match.ship.rollSpeed;
+  cannons_->Update(GameMatch(), 1.0);
   EXPECT_FLOAT_EQ(cannons_->ballX, -300.0f);
   EXPECT_DOUBLE_EQ(player_->stunTimer, 0.0);
-  EXPECT_FLOAT_EQ(screen_->ship->rollSpeed, rollSpeed);
-  EXPECT_TRUE(woodFragments.empty());
+  EXPECT_FLOAT_EQ(screen_->match.ship.rollSpeed, rollSpeed);
+  EXPECT_TRUE(GameMatch().woodFragments.empty());
   // Stopped beyond the right edge: at rest too.
   Flying(1324.0f, 2600.0f, 0);
-  cannons_->Update(0.1);
+  cannons_->Update(GameMatch(), 0.1);
   EXPECT_FLOAT_EQ(cannons_->ballX, 1324.0f);
 }
 
 TEST_F(CannonsTest, CrossingEachHullKicksTheShipShakesAndSplinters) {
   // A shot from the left at 60 updates a second.
   Flying(-200.0f, 2600.0f, 0);
-  screen_->ship->rollSpeed = 0.0f;
+  screen_->match.ship.rollSpeed = 0.0f;
   const double step = 1.0 / 60.0;
   int updates = 0;
   double leftAt = -1, rightAt = -1;
   while (cannons_->BallFlying()) {
-    float before = screen_->ship->rollSpeed;
-    cannons_->Update(step);
+    float before = screen_->match.ship.rollSpeed;
+    cannons_->Update(GameMatch(), step);
     ++updates;
-    if (screen_->ship->rollSpeed != before) {
-      EXPECT_FLOAT_EQ(screen_->ship->rollSpeed - before, 30.0f);
+    if (screen_->match.ship.rollSpeed != before) {
+      EXPECT_FLOAT_EQ(screen_->match.ship.rollSpeed - before, 30.0f);
       if (leftAt < 0) {
         leftAt = updates * step;
-        EXPECT_EQ(woodFragments.size(), 30u);
-        EXPECT_FLOAT_EQ(woodFragments[0]->x, 150.0f);
-        EXPECT_FLOAT_EQ(woodFragments[0]->y, 258.0f);
-        EXPECT_GT(woodFragments[0]->vx, 0.0f);
-        EXPECT_FLOAT_EQ(shakeMagnitude, 25.0f);
-        EXPECT_FLOAT_EQ(shakeDecay, 0.2f);
+        EXPECT_EQ(GameMatch().woodFragments.size(), 30u);
+        EXPECT_FLOAT_EQ(GameMatch().woodFragments[0].x, 150.0f);
+        EXPECT_FLOAT_EQ(GameMatch().woodFragments[0].y, 258.0f);
+        EXPECT_GT(GameMatch().woodFragments[0].vx, 0.0f);
+        EXPECT_FLOAT_EQ(GameMatch().shake.magnitude, 25.0f);
+        EXPECT_FLOAT_EQ(GameMatch().shake.decay, 0.2f);
       } else {
         rightAt = updates * step;
-        EXPECT_EQ(woodFragments.size(), 60u);
-        EXPECT_FLOAT_EQ(woodFragments[30]->x, 873.0f);
-        EXPECT_FLOAT_EQ(shakeMagnitude, 50.0f);
-        EXPECT_FLOAT_EQ(shakeDecay, 0.1f);
+        EXPECT_EQ(GameMatch().woodFragments.size(), 60u);
+        EXPECT_FLOAT_EQ(GameMatch().woodFragments[30].x, 873.0f);
+        EXPECT_FLOAT_EQ(GameMatch().shake.magnitude, 50.0f);
+        EXPECT_FLOAT_EQ(GameMatch().shake.decay, 0.1f);
       }
     }
     ASSERT_LT(updates, 100);
@@ -319,36 +320,36 @@ TEST_F(CannonsTest, CrossingEachHullKicksTheShipShakesAndSplinters) {
   EXPECT_NEAR(leftAt, 0.135, step);
   EXPECT_NEAR(rightAt, 0.413, step);
   EXPECT_NEAR(updates * step, 0.586, step);
-  EXPECT_FLOAT_EQ(screen_->ship->rollSpeed, 60.0f);
+  EXPECT_FLOAT_EQ(screen_->match.ship.rollSpeed, 60.0f);
 
   // From the right the kicks go the other way.
-  ResetWoodFragments();
+  GameMatch().woodFragments.clear();
   Flying(1224.0f, -2600.0f, 2);
-  screen_->ship->rollSpeed = 0.0f;
-  while (cannons_->BallFlying()) cannons_->Update(step);
-  EXPECT_FLOAT_EQ(screen_->ship->rollSpeed, -60.0f);
-  ASSERT_EQ(woodFragments.size(), 60u);
-  EXPECT_FLOAT_EQ(woodFragments[0]->x, 873.0f);
-  EXPECT_LT(woodFragments[0]->vx, 0.0f);
-  EXPECT_FLOAT_EQ(woodFragments[30]->x, 150.0f);
+  screen_->match.ship.rollSpeed = 0.0f;
+  while (cannons_->BallFlying()) cannons_->Update(GameMatch(), step);
+  EXPECT_FLOAT_EQ(screen_->match.ship.rollSpeed, -60.0f);
+  ASSERT_EQ(GameMatch().woodFragments.size(), 60u);
+  EXPECT_FLOAT_EQ(GameMatch().woodFragments[0].x, 873.0f);
+  EXPECT_LT(GameMatch().woodFragments[0].vx, 0.0f);
+  EXPECT_FLOAT_EQ(GameMatch().woodFragments[30].x, 150.0f);
 }
 
 TEST_F(CannonsTest, ALongStepAcrossBothHullsKicksTwice) {
   Flying(-200.0f, 2600.0f, 1);
-  screen_->ship->rollSpeed = 0.0f;
-  cannons_->Update(0.5);  // -200 to 1100
+  screen_->match.ship.rollSpeed = 0.0f;
+  cannons_->Update(GameMatch(), 0.5);  // -200 to 1100
   EXPECT_FLOAT_EQ(cannons_->ballX, 1100.0f);
-  EXPECT_FLOAT_EQ(screen_->ship->rollSpeed, 60.0f);
-  ASSERT_EQ(woodFragments.size(), 60u);
-  EXPECT_FLOAT_EQ(woodFragments[0]->x, 150.0f);
-  EXPECT_FLOAT_EQ(woodFragments[30]->x, 873.0f);
-  EXPECT_FLOAT_EQ(shakeMagnitude, 50.0f);
+  EXPECT_FLOAT_EQ(screen_->match.ship.rollSpeed, 60.0f);
+  ASSERT_EQ(GameMatch().woodFragments.size(), 60u);
+  EXPECT_FLOAT_EQ(GameMatch().woodFragments[0].x, 150.0f);
+  EXPECT_FLOAT_EQ(GameMatch().woodFragments[30].x, 873.0f);
+  EXPECT_FLOAT_EQ(GameMatch().shake.magnitude, 50.0f);
 }
 
 TEST_F(CannonsTest, AfterTheFallOnlyAWarningUnderWayRunsOn) {
   player_->fallen = true;
   cannons_->countdown = 9.0;
-  cannons_->Update(1.0);
+  cannons_->Update(GameMatch(), 1.0);
   EXPECT_DOUBLE_EQ(cannons_->countdown, 9.0);
 
   // A warning already under way still fires, and the ball flies on.
@@ -356,14 +357,14 @@ TEST_F(CannonsTest, AfterTheFallOnlyAWarningUnderWayRunsOn) {
   cannons_->lane = 0;
   cannons_->fromLeft = true;
   Script({0, 0, 0});
-  cannons_->Update(0.5);
-  EXPECT_EQ(cannons_->fireSound->plays, 1);
+  cannons_->Update(GameMatch(), 0.5);
+  EXPECT_EQ(GameMatch().happened.shots, 1);
   EXPECT_DOUBLE_EQ(cannons_->countdown, 8.0);
   EXPECT_FLOAT_EQ(cannons_->ballX, 1100.0f);
-  cannons_->Update(0.01);
+  cannons_->Update(GameMatch(), 0.01);
   EXPECT_DOUBLE_EQ(cannons_->countdown, 8.0);
   EXPECT_FLOAT_EQ(cannons_->ballX, 1126.0f);
-  EXPECT_EQ(cannons_->fireSound->plays, 1);
+  EXPECT_EQ(GameMatch().happened.shots, 1);
   player_->fallen = false;
 }
 

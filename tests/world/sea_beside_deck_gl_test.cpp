@@ -5,22 +5,27 @@
 #include <gtest/gtest.h>
 
 #include "render/sprite.h"
-#include "shell/random.h"
+#include "match/random.h"
 #include "support/gl_window.h"
 #include "world/sea.h"
+#include "scene/sea_drawing.h"
 #include "world/ship.h"
+#include "scene/ship_drawing.h"
 
 namespace {
 
 TEST(SeaBesideDeckGlTest, FrameIsTheSameAsWithTheWholeSea) {
   ASSERT_NO_FATAL_FAILURE(EnsureGlWindow());
-  LoadSea();
-  SeedRandom(3);
-  ScatterWaterBesideShip();
-  AddSplash(140, 400);
-  // Like the game's, this ship lives until the process ends.
-  static Ship* keptShip = new Ship(nullptr);
-  Ship& ship = *keptShip;
+  // Real pictures for this window; like the game's, they live until the
+  // process ends.
+  LoadSeaPictures();
+  LoadShipPictures();
+  Random random;
+  random.Seed(3);
+  Sea sea;
+  ScatterWaterBesideShip(sea, random);
+  AddSplash(sea, 140, 400);
+  Ship ship;
 
   struct Case {
     float roll, cameraX, cameraY;
@@ -29,14 +34,14 @@ TEST(SeaBesideDeckGlTest, FrameIsTheSameAsWithTheWholeSea) {
     ship.roll = c.roll;
     ClearGlFrame();
     SetViewProjection(c.cameraX, c.cameraY);
-    DrawSea();
-    ship.Draw();
+    DrawSea(sea);
+    DrawShip(ship);
     std::vector<uint8_t> whole = ReadFrame();
 
     ClearGlFrame();
     SetViewProjection(c.cameraX, c.cameraY);
-    DrawSeaAround(ship.HiddenColumns());
-    ship.Draw();
+    DrawSeaAround(sea, HiddenColumns(ship));
+    DrawShip(ship);
     std::vector<uint8_t> beside = ReadFrame();
 
     size_t differing = 0;
@@ -50,7 +55,6 @@ TEST(SeaBesideDeckGlTest, FrameIsTheSameAsWithTheWholeSea) {
     size_t at = (row * 1024 + column) * 4;
     EXPECT_NE(beside[at] + beside[at + 1] + beside[at + 2], cleared[at] + cleared[at + 1] + cleared[at + 2]);
   }
-  ResetSea();
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "world/sea.h"
+#include "scene/sea_drawing.h"
 
 #include <gtest/gtest.h>
+
+#include "match/match.h"
 
 #include <memory>
 
 #include "render/backend.h"
 #include "render/texture.h"
-#include "shell/random.h"
+#include "match/random.h"
 #include "support/scripted_draws.h"
 
 namespace {
@@ -28,70 +31,74 @@ class SeaTest : public ::testing::Test, protected ScriptedDraws {
     waterPictures[0] = &water_[0];
     waterPictures[1] = &water_[1];
     for (int i = 0; i < 3; ++i) splashPictures[i] = &splash_[i];
-    ResetSea();
+    match_.sea = Sea();
   }
   void TearDown() override {
     StopDrawRecording();
     ClearRecordedDraws();
-    ClearRandomSource();
-    ResetSea();
+    match_.random.ClearSource();
+    match_.sea = Sea();
     seaPicture = nullptr;
     waterPictures[0] = waterPictures[1] = nullptr;
     for (auto& p : splashPictures) p = nullptr;
   }
+  Random& ScriptedGenerator() override { return match_.random; }
 
   Texture sea_, water_[2], splash_[3];
+
+  // A fresh match of its own for each test.
+  Match match_;
 };
 
 TEST_F(SeaTest, SpotsRunTheFiveStepCycleFromEachStartState) {
   // One spot per start state: c = 0, 1, 2.
   Script({10, 20, 0, 30, 40, 1, 50, 60, 2});
-  ScatterWaterOverScreen();
-  ASSERT_EQ(waterSpots.size(), 30u);
+  ScatterWaterOverScreen(match_.sea, match_.random);
+  ASSERT_EQ(match_.sea.waterSpots.size(), 30u);
   const int expected[3][6] = {
       {-1, -1, 0, 1, 0, -1},  // hidden first
       {0, -1, -1, 0, 1, 0},   // the first picture before the hidden steps
       {1, 0, -1, -1, 0, 1},   // the second picture
   };
   for (int step = 0; step < 6; ++step) {
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(waterSpots[s].shown, expected[s][step]) << s << step;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(match_.sea.waterSpots[s].shown, expected[s][step]) << s << step;
     // Two updates per step: nothing moves until 0.35 s have gone by.
-    UpdateSea(0.2);
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(waterSpots[s].shown, expected[s][step]) << s << step;
-    UpdateSea(0.15);
+    UpdateSea(match_.sea, 0.2);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(match_.sea.waterSpots[s].shown, expected[s][step]) << s << step;
+    UpdateSea(match_.sea, 0.15);
   }
   // A stall advances every spot by one step only.
-  EXPECT_EQ(waterSpots[0].shown, -1);
-  UpdateSea(10.0);
-  EXPECT_EQ(waterSpots[0].shown, 0);
-  EXPECT_DOUBLE_EQ(waterSpots[0].timer, 0.35);
+  EXPECT_EQ(match_.sea.waterSpots[0].shown, -1);
+  UpdateSea(match_.sea, 10.0);
+  EXPECT_EQ(match_.sea.waterSpots[0].shown, 0);
+  EXPECT_DOUBLE_EQ(match_.sea.waterSpots[0].timer, 0.35);
   // A zero step changes nothing.
-  UpdateSea(0.0);
-  EXPECT_EQ(waterSpots[0].shown, 0);
-  EXPECT_DOUBLE_EQ(waterSpots[0].timer, 0.35);
+  UpdateSea(match_.sea, 0.0);
+  EXPECT_EQ(match_.sea.waterSpots[0].shown, 0);
+  EXPECT_DOUBLE_EQ(match_.sea.waterSpots[0].timer, 0.35);
 }
 
 TEST_F(SeaTest, ScatterOverScreenTakesXYThenStateWithinTheView) {
   Script({1023 + 1024 * 5, 767 + 768, 4});
-  ScatterWaterOverScreen();
+  ScatterWaterOverScreen(match_.sea, match_.random);
   EXPECT_EQ(script_->drawsTaken(), 90u);
-  ASSERT_EQ(waterSpots.size(), 30u);
-  EXPECT_FLOAT_EQ(waterSpots[0].x, 1023.0f);
-  EXPECT_FLOAT_EQ(waterSpots[0].y, 767.0f);
-  EXPECT_EQ(waterSpots[0].shown, 0);  // 4 mod 3 = 1
-  EXPECT_EQ(waterSpots[0].next, -1);
-  EXPECT_DOUBLE_EQ(waterSpots[0].timer, 0.35);
+  ASSERT_EQ(match_.sea.waterSpots.size(), 30u);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[0].x, 1023.0f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[0].y, 767.0f);
+  EXPECT_EQ(match_.sea.waterSpots[0].shown, 0);  // 4 mod 3 = 1
+  EXPECT_EQ(match_.sea.waterSpots[0].next, -1);
+  EXPECT_DOUBLE_EQ(match_.sea.waterSpots[0].timer, 0.35);
 }
 
 TEST_F(SeaTest, ScatterBesideShipPutsFourteenSpotsInTheOpenStrips) {
   // Extremes: every fraction 0, then every fraction 0.999.
   for (int value : {0, 999, 1999}) {
     Script({value});
-    ScatterWaterBesideShip();
+    ScatterWaterBesideShip(match_.sea, match_.random);
     EXPECT_EQ(script_->drawsTaken(), 42u);
-    ASSERT_EQ(waterSpots.size(), 14u);
-    for (size_t i = 0; i < waterSpots.size(); ++i) {
-      const WaterSpot& s = waterSpots[i];
+    ASSERT_EQ(match_.sea.waterSpots.size(), 14u);
+    for (size_t i = 0; i < match_.sea.waterSpots.size(); ++i) {
+      const WaterSpot& s = match_.sea.waterSpots[i];
       if (i % 2 == 0) {
         EXPECT_GE(s.x, 0.0f);
         EXPECT_LT(s.x, 150.0f);
@@ -103,49 +110,49 @@ TEST_F(SeaTest, ScatterBesideShipPutsFourteenSpotsInTheOpenStrips) {
       EXPECT_LT(s.y, 768.0f);
     }
   }
-  EXPECT_FLOAT_EQ(waterSpots[0].x, 149.85f);
-  EXPECT_FLOAT_EQ(waterSpots[1].x, 0.999f * 151.0f + 873.0f);
-  EXPECT_FLOAT_EQ(waterSpots[1].y, 0.999f * 768.0f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[0].x, 149.85f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[1].x, 0.999f * 151.0f + 873.0f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[1].y, 0.999f * 768.0f);
 
   // Left then right, each x, y, then state.
   Script({500, 250, 2, 100, 1000, 0});
-  ScatterWaterBesideShip();
-  EXPECT_FLOAT_EQ(waterSpots[0].x, 75.0f);
-  EXPECT_FLOAT_EQ(waterSpots[0].y, 192.0f);
-  EXPECT_EQ(waterSpots[0].shown, 1);
-  EXPECT_FLOAT_EQ(waterSpots[1].x, 0.1f * 151.0f + 873.0f);
-  EXPECT_FLOAT_EQ(waterSpots[1].y, 0.0f);
-  EXPECT_EQ(waterSpots[1].shown, -1);
+  ScatterWaterBesideShip(match_.sea, match_.random);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[0].x, 75.0f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[0].y, 192.0f);
+  EXPECT_EQ(match_.sea.waterSpots[0].shown, 1);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[1].x, 0.1f * 151.0f + 873.0f);
+  EXPECT_FLOAT_EQ(match_.sea.waterSpots[1].y, 0.0f);
+  EXPECT_EQ(match_.sea.waterSpots[1].shown, -1);
 }
 
 TEST_F(SeaTest, SplashShowsThreePicturesThenLeavesOnePerUpdate) {
-  AddSplash(300.0f, 400.0f);
-  AddSplash(300.0f, 400.0f);
+  AddSplash(match_.sea, 300.0f, 400.0f);
+  AddSplash(match_.sea, 300.0f, 400.0f);
   StartDrawRecording();
   for (int frame = 0; frame < 3; ++frame) {
     ClearRecordedDraws();
-    DrawSea();
+    DrawSea(match_.sea);
     ASSERT_EQ(RecordedDraws().size(), 3u);  // sea and two splashes
     const DrawRecord& d = RecordedDraws()[1];
     EXPECT_EQ(d.texture, &splash_[frame]);
     EXPECT_FLOAT_EQ(d.x[0], 300.0f - float((51 + frame) / 2));
     EXPECT_FLOAT_EQ(d.y[0], 380.0f);
-    UpdateSea(0.2);
+    UpdateSea(match_.sea, 0.2);
   }
   // Both finished in the same update: one removed now, one in the next.
-  EXPECT_EQ(splashes.size(), 1u);
+  EXPECT_EQ(match_.sea.splashes.size(), 1u);
   ClearRecordedDraws();
-  DrawSea();
+  DrawSea(match_.sea);
   EXPECT_EQ(RecordedDraws().size(), 1u);  // a finished splash is not drawn
-  UpdateSea(0.0);
-  EXPECT_TRUE(splashes.empty());
+  UpdateSea(match_.sea, 0.0);
+  EXPECT_TRUE(match_.sea.splashes.empty());
 }
 
 TEST_F(SeaTest, DrawsSeaThenVisibleSpotsCentred) {
   Script({10, 20, 0, 30, 40, 1, 50, 60, 2});
-  ScatterWaterOverScreen();
+  ScatterWaterOverScreen(match_.sea, match_.random);
   StartDrawRecording();
-  DrawSea();
+  DrawSea(match_.sea);
   const auto& d = RecordedDraws();
   // Sea, then only the spots with a picture: 30 spots, c cycles 0,1,2 from the
   // fourth spot on (the script repeats its last value: c = 2).

@@ -1,5 +1,5 @@
 // Frame benchmarks: a busy game (13 boarders, a cannonball in flight, 60
-// splinters, splashes) updated, and drawn in the real full-screen OpenGL
+// splinters, screen->match.sea.splashes) updated, and drawn in the real full-screen OpenGL
 // view, beside a minimal frame (clear, one full-screen picture, swap) and the
 // cost of each layer. Run it through tools/bench-frame.
 
@@ -17,20 +17,25 @@
 #include "characters/enemy.h"
 #include "characters/enemy_list.h"
 #include "characters/player.h"
-#include "game/death_circle.h"
+#include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "shell/heap_reuse.h"
 #include "shell/input.h"
-#include "shell/random.h"
+#include "match/random.h"
 #include "shell/screen_stack.h"
 #include "shell/video.h"
 #include "support/game_fixture.h"
 #include "world/cannons.h"
 #include "world/sea.h"
+#include "scene/sea_drawing.h"
 #include "world/ship.h"
 #include "world/wood_fragments.h"
+#include "scene/cannon_drawing.h"
+#include "scene/deck_marks_drawing.h"
+#include "scene/figure_drawing.h"
+#include "scene/ship_drawing.h"
 
 namespace {
 
@@ -41,15 +46,14 @@ Texture* fullScreenPicture = nullptr;
 // two bursts of splinters and a few splashes.
 void BusyDeck() {
   screen->RestartGame();
-  circleScale = circleFullScale;
+  screen->match.circle.scale = screen->match.circle.fullScale;
   for (int i = 0; i < 13; ++i)
     PlaceEnemy(i % 4 == 0 ? 1 : 0, 200.0f + 45.0f * i, 200.0f + 30.0f * (i % 5));
-  screen->cannons->countdown = 0.001;
-  for (WoodFragment* f : woodFragments) delete f;
-  woodFragments.clear();
-  SpawnWoodFragments(150, 386, 1);
-  SpawnWoodFragments(873, 386, 1);
-  for (int i = 0; i < 4; ++i) AddSplash(60.0f + 20.0f * i, 300.0f + 80.0f * i);
+  screen->match.cannons.countdown = 0.001;
+  screen->match.woodFragments.clear();
+  SpawnWoodFragments(screen->match.woodFragments, screen->match.random, 150, 386, 1);
+  SpawnWoodFragments(screen->match.woodFragments, screen->match.random, 873, 386, 1);
+  for (int i = 0; i < 4; ++i) AddSplash(screen->match.sea, 60.0f + 20.0f * i, 300.0f + 80.0f * i);
 }
 
 // Keeps the deck as busy as BusyDeck left it however the game goes on: a
@@ -57,14 +61,14 @@ void BusyDeck() {
 // every benchmark of a run draws the same scene. The ship rolls on through
 // its swing as in play (a new game would set it upright).
 void KeepBusy(int64_t step) {
-  if (screen->state != Playing || enemies.size() < 13 || woodFragments.size() < 30 ||
-      woodFragments.size() > 90) {
-    float roll = screen->ship->roll, rollSpeed = screen->ship->rollSpeed;
+  if (screen->state != Playing || screen->match.enemies.size() < 13 || screen->match.woodFragments.size() < 30 ||
+      screen->match.woodFragments.size() > 90) {
+    float roll = screen->match.ship.roll, rollSpeed = screen->match.ship.rollSpeed;
     BusyDeck();
-    screen->ship->roll = roll;
-    screen->ship->rollSpeed = rollSpeed;
+    screen->match.ship.roll = roll;
+    screen->match.ship.rollSpeed = rollSpeed;
   }
-  if (step % 30 == 0) screen->cannons->countdown = 0.001;
+  if (step % 30 == 0) screen->match.cannons.countdown = 0.001;
 }
 
 void FinishFrame() {
@@ -154,8 +158,8 @@ void BusyOverMinimal(benchmark::State& state) {
     busyCpu += cpu() - cpuStart;
   }
   double n = double(state.iterations());
-  state.counters["enemies"] = double(enemies.size());
-  state.counters["splinters"] = double(woodFragments.size());
+  state.counters["screen->match.enemies"] = double(screen->match.enemies.size());
+  state.counters["splinters"] = double(screen->match.woodFragments.size());
   state.counters["minimal_ms"] = 1000.0 * minimal / n;
   state.counters["busy_ms"] = 1000.0 * busy / n;
   state.counters["busy_over_minimal"] = busy / minimal;
@@ -178,20 +182,23 @@ void DrawLayer(benchmark::State& state, Layer layer) {
   }
   SwapFrame();
 }
-BENCHMARK_CAPTURE(DrawLayer, Sea, [] { DrawSea(); })
+BENCHMARK_CAPTURE(DrawLayer, Sea, [] { DrawSea(screen->match.sea); })
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DrawLayer, SeaBesideDeck, [] {
-  DrawSeaAround(screen->ship->HiddenColumns());
+  DrawSeaAround(screen->match.sea, HiddenColumns(screen->match.ship));
 })->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(DrawLayer, ShipAndScore, [] { screen->ship->Draw(); })
+BENCHMARK_CAPTURE(DrawLayer, ShipAndScore, [] {
+  DrawShip(screen->match.ship);
+  DrawDeckScore(screen->match.score);
+})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DrawLayer, Figures, [] {
-  screen->player->Draw();
-  for (Enemy* e : enemies) e->Draw();
+  DrawFigure(screen->match, screen->match.player);
+  for (const Enemy& e : screen->match.enemies) DrawEnemy(screen->match, e);
 })->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DrawLayer, CannonsAndSplinters, [] {
-  screen->cannons->Draw();
-  for (WoodFragment* f : woodFragments) DrawWoodFragment(*f);
+  DrawCannons(screen->match.cannons);
+  for (const WoodFragment& f : screen->match.woodFragments) DrawWoodFragment(f);
 })->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -200,7 +207,6 @@ int main(int argc, char** argv) {
   // As the game does; without it the first second of frames pays page faults.
   KeepFreedMemoryForReuse();
   benchmark::Initialize(&argc, argv);
-  SeedRandom(1);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER) < 0) return 1;
   OpenVideoMode(true);
   TTF_Init();
@@ -209,6 +215,7 @@ int main(int argc, char** argv) {
   std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   screen = new EngineScreen();
+  screen->match.random.Seed(1);
   AddScreen(screen);
   UpdateScreens(0.0);
   fullScreenPicture = LoadTexture("Resource/sea.png");

@@ -11,7 +11,7 @@
 #include "support/gl_driver.h"
 #include "shell/clock.h"
 #include "shell/main_loop.h"
-#include "shell/random.h"
+#include "match/random.h"
 #include "shell/screen_stack.h"
 #include "shell/video.h"
 #include "settings/settings.h"
@@ -86,7 +86,6 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
 
   KeepGlDriverLoaded();
   // The program's own start-up, with a fixed seed and the test's clock.
-  SeedRandom(seed);
   SetClockSource(FakeClock);
   if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
     problem = std::string("SDL_Init: ") + SDL_GetError();
@@ -105,7 +104,9 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
   }
   SetupGlState();
   LoadSettings();
-  AddScreen(new EngineScreen());
+  EngineScreen* screen = new EngineScreen();
+  screen->match.random.Seed(seed);
+  AddScreen(screen);
   StartMainLoop();
   keptFrame = &frame;
   started = true;

@@ -1,0 +1,14 @@
+#pragma once
+// How the cannons look: the blinking warning at the hull and the ball.
+
+class Cannons;
+struct Texture;
+
+struct CannonPictures {
+  Texture* warning = nullptr;
+  Texture* ball = nullptr;
+};
+extern CannonPictures cannonPictures;
+
+void LoadCannonPictures();
+void DrawCannons(const Cannons& cannons);

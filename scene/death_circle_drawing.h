@@ -1,0 +1,20 @@
+#pragma once
+// How the death circle looks: the darkening around its hole, which deepens
+// once after the start and can be held black while a game fades in from the
+// title menu.
+
+struct DeathCircle;
+struct Texture;
+
+extern Texture* circleTexture;
+extern Texture* circleBlackTexture;
+extern float circleDarkness;
+extern float circleTargetDarkness;
+extern float circleMinAlpha;  // the least opacity of the dark, fading to 0
+
+void LoadDeathCirclePictures();
+// The shading's own course over the time of a step.
+void UpdateCircleShade(double seconds);
+void DrawDeathCircle(const DeathCircle& circle);
+// Puts the shading back to its start values; the pictures stay. For tests.
+void ResetCircleShade();
