@@ -70,14 +70,18 @@ TEST_F(PlayPage, FirstVisitReachesTheTitleMenuAndTheArrowsMoveItsSelection) {
   ASSERT_TRUE(browser->Navigate("http://127.0.0.1:" + std::to_string(port) + "/play/"))
       << browser->Problem();
 
-  // A first visit asks for a name. It is typed once the game has drawn its
-  // first frame over the page's black.
-  const ScreenReport started = WaitFor("first-frame", [](const Image& shot) {
-    const Rgba8 top = shot.At(shot.width / 2, 20);
-    return ScreenReport{"a drawn frame",
-                        {Finding{"anything but black at the top centre", {}, top.r + top.g + top.b > 0}}};
-  });
-  ASSERT_TRUE(started.Ok()) << started.Describe() << "\nconsole:\n" << browser->ConsoleText();
+  // A first visit asks for a name. It is typed once the game has opened
+  // its GL context (SDL listens for keys from then on); the prompt's text is
+  // not looked for, as the browser's SDL draws it with its own font.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kScreenSeconds));
+  bool running = false;
+  while (!running && std::chrono::steady_clock::now() < deadline) {
+    const nlohmann::json answer = browser->Page(
+        "Runtime.evaluate", {{"expression", "!!(window.Module && Module.ctx)"}, {"returnByValue", true}});
+    running = answer.is_object() && answer["result"].value("value", false);
+    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  ASSERT_TRUE(running) << "the game never opened its GL context\nconsole:\n" << browser->ConsoleText();
   for (char c : std::string("Web")) {
     const std::string letter(1, c);
     browser->PressKey(letter, std::string("Key") + char(std::toupper(c)), std::toupper(c), letter);
