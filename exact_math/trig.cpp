@@ -1,10 +1,18 @@
 #include "exact_math/trig.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace {
+
+// The float's bits. By memcpy rather than std::bit_cast, which the browser
+// build's older standard library lacks.
+uint32_t FloatBits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 constexpr double kPi = 0x1.921fb54442d18p+1;
 constexpr double kHalfPi = 0x1.921fb54442d18p+0;
@@ -39,7 +47,7 @@ Wide TwoOverPiWindow(int first) {
 // remainder correct to far better than a float needs, however close |x| lies
 // to a multiple of pi/2.
 double Reduce(float ax, unsigned& quarterTurns) {
-  uint32_t bits = std::bit_cast<uint32_t>(ax);
+  uint32_t bits = FloatBits(ax);
   uint64_t m = (bits & 0x7fffff) | 0x800000;  // |x| > pi/4 is never subnormal
   int e = int(bits >> 23) - 150;
   int first = e - 1 > 1 ? e - 1 : 1;
@@ -124,7 +132,7 @@ double AtanUnit(double t) {
   return base + (u + u * u2 * p);
 }
 
-bool SignBit(float v) { return (std::bit_cast<uint32_t>(v) >> 31) != 0; }
+bool SignBit(float v) { return (FloatBits(v) >> 31) != 0; }
 
 }  // namespace
 

@@ -11,8 +11,11 @@
 #include <string>
 
 #include "render/backend.h"
+#include "render/colour_key.h"
 #include "render/picture_prefetch.h"
+#include "render/surface_pixels.h"
 #include "render/png_file.h"
+#include "render/texture_wrap.h"
 #include "shell/asset_folder.h"
 #include "shell/check.h"
 
@@ -74,8 +77,8 @@ void UploadToGl(Texture* texture, uint32_t width, uint32_t height, const void* p
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TextureEdgeWrap());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TextureEdgeWrap());
   // Rows are tightly packed whatever their width.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), GLsizei(width), GLsizei(height), 0, format,
@@ -88,16 +91,16 @@ void UploadToGl(Texture* texture, uint32_t width, uint32_t height, const void* p
 // 16-bit pictures) are repacked channel by channel first, so colours and
 // transparency survive. 24-bit pictures stay RGB, everything else is RGBA.
 void UploadSurface(Texture* texture, SDL_Surface* surface) {
-  SDL_LockSurface(surface);
+  const bool locked = LockSurfacePixels(surface);
   if (InGlByteOrder(surface)) {
     uint32_t format = surface->format->BytesPerPixel == 3 ? kPixelsRGB : kPixelsRGBA;
     UploadPixels(texture, surface->w, surface->h, surface->pixels, format);
-    SDL_UnlockSurface(surface);
+    UnlockSurfacePixels(surface, locked);
     return;
   }
   const SDL_PixelFormat* f = surface->format;
   bool rgb = f->BytesPerPixel == 3 && f->Amask == 0;
-  bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
+  const std::optional<Uint32> key = SurfaceColourKey(surface);
   size_t channels = rgb ? 3 : 4;
   std::string packed(size_t(surface->w) * surface->h * channels, '\0');
   size_t at = 0;
@@ -106,14 +109,14 @@ void UploadSurface(Texture* texture, SDL_Surface* surface) {
       Uint32 pixel = ReadPixel(surface, x, y);
       Uint8 r, g, b, a;
       SDL_GetRGBA(pixel, surface->format, &r, &g, &b, &a);
-      if (keyed && pixel == f->colorkey) a = 0;
+      if (key && pixel == *key) a = 0;
       packed[at++] = char(r);
       packed[at++] = char(g);
       packed[at++] = char(b);
       if (!rgb) packed[at++] = char(a);
     }
   }
-  SDL_UnlockSurface(surface);
+  UnlockSurfacePixels(surface, locked);
   UploadPixels(texture, surface->w, surface->h, packed.data(), rgb ? kPixelsRGB : kPixelsRGBA);
 }
 

@@ -15,6 +15,8 @@ struct HttpRequest {
   std::map<std::string, std::string> query;  // decoded parameters
   std::string queryError;     // why the query is malformed (query is empty then)
   std::string clientAddress;  // as the server sees it
+  std::string acceptEncoding;  // the Accept-Encoding header, "" when absent
+  std::string ifNoneMatch;     // the If-None-Match header, "" when absent
 };
 
 struct HttpResponse {

@@ -35,8 +35,8 @@ double Now() {
 }
 
 // Beast's request parser, keeping only the request line and counting the
-// header fields as they arrive. The fields themselves are not needed: the
-// parser tracks Content-Length and Connection on its own.
+// header fields as they arrive. Of the fields only those the file serving
+// needs are kept: the parser tracks Content-Length and Connection on its own.
 class RequestHeadParser final : public http::basic_parser<true> {
  public:
   RequestHeadParser(const HttpLimits& limits) : maxFields(limits.maxHeaderFields) {
@@ -45,6 +45,8 @@ class RequestHeadParser final : public http::basic_parser<true> {
 
   std::string method;
   std::string target;
+  std::string acceptEncoding;
+  std::string ifNoneMatch;
   bool tooManyFields = false;
   bool transferCoding = false;  // a Transfer-Encoding field came, whatever its value
 
@@ -57,7 +59,7 @@ class RequestHeadParser final : public http::basic_parser<true> {
   void on_response_impl(int, beast::string_view, int, beast::error_code& ec) override {
     ec = http::error::bad_version;
   }
-  void on_field_impl(http::field name, beast::string_view, beast::string_view,
+  void on_field_impl(http::field name, beast::string_view, beast::string_view value,
                      beast::error_code& ec) override {
     // Beast frames a body only by a final "chunked" in HTTP/1.1; any other
     // coding, or one in HTTP/1.0, would leave the body to be read as the next
@@ -67,6 +69,8 @@ class RequestHeadParser final : public http::basic_parser<true> {
       tooManyFields = true;
       ec = http::error::header_limit;
     }
+    if (name == http::field::accept_encoding) acceptEncoding.assign(value.data(), value.size());
+    if (name == http::field::if_none_match) ifNoneMatch.assign(value.data(), value.size());
   }
   void on_header_impl(beast::error_code&) override {}
   void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {}
@@ -213,6 +217,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
       return Respond(BadRequest("a request here has no body"), parser->method, parser->target);
     }
     HttpRequest request = MakeRequest(parser->method, parser->target, address);
+    request.acceptEncoding = parser->acceptEncoding;
+    request.ifNoneMatch = parser->ifNoneMatch;
     Dispatch dispatch = server.router.Find(request);
     if (!dispatch.route) return Respond(std::move(dispatch.answer), request.method, request.target);
     if (!dispatch.route->mayWait) {

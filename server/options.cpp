@@ -20,6 +20,7 @@ std::optional<int> Number(const std::string& text, int low, int high) {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
   CommandLine& line = parsed.line;
+  line.server.webRoot = BRINEBASH_WEB_ROOT;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string option = args[i];
     std::optional<std::string> inlineValue;
@@ -39,7 +40,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                             option == "--rate-limit" || option == "--threads" ||
                             option == "--import" || option == "--max-connections" ||
                             option == "--max-per-address" || option == "--request-timeout" ||
-                            option == "--db-timeout";
+                            option == "--db-timeout" || option == "--web-root";
     if (!takesValue) {
       parsed.error = "unknown option " + args[i];
       return parsed;
@@ -88,6 +89,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const auto seconds = Number(value, 1, 600);
       if (!seconds) parsed.error = "--db-timeout needs a number of seconds from 1 to 600";
       line.databaseSeconds = seconds.value_or(1);
+    } else if (option == "--web-root") {
+      if (value.empty()) parsed.error = "--web-root needs a folder";
+      line.server.webRoot = value;
     } else if (option == "--import") {
       if (value.empty()) parsed.error = "--import needs a file name or -";
       line.importPath = value;
@@ -125,6 +129,8 @@ std::string UsageText() {
          "                       connecting or from the previous answer (default 5)\n"
          "  --import FILE        add the scores in FILE (- for standard input), one\n"
          "                       \"SCORE NAME\" per line, in one transaction, then exit\n"
+         "  --web-root DIR       the game's browser build, served at /play/ (default\n"
+         "                       " BRINEBASH_WEB_ROOT ")\n"
          "  --log-requests       print one line per answered request on standard output:\n"
          "                       client address, method, target and status\n"
          "  -h, --help           show this help and exit\n"
@@ -134,7 +140,8 @@ std::string UsageText() {
          "  GET /projects/hscore_getrank.php?game=brinebash&score=SCORE\n"
          "      answers the whole percentage of stored scores below SCORE\n"
          "  GET /  (or /leaderboard)  the best scores as a web page\n"
-         "  GET /api/top?period=all|week&limit=N  the same as JSON\n";
+         "  GET /api/top?period=all|week&limit=N  the same as JSON\n"
+         "  GET /play/  the game in the browser, from --web-root\n";
 }
 
 std::string DefaultDatabasePath(const char* xdgDataHome, const char* home,

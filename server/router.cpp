@@ -28,18 +28,26 @@ HttpResponse BadRequest(const std::string& reason) {
 
 void Router::Add(std::string path, Route route) { routes[std::move(path)] = std::move(route); }
 
+void Router::AddPrefix(std::string prefix, Route route) {
+  prefixRoutes.emplace_back(std::move(prefix), std::move(route));
+}
+
 Dispatch Router::Find(const HttpRequest& request) const {
   Dispatch dispatch;
   if (request.target.size() > kMaxTargetLength) {
     dispatch.answer = BadRequest("request too long");
     return dispatch;
   }
-  const auto it = routes.find(request.path);
-  if (it == routes.end()) {
+  const Route* found = nullptr;
+  if (const auto it = routes.find(request.path); it != routes.end()) found = &it->second;
+  for (const auto& [prefix, route] : prefixRoutes) {
+    if (!found && request.path.rfind(prefix, 0) == 0) found = &route;
+  }
+  if (!found) {
     dispatch.answer = TextResponse(404, "not found\n");
     return dispatch;
   }
-  const Route& route = it->second;
+  const Route& route = *found;
   const bool allowed = request.method == "GET" || (request.method == "HEAD" && !route.changesState);
   if (!allowed) {
     dispatch.answer = TextResponse(405, route.changesState ? "method not allowed: use GET\n"

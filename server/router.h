@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "server/http_message.h"
 
@@ -27,9 +29,13 @@ class Router {
  public:
   // The handler answers GET (and HEAD, unless it changes state) on the path.
   void Add(std::string path, Route route);
+  // The handler answers every path that starts with the prefix and has no
+  // route of its own.
+  void AddPrefix(std::string prefix, Route route);
   // 404 for unknown paths, 405 for other methods, 400 for over-long targets.
   Dispatch Find(const HttpRequest& request) const;
 
  private:
   std::unordered_map<std::string, Route> routes;
+  std::vector<std::pair<std::string, Route>> prefixRoutes;
 };

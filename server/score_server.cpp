@@ -3,6 +3,7 @@
 #include "server/leaderboard_handlers.h"
 #include "server/line_output.h"
 #include "server/score_routes.h"
+#include "server/static_files.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options)
     : limiter(options.rateLimit), leaderboard(store, "brinebash") {
   AddScoreRoutes(router, store, limiter);
   AddLeaderboardRoutes(router, leaderboard);
+  if (!options.webRoot.empty()) AddPlayRoutes(router, options.webRoot);
   http = std::make_unique<HttpServer>(router, TransportOptions(options));
 }
 

@@ -19,6 +19,7 @@ struct ServerOptions {
   int threads = 16;  // threads that wait on the database (submissions, leaderboard)
   HttpLimits limits;
   bool logRequests = false;  // one line per answered request on standard output
+  std::string webRoot;  // the browser build served at /play/; empty: not served
 };
 
 class ScoreServer {

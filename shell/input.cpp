@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "shell/gamepad_input.h"
+#include "shell/key_code.h"
 #include "shell/keys.h"
 
 std::vector<KeyRecord> keysPressed;
@@ -88,7 +89,7 @@ void HandleInputEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       KeyRecord key;
       key.scancode = event.key.keysym.scancode;
-      key.sym = int(event.key.keysym.sym);
+      key.sym = GameKeyCode(int(event.key.keysym.sym));
       key.mod = int(event.key.keysym.mod);
       key.unicode = event.key.keysym.unicode;
       InputKeyDown(key);

@@ -24,24 +24,25 @@ std::string FindChromium() {
   return "";
 }
 
+std::vector<std::string> HeadlessChromiumLine(const std::string& profileFolder) {
+  return {FindChromium(),
+          "--headless",
+          "--no-sandbox",
+          "--disable-gpu",
+          "--disable-quic",
+          "--no-first-run",
+          "--disable-background-networking",
+          "--disable-component-update",
+          "--disable-sync",
+          "--hide-scrollbars",
+          "--user-data-dir=" + profileFolder};
+}
+
 bool RunHeadlessChromium(const std::vector<std::string>& args, std::string* output,
                          int timeoutSeconds) {
-  const std::string program = FindChromium();
-  if (program.empty()) return false;
+  if (FindChromium().empty()) return false;
   TempDir profile;
-  // No sandbox, since tests may run as root; nothing that reaches out to the
-  // network on its own.
-  std::vector<std::string> line = {program,
-                                   "--headless",
-                                   "--no-sandbox",
-                                   "--disable-gpu",
-                                   "--disable-quic",
-                                   "--no-first-run",
-                                   "--disable-background-networking",
-                                   "--disable-component-update",
-                                   "--disable-sync",
-                                   "--hide-scrollbars",
-                                   "--user-data-dir=" + profile.File("profile")};
+  std::vector<std::string> line = HeadlessChromiumLine(profile.File("profile"));
   line.insert(line.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : line) argv.push_back(a.data());

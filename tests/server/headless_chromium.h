@@ -9,6 +9,11 @@
 // The chromium program, or "" when it is not installed.
 std::string FindChromium();
 
+// The program and the flags every headless run takes: no sandbox (tests may
+// run as root), nothing that reaches out to the network on its own, and the
+// profile in `profileFolder`.
+std::vector<std::string> HeadlessChromiumLine(const std::string& profileFolder);
+
 // Runs chromium headless with `args` (for example "--dump-dom" and a URL)
 // and returns what it printed on standard output; false when it failed or
 // took longer than the timeout.

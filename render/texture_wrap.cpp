@@ -1,0 +1,5 @@
+#include "render/texture_wrap.h"
+
+#include <GL/gl.h>
+
+int TextureEdgeWrap() { return GL_CLAMP; }

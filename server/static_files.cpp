@@ -1,0 +1,214 @@
+#include "server/static_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "server/gzip_body.h"
+#include "server/router.h"
+
+const char* const kPlayContentSecurityPolicy =
+    "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; "
+    "img-src 'self' blob: data:; media-src 'self' blob: data:; style-src 'self'; "
+    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+namespace {
+
+constexpr std::string_view kPlayPrefix = "/play/";
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool Compressible(std::string_view name) {
+  for (const char* end : {".html", ".js", ".wasm", ".data", ".css", ".json", ".svg", ".txt"}) {
+    if (EndsWith(name, end)) return true;
+  }
+  return false;
+}
+
+struct OpenedFile {
+  std::string bytes;
+  std::string etag;
+};
+
+// The file's real path must lie under the root's real path, so a symbolic
+// link that leads out of the folder is refused like a missing file.
+std::optional<OpenedFile> ReadUnderRoot(const std::string& root, const std::string& relativePath) {
+  std::unique_ptr<char, decltype(&std::free)> realRoot(realpath(root.c_str(), nullptr), &std::free);
+  if (!realRoot) return std::nullopt;
+  const std::string full = root + "/" + relativePath;
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(full.c_str(), nullptr), &std::free);
+  if (!real) return std::nullopt;
+  const std::string rootPrefix = std::string(realRoot.get()) + "/";
+  if (std::string_view(real.get()).substr(0, rootPrefix.size()) != rootPrefix) return std::nullopt;
+
+  const int fd = open(real.get(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  OpenedFile file;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok) {
+    file.bytes.resize(size_t(info.st_size));
+    size_t done = 0;
+    while (ok && done < file.bytes.size()) {
+      const ssize_t got = read(fd, file.bytes.data() + done, file.bytes.size() - done);
+      if (got <= 0) ok = false;
+      else done += size_t(got);
+    }
+    char etag[64];
+    std::snprintf(etag, sizeof etag, "\"%llx-%llx\"", static_cast<unsigned long long>(info.st_size),
+                  static_cast<unsigned long long>(info.st_mtim.tv_sec) * 1000000000ull +
+                      static_cast<unsigned long long>(info.st_mtim.tv_nsec));
+    file.etag = etag;
+  }
+  close(fd);
+  if (!ok) return std::nullopt;
+  return file;
+}
+
+// If-None-Match compares weakly, so "W/" before a listed tag still matches.
+bool EtagListed(std::string_view ifNoneMatch, std::string_view etag) {
+  return ifNoneMatch.find('*') != std::string_view::npos ||
+         ifNoneMatch.find(etag) != std::string_view::npos;
+}
+
+// The gzip of each file as last served, so a large .wasm is compressed once
+// a version rather than once a request.
+class GzipCache {
+ public:
+  std::string Compressed(const std::string& path, const std::string& etag, std::string_view bytes) {
+    {
+      std::lock_guard lock(mutex);
+      const auto it = entries.find(path);
+      if (it != entries.end() && it->second.first == etag) return it->second.second;
+    }
+    std::string gzip = GzipCompress(bytes);
+    std::lock_guard lock(mutex);
+    entries[path] = {etag, gzip};
+    return gzip;
+  }
+
+ private:
+  std::mutex mutex;
+  std::map<std::string, std::pair<std::string, std::string>> entries;
+};
+
+HttpResponse ServeFile(const std::string& root, const std::string& relativePath,
+                       const HttpRequest& request, GzipCache* cache) {
+  std::optional<OpenedFile> file = ReadUnderRoot(root, relativePath);
+  if (!file) return TextResponse(404, "not found\n");
+  HttpResponse answer;
+  answer.contentType = ContentTypeOf(relativePath);
+  // Every request checks the ETag, so that the page, its script and its
+  // WebAssembly always come from the same build.
+  answer.headers = {{"Cache-Control", "no-cache"},
+                    {"ETag", file->etag},
+                    {"Content-Security-Policy", kPlayContentSecurityPolicy},
+                    {"X-Content-Type-Options", "nosniff"}};
+  const bool compressible = Compressible(relativePath);
+  if (compressible) answer.headers.emplace_back("Vary", "Accept-Encoding");
+  if (EtagListed(request.ifNoneMatch, file->etag)) {
+    answer.status = 304;
+    return answer;
+  }
+  if (compressible && AcceptsGzip(request.acceptEncoding)) {
+    answer.body = cache ? cache->Compressed(relativePath, file->etag, file->bytes)
+                        : GzipCompress(file->bytes);
+    answer.headers.emplace_back("Content-Encoding", "gzip");
+  } else {
+    answer.body = std::move(file->bytes);
+  }
+  return answer;
+}
+
+}  // namespace
+
+std::optional<std::string> RelativeFilePath(std::string_view path) {
+  std::string decoded;
+  for (size_t i = 0; i < path.size(); ++i) {
+    char c = path[i];
+    if (c == '%') {
+      if (i + 2 >= path.size()) return std::nullopt;
+      const int high = HexDigit(path[i + 1]), low = HexDigit(path[i + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      c = char(high * 16 + low);
+      // An encoded separator would let a name hide a folder step.
+      if (c == '/' || c == '\\' || c == '\0') return std::nullopt;
+      i += 2;
+    } else if (c == '\\' || c == '\0') {
+      return std::nullopt;
+    }
+    decoded += c;
+  }
+  if (decoded.empty() || decoded.back() == '/') decoded += "index.html";
+  size_t start = 0;
+  while (start <= decoded.size()) {
+    const size_t slash = decoded.find('/', start);
+    const std::string_view segment =
+        std::string_view(decoded).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    // Empty, "." and ".." segments, and hidden files such as .htaccess.
+    if (segment.empty() || segment.front() == '.') return std::nullopt;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return decoded;
+}
+
+std::string ContentTypeOf(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kTypes{{
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".wasm", "application/wasm"},
+      {".data", "application/octet-stream"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"},
+      {".png", "image/png"},
+      {".svg", "image/svg+xml"},
+      {".ico", "image/x-icon"},
+      {".ogg", "audio/ogg"},
+      {".wav", "audio/wav"},
+      {".txt", "text/plain; charset=utf-8"},
+  }};
+  for (const auto& [end, type] : kTypes) {
+    if (EndsWith(name, end)) return std::string(type);
+  }
+  return "application/octet-stream";
+}
+
+HttpResponse ServeStaticFile(const std::string& root, const std::string& relativePath,
+                             const HttpRequest& request) {
+  return ServeFile(root, relativePath, request, nullptr);
+}
+
+void AddPlayRoutes(Router& router, std::string webRoot) {
+  router.Add("/play", Route{[](const HttpRequest&) {
+               HttpResponse answer = TextResponse(301, "moved to /play/\n");
+               answer.headers.emplace_back("Location", "/play/");
+               return answer;
+             }});
+  auto cache = std::make_shared<GzipCache>();
+  router.AddPrefix(std::string(kPlayPrefix),
+                   Route{[root = std::move(webRoot), cache](const HttpRequest& request) {
+                           const std::optional<std::string> relative =
+                               RelativeFilePath(std::string_view(request.path).substr(kPlayPrefix.size()));
+                           if (!relative) return TextResponse(404, "not found\n");
+                           return ServeFile(root, *relative, request, cache.get());
+                         },
+                         /*mayWait=*/true});
+}

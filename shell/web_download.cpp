@@ -1,0 +1,12 @@
+// Downloads in the browser: the page's thread may not wait on the network,
+// and the game has no worker threads there yet, so every request answers
+// "no connection" and the game carries on offline.
+
+#include "persistence/url_download.h"
+
+void PrepareDownloads() {}
+
+Download DownloadAnswer(const std::string&, urlsubmitCallback&) { return Download{}; }
+
+void SetDownloadTimeouts(long, long) {}
+void ResetDownloadTimeouts() {}

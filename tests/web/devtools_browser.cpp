@@ -1,0 +1,207 @@
+#include "web/devtools_browser.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "server/headless_chromium.h"
+
+namespace {
+
+constexpr int kAnswerTimeoutMs = 30000;
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::string DecodeBase64(const std::string& text) {
+  static const std::string kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    const size_t value = kAlphabet.find(c);
+    if (value == std::string::npos) continue;  // padding and line breaks
+    bits = bits << 6 | uint32_t(value);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes += char((bits >> count) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+DevToolsBrowser::DevToolsBrowser(int width, int height) {
+  if (FindChromium().empty()) {
+    problem = "chromium is not installed";
+    return;
+  }
+  char folderTemplate[] = "/tmp/brinebash-devtools-XXXXXX";
+  if (!mkdtemp(folderTemplate)) {
+    problem = "no temporary folder";
+    return;
+  }
+  profileFolder = folderTemplate;
+  int commands[2], answers[2];
+  if (pipe2(commands, O_CLOEXEC) != 0 || pipe2(answers, O_CLOEXEC) != 0) {
+    problem = "no pipes";
+    return;
+  }
+  std::vector<std::string> line = HeadlessChromiumLine(profileFolder + "/profile");
+  line.insert(line.end(), {"--autoplay-policy=no-user-gesture-required", "--remote-debugging-pipe",
+                           "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+                           "about:blank"});
+  pid = fork();
+  if (pid == 0) {
+    // The browser reads commands on descriptor 3 and answers on 4.
+    dup2(commands[0], 3);
+    dup2(answers[1], 4);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    setpgid(0, 0);
+    std::vector<char*> argv;
+    for (const std::string& a : line) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(commands[0]);
+  close(answers[1]);
+  toBrowser = commands[1];
+  fromBrowser = answers[0];
+  if (pid < 0) {
+    problem = "fork failed";
+    return;
+  }
+
+  const nlohmann::json created = Command("Target.createTarget", {{"url", "about:blank"}}, "");
+  if (!created.contains("targetId")) return;
+  const nlohmann::json attached =
+      Command("Target.attachToTarget", {{"targetId", created["targetId"]}, {"flatten", true}}, "");
+  if (!attached.contains("sessionId")) return;
+  sessionId = attached["sessionId"].get<std::string>();
+  Page("Page.enable");
+  Page("Runtime.enable");
+  Page("Emulation.setDeviceMetricsOverride",
+       {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+}
+
+DevToolsBrowser::~DevToolsBrowser() {
+  if (toBrowser >= 0) close(toBrowser);
+  if (fromBrowser >= 0) close(fromBrowser);
+  if (pid > 0) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  if (!profileFolder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(profileFolder, ignored);
+  }
+}
+
+nlohmann::json DevToolsBrowser::Page(const std::string& method, const nlohmann::json& params) {
+  return Command(method, params, sessionId);
+}
+
+nlohmann::json DevToolsBrowser::Command(const std::string& method, const nlohmann::json& params,
+                                        const std::string& session) {
+  const int id = nextId++;
+  nlohmann::json message = {{"id", id}, {"method", method}, {"params", params}};
+  if (!session.empty()) message["sessionId"] = session;
+  const std::string text = message.dump() + std::string(1, '\0');
+  for (size_t sent = 0; sent < text.size();) {
+    const ssize_t n = write(toBrowser, text.data() + sent, text.size() - sent);
+    if (n <= 0) {
+      problem = "the browser's pipe closed";
+      return nullptr;
+    }
+    sent += size_t(n);
+  }
+  const long long deadline = NowMs() + kAnswerTimeoutMs;
+  nlohmann::json answer;
+  while (NowMs() < deadline && ReadMessage(answer, int(deadline - NowMs()))) {
+    if (!answer.contains("id")) {
+      NoteEvent(answer);
+      continue;
+    }
+    if (answer["id"] != id) continue;
+    if (answer.contains("error")) {
+      problem = method + ": " + answer["error"].dump();
+      return nullptr;
+    }
+    return answer["result"];
+  }
+  problem = method + ": no answer";
+  return nullptr;
+}
+
+bool DevToolsBrowser::ReadMessage(nlohmann::json& message, int timeoutMs) {
+  const long long deadline = NowMs() + timeoutMs;
+  for (;;) {
+    const size_t end = buffered.find('\0');
+    if (end != std::string::npos) {
+      message = nlohmann::json::parse(buffered.substr(0, end), nullptr, false);
+      buffered.erase(0, end + 1);
+      return !message.is_discarded();
+    }
+    const long long left = deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd wait{fromBrowser, POLLIN, 0};
+    if (poll(&wait, 1, int(left)) <= 0) return false;
+    char chunk[65536];
+    const ssize_t got = read(fromBrowser, chunk, sizeof chunk);
+    if (got <= 0) return false;
+    buffered.append(chunk, size_t(got));
+  }
+}
+
+void DevToolsBrowser::NoteEvent(const nlohmann::json& message) {
+  const std::string method = message.value("method", "");
+  if (method == "Runtime.consoleAPICalled") {
+    for (const auto& argument : message["params"]["args"]) console += argument.value("value", nlohmann::json("")).dump() + " ";
+    console += "\n";
+  } else if (method == "Runtime.exceptionThrown") {
+    console += "exception: " + message["params"]["exceptionDetails"].dump() + "\n";
+  }
+}
+
+bool DevToolsBrowser::Navigate(const std::string& url) {
+  return !Page("Page.navigate", {{"url", url}}).is_null();
+}
+
+std::string DevToolsBrowser::ScreenshotPng() {
+  const nlohmann::json shot = Page("Page.captureScreenshot", {{"format", "png"}});
+  if (!shot.contains("data")) return "";
+  return DecodeBase64(shot["data"].get<std::string>());
+}
+
+void DevToolsBrowser::PressKey(const std::string& key, const std::string& code, int keyCode,
+                               const std::string& text) {
+  nlohmann::json down = {{"type", text.empty() ? "rawKeyDown" : "keyDown"},
+                         {"key", key},
+                         {"code", code},
+                         {"windowsVirtualKeyCode", keyCode},
+                         {"nativeVirtualKeyCode", keyCode}};
+  if (!text.empty()) down["text"] = text;
+  Page("Input.dispatchKeyEvent", down);
+  Page("Input.dispatchKeyEvent", {{"type", "keyUp"},
+                                  {"key", key},
+                                  {"code", code},
+                                  {"windowsVirtualKeyCode", keyCode},
+                                  {"nativeVirtualKeyCode", keyCode}});
+}

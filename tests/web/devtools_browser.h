@@ -1,0 +1,54 @@
+#pragma once
+// Headless Chromium driven over its DevTools protocol, through the pipe
+// pair it offers (--remote-debugging-pipe): one page, commands answered in
+// order, screenshots and key presses. A fresh profile each run; the
+// browser's whole process group ends with the object.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+class DevToolsBrowser {
+ public:
+  // Starts chromium with a width x height view; Started() tells whether it runs.
+  DevToolsBrowser(int width, int height);
+  ~DevToolsBrowser();
+  DevToolsBrowser(const DevToolsBrowser&) = delete;
+  DevToolsBrowser& operator=(const DevToolsBrowser&) = delete;
+
+  bool Started() const { return sessionId.size() > 0; }
+  const std::string& Problem() const { return problem; }
+
+  // Sends a command to the page and waits for its answer's "result" (null
+  // after an error or when no answer came in time; Problem() says which).
+  nlohmann::json Page(const std::string& method, const nlohmann::json& params = nlohmann::json::object());
+
+  bool Navigate(const std::string& url);
+  // The view as PNG bytes; empty when the browser did not give one.
+  std::string ScreenshotPng();
+  // A key pressed and released: `key` and `code` as the DOM names them,
+  // `text` what it types ("" for none), `keyCode` its Windows key code.
+  void PressKey(const std::string& key, const std::string& code, int keyCode,
+                const std::string& text = "");
+  // Messages the page wrote to its console and uncaught errors, one a line.
+  std::string ConsoleText() const { return console; }
+
+ private:
+  nlohmann::json Command(const std::string& method, const nlohmann::json& params,
+                         const std::string& session);
+  bool ReadMessage(nlohmann::json& message, int timeoutMs);
+  void NoteEvent(const nlohmann::json& message);
+
+  int pid = -1;
+  int toBrowser = -1;
+  int fromBrowser = -1;
+  int nextId = 1;
+  std::string buffered;
+  std::string sessionId;
+  std::string problem;
+  std::string console;
+  std::string profileFolder;
+};
+
+// The bytes of base64 text (the screenshot's encoding).
+std::string DecodeBase64(const std::string& text);
