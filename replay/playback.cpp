@@ -15,7 +15,8 @@ MatchEvents ReplayUpdate(Match& match, const ReplayStep& step) {
 }
 
 ReplayCheck CheckReplay(const Replay& replay,
-                        const std::function<void(const Match&)>& afterUpdate) {
+                        const std::function<void(const Match&)>& afterUpdate,
+                        const KeepChecking& keepGoing) {
   ReplayCheck check;
   Match match;
   match.Start(ReplayStart(replay.header));
@@ -26,6 +27,11 @@ ReplayCheck CheckReplay(const Replay& replay,
     ++check.updatesRun;
     if (afterUpdate) afterUpdate(match);
     if (match.phase == MatchPhase::Over) break;
+    if (keepGoing && check.updatesRun % kUpdatesBetweenBudgetChecks == 0 && !keepGoing()) {
+      check.stopped = true;
+      check.problem = "took too long to replay";
+      return check;
+    }
   }
 
   const ReplayHeader& h = replay.header;

@@ -20,10 +20,18 @@ struct ReplayCheck {
   uint64_t updatesRun = 0;
   bool fell = false;  // the player's figure fell in the last update, not before
   bool matches = false;
-  std::string problem;  // why it does not match
+  bool stopped = false;  // keepGoing said no before the end
+  std::string problem;   // why it does not match
 };
 
+// Asked every kUpdatesBetweenBudgetChecks updates while a replay is checked;
+// answering false stops the check there (a caller's CPU budget).
+using KeepChecking = std::function<bool()>;
+constexpr uint64_t kUpdatesBetweenBudgetChecks = 4096;
+
 // Replays the whole game in a match of its own and compares its end with the
-// recorded one. `afterUpdate` (optional) sees the match after every update.
+// recorded one. `afterUpdate` (optional) sees the match after every update;
+// `keepGoing` (optional) may stop a check that runs too long.
 ReplayCheck CheckReplay(const Replay& replay,
-                        const std::function<void(const Match&)>& afterUpdate = nullptr);
+                        const std::function<void(const Match&)>& afterUpdate = nullptr,
+                        const KeepChecking& keepGoing = nullptr);

@@ -45,6 +45,26 @@ TEST(RegressionReplaysTest, EveryRecordedGamePlaysOutAsRecorded) {
   }
 }
 
+// A caller's budget stops a check between updates and says so; a budget that
+// never runs out changes nothing.
+TEST(RegressionReplaysTest, ABudgetStopsTheCheckEveryFewThousandUpdates) {
+  std::string problem;
+  std::optional<Replay> replay = ReadReplayFile(std::string(kReplayFolder) + "/long-60fps.bbr", problem);
+  ASSERT_TRUE(replay) << problem;
+  ASSERT_GT(replay->header.updateCount, 2 * kUpdatesBetweenBudgetChecks);
+
+  int asked = 0;
+  ReplayCheck stopped = CheckReplay(*replay, nullptr, [&] { return ++asked < 2; });
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_FALSE(stopped.matches);
+  EXPECT_EQ(stopped.problem, "took too long to replay");
+  EXPECT_EQ(stopped.updatesRun, 2 * kUpdatesBetweenBudgetChecks);
+
+  ReplayCheck whole = CheckReplay(*replay, nullptr, [] { return true; });
+  EXPECT_FALSE(whole.stopped);
+  EXPECT_TRUE(whole.matches) << whole.problem;
+}
+
 // The same games played by this build record the same bytes as the release
 // build did: the floats agree both ways.
 TEST(RegressionReplaysTest, ThisBuildRecordsTheSameBytesAsTheReleaseBuild) {
