@@ -4,7 +4,7 @@
 
 #include "frontend/rank_text.h"
 #include "persistence/high_score.h"
-#include "replay/recorder.h"
+#include "persistence/recorder.h"
 #include "persistence/score_client.h"
 #include "render/digits.h"
 #include "render/sprite.h"
@@ -60,8 +60,9 @@ void DrawCentred(Texture* texture, float x, float y) {
 }
 }  // namespace
 
-void LoadGameOverContent() {
+void LoadGameOverContent(_TTF_Font* font) {
   GameOverPictures& p = gameOverPictures;
+  p.font = font;
   p.title = LoadTexture("Resource/gameover.png");
   p.scoreLabel = LoadTexture("Resource/score.png");
   p.bestLabel = LoadTexture("Resource/high.png");
@@ -82,7 +83,7 @@ void BeginGameOver(int32_t score) {
 
 PageChoice UpdateGameOver(double seconds) {
   float t = float(seconds);
-  if (RankAnswerReady() && gameOverRankText == nullptr) gameOverRankText = RenderRankText();
+  if (RankAnswerReady() && gameOverRankText == nullptr) gameOverRankText = RenderRankText(gameOverPictures.font);
 
   FadeLine(gameOverTitleLine, t);
   FadeLine(gameOverScoreLine, t);

@@ -10,6 +10,7 @@
 
 struct Texture;
 struct DigitSet;
+struct _TTF_Font;
 
 // One line of the screen: it waits out its delay, then fades in.
 struct GameOverLine {
@@ -33,10 +34,11 @@ struct GameOverPictures {
   Texture* bestLabel = nullptr;
   Texture* newBestBadge = nullptr;
   DigitSet* digits = nullptr;
+  _TTF_Font* font = nullptr;  // the game screen's, for the rank line
 };
 extern GameOverPictures gameOverPictures;
 
-void LoadGameOverContent();
+void LoadGameOverContent(_TTF_Font* font);
 // Takes the game's score; called in the frame the player's figure is found
 // overboard.
 void BeginGameOver(int32_t score);

@@ -6,7 +6,11 @@
 
 enum class PageChoice : int32_t {
   None,
-  Play,          // a new game
-  PlayTutorial,  // a new game, held by the tutorial's pages
-  BackToMenu,    // the title menu's main page
+  Play,           // a new game
+  PlayTutorial,   // a new game, held by the tutorial's pages
+  BackToMenu,     // the title menu's main page
+  ChangeName,     // the name prompt, from the statistics page
+  NameDone,       // the name prompt is over: back to the page it came from
+  WatchBestGame,  // the best game's replay, from the statistics page
+  Quit,           // the program ends, the profile saved
 };

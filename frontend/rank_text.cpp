@@ -3,16 +3,15 @@
 #include <string>
 
 #include "frontend/number_text.h"
-#include "game/engine_screen.h"
 #include "persistence/score_client.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
 
-Texture* RenderRankText() {
+Texture* RenderRankText(Font* font) {
   std::string text = "Top " + NumberToText(rankPercent.load(std::memory_order_acquire)) +
                      "% of all scores!";
-  return RenderTextTexture(gameScreen->font, text.c_str(), TextColor{220, 220, 220, 220});
+  return RenderTextTexture(font, text.c_str(), TextColor{220, 220, 220, 220});
 }
 
 void DrawRankText(Texture* text, float x, float y) {

@@ -1,8 +1,6 @@
 #include "frontend/title_menu.h"
 
 #include "frontend/rank_text.h"
-#include "game/engine_screen.h"
-#include "game/name_entry.h"
 #include "persistence/high_score.h"
 #include "persistence/profile.h"
 #include "persistence/score_client.h"
@@ -10,13 +8,11 @@
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
-#include "replay/replay_files.h"
-#include "replay/watch.h"
+#include "persistence/replay_files.h"
 #include "shell/audio.h"
 #include "shell/controls.h"
 #include "shell/input.h"
 #include "shell/keys.h"
-#include "shell/main_loop.h"
 #include "match/mathutil.h"
 #include "scene/death_circle_drawing.h"
 
@@ -53,12 +49,7 @@ void DrawTopCentre(Texture* texture, float x, float y) {
   DrawSprite(texture, x, y, float(texture->width / 2), 0.0f, 0.0f);
 }
 
-void QuitGame() {
-  running = false;
-  SaveProfile();
-}
-
-void ChooseItem() {
+PageChoice ChooseItem() {
   switch (menuIndex) {
     case kPlay:
       fadingOut = true;
@@ -72,12 +63,12 @@ void ChooseItem() {
       RefreshStatsPage();
       break;
     case kQuit:
-      QuitGame();
-      break;
+      return PageChoice::Quit;
   }
+  return PageChoice::None;
 }
 
-void UpdateMainPage(float t) {
+PageChoice UpdateMainPage(float t) {
   if (MenuUpPressed() && menuIndex > 0) {
     menuIndex -= 1;
     selectorTargetY = ItemY(menuIndex);
@@ -91,15 +82,21 @@ void UpdateMainPage(float t) {
     selectorY += float(before) * kSelectorSpeed * t;
     if (Sign(selectorTargetY - selectorY) != before) selectorY = selectorTargetY;
   }
-  if (MenuChoosePressed()) ChooseItem();
-  if (KeyPressed(kKeyEscape)) QuitGame();
+  PageChoice choice = PageChoice::None;
+  if (MenuChoosePressed()) choice = ChooseItem();
+  if (KeyPressed(kKeyEscape)) choice = PageChoice::Quit;
+  return choice;
 }
 
-void UpdateStatsPage() {
+PageChoice UpdateStatsPage() {
+  PageChoice choice = PageChoice::None;
   if (KeyPressed(kKeyEscape) || MenuBackPressed()) menuPage = 0;
-  if (KeyPressed(kKeyZ)) BeginNameEntry();
-  if (KeyPressed(kKeyR) && bestReplay) WatchAfterThisUpdate(*bestReplay);
-  if (RankAnswerReady() && statsRankText == nullptr) statsRankText = RenderRankText();
+  // Z and R in one frame: the name comes first.
+  if (KeyPressed(kKeyR) && bestReplay) choice = PageChoice::WatchBestGame;
+  if (KeyPressed(kKeyZ)) choice = PageChoice::ChangeName;
+  if (RankAnswerReady() && statsRankText == nullptr)
+    statsRankText = RenderRankText(titleMenuPictures.font);
+  return choice;
 }
 
 void DrawMainPage() {
@@ -139,8 +136,10 @@ void DrawStatsPage() {
 }
 }  // namespace
 
-void LoadTitleMenuContent() {
+void LoadTitleMenuContent(Font* font, Texture* black) {
   TitleMenuPictures& p = titleMenuPictures;
+  p.font = font;
+  p.black = black;
   p.title = LoadTexture("Resource/title.png");
   p.credits = LoadTexture("Resource/credit.png");
   p.items[0] = LoadTexture("Resource/menu/menu_play.png");
@@ -192,11 +191,8 @@ PageChoice UpdateTitleMenu(float t) {
       fadingIn = false;
     }
   }
-  if (menuPage == 0) {
-    UpdateMainPage(t);
-  } else if (menuPage == 1) {
-    UpdateStatsPage();
-  }
+  if (menuPage == 0) return UpdateMainPage(t);
+  if (menuPage == 1) return UpdateStatsPage();
   return PageChoice::None;
 }
 
@@ -215,7 +211,7 @@ void DrawTitleMenuFade() {
   // the whole view every frame the menu stands.
   if (fadeAlpha <= 0.0f && !PlainDrawing()) return;
   SetDrawColor(1.0f, 1.0f, 1.0f, fadeAlpha);
-  DrawStretched(gameScreen->blackTexture, 0.0f, 1024.0f, 0.0f, 1024.0f, 0.0f, 0.0f, 0.0f);
+  DrawStretched(titleMenuPictures.black, 0.0f, 1024.0f, 0.0f, 1024.0f, 0.0f, 0.0f, 0.0f);
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
@@ -224,7 +220,7 @@ bool TitleMenuInBlack() { return fadeAlpha >= 1.0f; }
 void RefreshStatsPage() {
   DestroyTexture(userNameText);
   // An empty name renders to nothing; the page then shows no name.
-  userNameText = RenderTextTexture(gameScreen->font, userName, TextColor{220, 220, 220, 220});
+  userNameText = RenderTextTexture(titleMenuPictures.font, userName, TextColor{220, 220, 220, 220});
   DestroyTexture(statsRankText);
   statsRankText = nullptr;
   StartRankQuery(bestScore);

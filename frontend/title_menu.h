@@ -10,6 +10,7 @@
 
 struct Texture;
 struct DigitSet;
+struct _TTF_Font;
 
 extern int32_t menuPage;         // 0 main menu, 1 statistics page
 extern int32_t menuIndex;        // 0 Play, 1 Tutorial, 2 Stats, 3 Quit
@@ -39,13 +40,18 @@ struct TitleMenuPictures {
   Texture* nameLabel = nullptr;
   Texture* nameChangeHint = nullptr;
   Texture* watchHint = nullptr;  // rendered with the game's font
+  // The game screen's: the font of the name and the rank line, the black
+  // the menu fades through.
+  _TTF_Font* font = nullptr;
+  Texture* black = nullptr;
 };
 extern TitleMenuPictures titleMenuPictures;
 
-void LoadTitleMenuContent();
+void LoadTitleMenuContent(_TTF_Font* font, Texture* black);
 // Main page, Play selected, black clearing, the music at its playing volume.
 void EnterTitleMenu();
-// Answers the game to start once the menu has faded to black.
+// Answers the game to start once the menu has faded to black, and the
+// statistics page's name change and replay, and quitting.
 PageChoice UpdateTitleMenu(float seconds);
 // The menu's pictures, then the black it fades through.
 void DrawTitleMenu();

@@ -8,7 +8,8 @@
 #include "frontend/tutorial.h"
 #include "frontend/volume_bar.h"
 #include "game/name_entry.h"
-#include "game/screen_shake.h"
+#include "game/watch.h"
+#include "scene/screen_shake.h"
 #include "match/step_time.h"
 #include "persistence/high_score.h"
 #include "persistence/profile.h"
@@ -17,17 +18,17 @@
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
-#include "replay/recorder.h"
-#include "replay/watch.h"
+#include "persistence/recorder.h"
 #include "scene/death_circle_drawing.h"
 #include "scene/deck_drawing.h"
 #include "scene/match_sounds.h"
-#include "settings/sound_keys.h"
+#include "frontend/sound_keys.h"
 #include "shell/audio.h"
 #include "shell/controls.h"
 #include "shell/game_input.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "shell/main_loop.h"
 
 EngineScreen* gameScreen = nullptr;
 
@@ -58,7 +59,7 @@ void EngineScreen::LoadContent() {
   ShowTitleMenu();
   LoadProfile();
   // A first start asks for the player's name before the menu.
-  if (askForName) BeginNameEntry();
+  if (askForName) ShowNamePrompt();
 
   music = LoadMusic("Resource/sfx/shantyloop.mp3");
   SetMusicVolume(kPlayingMusicVolume);
@@ -71,8 +72,8 @@ void EngineScreen::LoadGameObjects() {
   LoadDeckPresentation();
   LoadTutorialPages();
   LoadPauseOverlay();
-  LoadTitleMenuContent();
-  LoadGameOverContent();
+  LoadTitleMenuContent(font, blackTexture);
+  LoadGameOverContent(font);
 }
 
 void EngineScreen::Update(double seconds) {
@@ -133,9 +134,13 @@ void EngineScreen::StepFrontEnd(double seconds) {
       choice = UpdateTitleMenu(float(seconds));
       break;
     case NameEntry:
-      UpdateNameEntry();
+      choice = UpdateNameEntry();
       break;
   }
+  ApplyChoice(choice);
+}
+
+void EngineScreen::ApplyChoice(PageChoice choice) {
   switch (choice) {
     case PageChoice::None:
       break;
@@ -145,6 +150,21 @@ void EngineScreen::StepFrontEnd(double seconds) {
       break;
     case PageChoice::BackToMenu:
       ShowTitleMenu();
+      break;
+    case PageChoice::ChangeName:
+      ShowNamePrompt();
+      break;
+    case PageChoice::NameDone:
+      // The menu stands as it was left, on the page that asked.
+      state = TitleMenu;
+      break;
+    case PageChoice::WatchBestGame:
+      // Watching starts once this update is over.
+      if (bestReplay) WatchAfterThisUpdate(*bestReplay);
+      break;
+    case PageChoice::Quit:
+      running = false;
+      SaveProfile();
       break;
   }
 }
@@ -215,6 +235,11 @@ void EngineScreen::RestartGame(bool tutorial) {
   match.Start(start);
   state = Playing;
   SetMusicVolume(kPlayingMusicVolume);
+}
+
+void EngineScreen::ShowNamePrompt() {
+  BeginNameEntry();
+  state = NameEntry;
 }
 
 void EngineScreen::ShowTitleMenu() {

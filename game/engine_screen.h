@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frontend/page_choice.h"
 #include "match/match.h"
 #include "shell/screen_stack.h"
 
@@ -40,6 +41,8 @@ class EngineScreen : public InvGameScreen {
   void RestartGame(bool tutorial = false);
   // Back to the title menu: its backdrop, its main page.
   void ShowTitleMenu();
+  // The name prompt over everything, typing a fresh name.
+  void ShowNamePrompt();
 
   Match match;
   GameState state = TitleMenu;
@@ -57,6 +60,8 @@ class EngineScreen : public InvGameScreen {
   void DrawSeaShipAndDeck(const Match& shown);
   // The front end's part of one sub-step, before the match's.
   void StepFrontEnd(double seconds);
+  // Carries out what the player asked a page for.
+  void ApplyChoice(PageChoice choice);
   // Sounds, lifetime counts and the game's end, from one step of the match.
   void Apply(const MatchEvents& events);
 

@@ -27,7 +27,6 @@ void CreateNamePrompt() {
 void BeginNameEntry() {
   ResetText();
   BeginTextEntry();
-  gameScreen->state = NameEntry;
   RenderNameText();
 }
 
@@ -37,17 +36,17 @@ void RenderNameText() {
   gameScreen->nameTexture = rendered;
 }
 
-void UpdateNameEntry() {
+PageChoice UpdateNameEntry() {
   if (KeyPressed(kKeyReturn) || KeyPressed(kKeyEscape)) {
     FinishNameEntry();
-  } else if (textInputChanged) {
-    RenderNameText();
+    return PageChoice::NameDone;
   }
+  if (textInputChanged) RenderNameText();
+  return PageChoice::None;
 }
 
 void FinishNameEntry() {
   SetUserName(KeyPressed(kKeyEscape) ? "" : textInput);
-  gameScreen->state = TitleMenu;
   EndTextEntry();
   ResetText();
   RefreshStatsPage();

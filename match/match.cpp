@@ -1,6 +1,6 @@
 #include "match/match.h"
 
-#include "characters/enemy_list.h"
+#include "match/enemy_list.h"
 #include "match/controls.h"
 #include "match/step_time.h"
 

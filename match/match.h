@@ -10,17 +10,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "characters/enemy.h"
-#include "characters/player.h"
-#include "characters/shove_marks.h"
+#include "match/enemy.h"
+#include "match/player.h"
+#include "match/shove_marks.h"
 #include "match/death_circle.h"
 #include "match/game_input.h"
 #include "match/random.h"
 #include "match/shake.h"
-#include "world/cannons.h"
-#include "world/sea.h"
-#include "world/ship.h"
-#include "world/wood_fragments.h"
+#include "match/cannons.h"
+#include "match/sea.h"
+#include "match/ship.h"
+#include "match/wood_fragments.h"
 
 constexpr int32_t kTutorialPageCount = 7;
 

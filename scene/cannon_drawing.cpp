@@ -2,7 +2,7 @@
 
 #include "render/sprite.h"
 #include "render/texture.h"
-#include "world/cannons.h"
+#include "match/cannons.h"
 
 CannonPictures cannonPictures;
 

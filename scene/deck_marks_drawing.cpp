@@ -1,11 +1,11 @@
 #include "scene/deck_marks_drawing.h"
 
-#include "characters/character.h"
-#include "characters/shove_marks.h"
+#include "match/character.h"
+#include "match/shove_marks.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "scene/figure_drawing.h"
-#include "world/wood_fragments.h"
+#include "match/wood_fragments.h"
 
 Texture* woodFragmentPictures[3] = {};
 

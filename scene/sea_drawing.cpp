@@ -3,7 +3,7 @@
 #include "render/covered_columns.h"
 #include "render/sprite.h"
 #include "render/texture.h"
-#include "world/sea.h"
+#include "match/sea.h"
 
 Texture* seaPicture = nullptr;
 Texture* waterPictures[2] = {};

@@ -6,7 +6,7 @@
 #include "render/digits.h"
 #include "render/sprite.h"
 #include "render/texture.h"
-#include "world/ship.h"
+#include "match/ship.h"
 
 ShipPictures shipPictures;
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-#include "game/screen_shake.h"
+#include "scene/screen_shake.h"
 #include "persistence/atomic_file.h"
 #include "persistence/data_folder.h"
 #include "persistence/link_target.h"

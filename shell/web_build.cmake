@@ -5,11 +5,10 @@
 # source package, given as BRINEBASH_WEB_ZLIB_SOURCE.
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
-  shell/*.cpp render/*.cpp game/*.cpp scene/*.cpp match/*.cpp world/*.cpp
-  characters/*.cpp frontend/*.cpp persistence/*.cpp settings/*.cpp replay/*.cpp
-  exact_math/*.cpp)
+  shell/*.cpp render/*.cpp game/*.cpp scene/*.cpp match/*.cpp frontend/*.cpp
+  persistence/*.cpp settings/*.cpp replay/*.cpp exact_math/*.cpp app/*.cpp)
 list(REMOVE_ITEM WEB_SOURCES
-  ${CMAKE_SOURCE_DIR}/shell/main.cpp
+  ${CMAKE_SOURCE_DIR}/app/main.cpp
   ${CMAKE_SOURCE_DIR}/persistence/url_download.cpp
   ${CMAKE_SOURCE_DIR}/render/png_file.cpp
   ${CMAKE_SOURCE_DIR}/render/picture_prefetch.cpp
@@ -28,7 +27,7 @@ target_compile_options(web_zlib PRIVATE -w)
 
 set_source_files_properties(shell/asset_folder.cpp PROPERTIES COMPILE_DEFINITIONS
   "BRINEBASH_DATA_FROM_BIN=\"\";BRINEBASH_SOURCE_ASSETS=\"\"")
-set_source_files_properties(shell/command_line.cpp PROPERTIES COMPILE_DEFINITIONS
+set_source_files_properties(app/command_line.cpp PROPERTIES COMPILE_DEFINITIONS
   "BRINEBASH_VERSION=\"${PROJECT_VERSION}\"")
 
 add_executable(brinebash ${WEB_SOURCES})

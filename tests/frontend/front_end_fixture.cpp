@@ -1,6 +1,6 @@
 #include "frontend/front_end_fixture.h"
 
-#include "characters/player.h"
+#include "match/player.h"
 #include "frontend/title_menu.h"
 #include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"

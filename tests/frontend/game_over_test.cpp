@@ -255,10 +255,10 @@ TEST_F(GameOverTest, TheRankLineShowsTheLastAnswerUntilTheNextQuery) {
 
 TEST_F(GameOverTest, ARankLineThatRendersToNothingIsNotDrawn) {
   EndGameWith(0);
-  Font* font = screen->font;
-  screen->font = nullptr;
+  Font* font = gameOverPictures.font;
+  gameOverPictures.font = nullptr;
   Step(1.0);
-  screen->font = font;
+  gameOverPictures.font = font;
   EXPECT_EQ(gameOverRankText, nullptr);
   // Drawn without it: the three labels, the badge-less best line, two numbers.
   EXPECT_EQ(DrawScreen().size(), 5u);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "characters/player.h"
+#include "match/player.h"
 #include "frontend/front_end_fixture.h"
 #include "frontend/game_over.h"
 #include "frontend/title_menu.h"
@@ -25,8 +25,8 @@
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
-#include "world/cannons.h"
-#include "world/sea.h"
+#include "match/cannons.h"
+#include "match/sea.h"
 #include "scene/sea_drawing.h"
 
 namespace {

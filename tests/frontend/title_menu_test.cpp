@@ -33,15 +33,15 @@
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
-#include "replay/replay_files.h"
-#include "replay/watch.h"
+#include "persistence/replay_files.h"
+#include "game/watch.h"
 #include "shell/audio.h"
 #include "shell/gamepad_input.h"
 #include "match/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
-#include "world/sea.h"
+#include "match/sea.h"
 #include "scene/sea_drawing.h"
 
 namespace {
@@ -253,12 +253,12 @@ TEST_F(TitleMenuTest, NamesAndRankLinesThatRenderToNothingAreLeftOut) {
   // A rank line that fails to render is not drawn and is tried again.
   rankPercent = 42;  // as an answer leaves it
   rankPending = false;
-  Font* font = screen->font;
-  screen->font = nullptr;
+  Font* font = titleMenuPictures.font;
+  titleMenuPictures.font = nullptr;
   Frame();
   EXPECT_EQ(statsRankText, nullptr);
   size_t drawn = DrawFrame().size();
-  screen->font = font;
+  titleMenuPictures.font = font;
   Frame();
   ASSERT_NE(statsRankText, nullptr);
   EXPECT_EQ(DrawFrame().size(), drawn + 1);

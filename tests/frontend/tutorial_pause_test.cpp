@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "characters/player.h"
+#include "match/player.h"
 #include "frontend/front_end_fixture.h"
 #include "frontend/pause_overlay.h"
 #include "frontend/title_menu.h"
@@ -16,7 +16,7 @@
 #include "render/texture.h"
 #include "shell/keys.h"
 #include "support/game_fixture.h"
-#include "world/cannons.h"
+#include "match/cannons.h"
 
 namespace {
 

@@ -11,24 +11,24 @@
 #include <cstdlib>
 #include <vector>
 
-#include "characters/enemy.h"
-#include "characters/enemy_list.h"
+#include "match/enemy.h"
+#include "match/enemy_list.h"
 #include "frontend/game_over.h"
 #include "frontend/title_menu.h"
 #include "frontend/tutorial.h"
 #include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
-#include "game/screen_shake.h"
+#include "scene/screen_shake.h"
 #include "match/match.h"
 #include "render/sprite.h"
 #include "match/random.h"
 #include "support/game_fixture.h"
 #include "support/gl_window.h"
-#include "world/cannons.h"
-#include "world/sea.h"
+#include "match/cannons.h"
+#include "match/sea.h"
 #include "scene/sea_drawing.h"
-#include "world/ship.h"
-#include "world/wood_fragments.h"
+#include "match/ship.h"
+#include "match/wood_fragments.h"
 #include "scene/deck_marks_drawing.h"
 
 namespace {

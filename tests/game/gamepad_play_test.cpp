@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "characters/player.h"
+#include "match/player.h"
 #include "frontend/help_overlay.h"
 #include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"

@@ -10,15 +10,15 @@
 #include <cstring>
 #include <vector>
 
-#include "characters/enemy.h"
-#include "characters/enemy_list.h"
-#include "characters/player.h"
+#include "match/enemy.h"
+#include "match/enemy_list.h"
+#include "match/player.h"
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
 #include "match/random.h"
 #include "support/game_fixture.h"
 #include "support/scripted_player.h"
-#include "world/cannons.h"
+#include "match/cannons.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <map>
 
-#include "characters/player.h"
+#include "match/player.h"
 #include "frontend/game_over.h"
 #include "frontend/title_menu.h"
 #include "game/engine_screen.h"
@@ -23,8 +23,8 @@
 #include "playthrough/support/game_run.h"
 #include "playthrough/support/score_server.h"
 #include "playthrough/support/screens.h"
-#include "replay/recorder.h"
-#include "replay/watch.h"
+#include "persistence/recorder.h"
+#include "game/watch.h"
 #include "support/scripted_player.h"
 
 namespace {

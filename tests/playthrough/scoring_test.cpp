@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "characters/enemy.h"
-#include "characters/enemy_list.h"
-#include "characters/player.h"
+#include "match/enemy.h"
+#include "match/enemy_list.h"
+#include "match/player.h"
 #include "frontend/game_over.h"
 #include "game/engine_screen.h"
 #include "persistence/high_score.h"
@@ -30,7 +30,7 @@
 #include "playthrough/support/score_server.h"
 #include "playthrough/support/screens.h"
 #include "support/scripted_player.h"
-#include "world/cannons.h"
+#include "match/cannons.h"
 
 namespace {
 

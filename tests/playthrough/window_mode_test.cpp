@@ -20,8 +20,8 @@
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "shell/input.h"
-#include "shell/video.h"
-#include "shell/window_mode.h"
+#include "render/video.h"
+#include "app/window_mode.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "render/texture.h"
 #include "shell/audio.h"
 #include "support/gl_window.h"
-#include "world/cannons.h"
+#include "match/cannons.h"
 
 namespace {
 

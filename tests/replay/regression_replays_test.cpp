@@ -14,7 +14,7 @@
 
 #include "game/engine_screen.h"
 #include "replay/playback.h"
-#include "replay/replay_files.h"
+#include "persistence/replay_files.h"
 #include "support/game_fixture.h"
 #include "support/recorded_game.h"
 

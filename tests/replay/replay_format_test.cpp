@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "replay/replay_files.h"
+#include "persistence/replay_files.h"
 #include "replay/replay_format.h"
 #include "replay/rules_version.h"
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "game/screen_shake.h"
+#include "scene/screen_shake.h"
 #include "persistence/data_folder.h"
 #include "settings/settings_format.h"
 #include "settings/settings_help.h"

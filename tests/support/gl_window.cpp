@@ -15,7 +15,7 @@
 #include "scene/figure_drawing.h"
 #include "render/backend.h"
 #include "render/sprite.h"
-#include "shell/video.h"
+#include "render/video.h"
 
 namespace {
 // Windows on one X display overlap, and pixels of a covered window may not be

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "characters/enemy.h"
-#include "characters/enemy_list.h"
-#include "characters/player.h"
+#include "match/enemy.h"
+#include "match/enemy_list.h"
+#include "match/player.h"
 #include "game/engine_screen.h"
 #include "replay/game_checksum.h"
-#include "replay/recorder.h"
+#include "persistence/recorder.h"
 #include "shell/gamepad_input.h"
 #include "match/gamepad_layout.h"
 #include "shell/input.h"
@@ -16,7 +16,7 @@
 #include "match/random.h"
 #include "support/game_fixture.h"
 #include "support/scripted_player.h"
-#include "world/cannons.h"
+#include "match/cannons.h"
 
 namespace {
 

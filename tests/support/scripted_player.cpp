@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "characters/enemy.h"
-#include "characters/enemy_list.h"
-#include "characters/player.h"
+#include "match/enemy.h"
+#include "match/enemy_list.h"
+#include "match/player.h"
 #include "game/engine_screen.h"
-#include "world/cannons.h"
+#include "match/cannons.h"
 
 // The scripted player. It keeps out of a lane that a cannonball is about to
 // cross; otherwise it takes up a spot on the inner side of the nearest

@@ -13,7 +13,7 @@
 #include "shell/main_loop.h"
 #include "match/random.h"
 #include "shell/screen_stack.h"
-#include "shell/video.h"
+#include "render/video.h"
 #include "settings/settings.h"
 #include "support/key_places.h"
 

@@ -1,0 +1,174 @@
+// Brinebash: start-up, the main loop and shutdown.
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
+#include <SDL/SDL_mixer.h>
+#include <SDL/SDL_ttf.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "game/engine_screen.h"
+#include "persistence/profile.h"
+#include "render/picture_prefetch.h"
+#include "render/sprite.h"
+#include "render/texture.h"
+#include "persistence/replay_files.h"
+#include "app/verify_command.h"
+#include "game/watch.h"
+#include "settings/settings.h"
+#include "shell/asset_folder.h"
+#include "shell/check.h"
+#include "app/command_line.h"
+#include "shell/gamepad_device.h"
+#include "shell/heap_reuse.h"
+#include "shell/main_loop.h"
+#include "shell/screen_stack.h"
+#include "shell/start_failure.h"
+#include "render/video.h"
+#include "app/window_mode.h"
+
+namespace {
+
+void SaveOnQuit() { SaveProfile(); }
+
+// SIGINT and SIGTERM become a quit event (SDL's own handlers); the sleep
+// carries on after them and the next iteration takes the quit.
+void Sleep(uint32_t ms) { SDL_Delay(ms); }
+
+// A failed check must not leave the display in the game's video mode.
+void QuitSdlOnFatal() {
+  StopPicturePrefetch();
+  SDL_Quit();
+}
+
+// After the first frame, the pictures it did not show are read and uploaded
+// a few at a time, about this many pixels an iteration (a few milliseconds
+// when the reading thread has them ready).
+constexpr uint32_t kIdleUploadPixels = 512 * 1024;
+
+// Reads every picture the MANIFEST lists on a second core, while SDL and GL
+// start on this one.
+void StartReadingPictures(const std::string& assets) {
+  std::vector<std::string> pictures;
+  for (const std::string& name : ManifestFiles(assets).value_or(std::vector<std::string>{})) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+      pictures.push_back(AssetPath(name.c_str()));
+  }
+  StartPicturePrefetch(std::move(pictures));
+}
+
+// Whatever way main ends, the reading thread is stopped and its pictures freed.
+struct PrefetchStopper {
+  ~PrefetchStopper() { StopPicturePrefetch(); }
+};
+
+std::string WorkingFolder() {
+  char folder[4096];
+  return getcwd(folder, sizeof folder) ? folder : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KeepFreedMemoryForReuse();
+  const ParsedGameOptions parsed = ParseGameCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "brinebash: %s\n%s", parsed.error.c_str(), GameUsageText().c_str());
+    return 2;
+  }
+  if (parsed.options.help || parsed.options.version) {
+    std::fputs((parsed.options.help ? GameUsageText() : GameVersionText()).c_str(), stdout);
+    return 0;
+  }
+
+  // --verify replays a game by the rules alone: no window, picture or data folder.
+  if (!parsed.options.verify.empty()) return RunVerifyCommand(parsed.options.verify.c_str());
+
+  // Found before any window opens, so that a missing install says so plainly.
+  const std::vector<std::string> places =
+      AssetFolderCandidates(std::getenv("BRINEBASH_DATA_DIR"), OwnExecutablePath(), WorkingFolder());
+  const std::string assets = FindAssetFolder(places);
+  if (assets.empty()) {
+    std::fprintf(stderr, "%s\n", MissingAssetsMessage(places).c_str());
+    return 1;
+  }
+  UseAssetFolder(assets);
+
+  // --replay watches a recorded game.
+  std::optional<Replay> toWatch;
+  if (!parsed.options.replay.empty()) {
+    std::string problem;
+    toWatch = ReadReplayFile(parsed.options.replay, problem);
+    if (!toWatch) {
+      std::fprintf(stderr, "brinebash: %s: %s\n", parsed.options.replay.c_str(), problem.c_str());
+      return 2;
+    }
+  }
+
+  StartReadingPictures(assets);
+  PrefetchStopper stopPrefetch;
+
+  if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
+    ExplainStartFailure(StartStep::Sdl);
+    return 1;
+  }
+  SetFatalCheckCleanup(QuitSdlOnFatal);
+
+  OpenVideoMode(!parsed.options.window);
+  IMG_Init(IMG_INIT_PNG);
+  if (TTF_Init() < 0) {
+    ExplainStartFailure(StartStep::FontLibrary);
+    FatalCheckFailed("TTF_Init() >= 0", "main", __LINE__);
+  }
+  Mix_Init(8);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) < 0) {
+    ExplainStartFailure(StartStep::Audio);
+    FatalCheckFailed("Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) >= 0", "main", __LINE__);
+  }
+  SetupGlState();
+  LoadSettings();
+  StartGamepads();
+
+  // The first frame reads and uploads the pictures it draws; the rest follow
+  // in the loop.
+  SetPictureReadsDeferred(true);
+  EngineScreen* screen = new EngineScreen();
+  screen->match.random.Seed(uint32_t(std::time(nullptr)));
+  AddScreen(screen);
+  SetPictureReadsDeferred(false);
+  if (toWatch) StartWatching(*screen, std::move(*toWatch));
+  StartMainLoop();
+
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, Sleep};
+  bool picturesPending = true;
+  while (running) {
+    WatchGamepads();
+    RunLoopIteration(platform);
+    if (picturesPending) {
+      picturesPending = ReadDeferredPictures(kIdleUploadPixels);
+      if (!picturesPending) StopPicturePrefetch();
+    }
+    // Each picture read is drawn once, tiny, into the frame the next draw
+    // clears, so that its kind of draw is ready before play needs it; one
+    // a loop, so that what the renderer compiles for them never piles up
+    // into one long frame.
+    if (Texture* texture = TakePictureToPrime()) {
+      SetViewProjection(0.0f, 0.0f);
+      PrimeDrawing(texture);
+    }
+  }
+
+  ClearScreens();
+  StopGamepads();
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_Quit();
+  return 0;
+}

@@ -1,0 +1,63 @@
+// Brinebash in the browser: start-up, and the loop the browser drives once a
+// frame (the page's main thread must never block, so nothing sleeps).
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
+#include <SDL/SDL_mixer.h>
+#include <SDL/SDL_ttf.h>
+#include <emscripten.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "game/engine_screen.h"
+#include "persistence/profile.h"
+#include "settings/settings.h"
+#include "shell/asset_folder.h"
+#include "shell/main_loop.h"
+#include "shell/screen_stack.h"
+#include "render/video.h"
+#include "app/window_mode.h"
+
+namespace {
+
+// Where the page's preloaded files appear in the program's file system.
+constexpr const char* kWebAssetFolder = "/assets";
+
+void SaveOnQuit() { SaveProfile(); }
+
+void RunOneFrame() {
+  static const LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, nullptr};
+  RunLoopIteration(platform);
+  if (!running) {
+    ClearScreens();
+    emscripten_cancel_main_loop();
+  }
+}
+
+}  // namespace
+
+int main() {
+  UseAssetFolder(kWebAssetFolder);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
+    std::fprintf(stderr, "brinebash: SDL could not start: %s\n", SDL_GetError());
+    return 1;
+  }
+  OpenVideoMode(false);
+  IMG_Init(IMG_INIT_PNG);
+  TTF_Init();
+  // Sound may be refused until the player's first click or key; the game
+  // plays on silent then.
+  Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
+  SetupGlState();
+  LoadSettings();
+
+  EngineScreen* screen = new EngineScreen();
+  screen->match.random.Seed(uint32_t(std::time(nullptr)));
+  AddScreen(screen);
+  StartMainLoop();
+  // 0 frames a second: the browser's own display rate; the loop itself
+  // draws at most every 16 ms.
+  emscripten_set_main_loop(RunOneFrame, 0, 1);
+  return 0;
+}

@@ -1,0 +1,151 @@
+// M, - and + in the game: the master volume and mute, how the game's own
+// volumes sit under them, the file that keeps them and the bar that shows
+// them.
+
+#include "frontend/sound_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "frontend/volume_bar.h"
+#include "game/engine_screen.h"
+#include "render/backend.h"
+#include "settings/settings_fixture.h"
+#include "shell/input.h"
+#include "shell/keys.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+class SoundKeysTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    StartHeadlessGame();
+    LoadSettings();
+  }
+  void TearDown() override {
+    ResetGameModules();
+    SettingsTest::TearDown();
+  }
+
+  static void Press(int sym) {
+    BeginInputFrame();
+    InputKeyDown(KeyRecord{uint8_t(sym), sym, 0, 0});
+    InputKeyUp(uint8_t(sym));
+    UpdateSoundKeys();
+  }
+};
+
+TEST_F(SoundKeysTest, MinusAndPlusStepTheVolumeWithinItsEnds) {
+  struct Step {
+    int key;
+    int volume;
+  } steps[] = {{kKeyMinus, 90},         {kKeyKeypadMinus, 80}, {kKeyPlus, 90},
+               {kKeyEquals, 100},       {kKeyKeypadPlus, 100}, {kKeyMinus, 90}};
+  for (const Step& s : steps) {
+    Press(s.key);
+    EXPECT_EQ(settings.volume, s.volume) << s.key;
+    EXPECT_EQ(MasterVolume(), s.volume) << s.key;
+  }
+  for (int i = 0; i < 12; ++i) Press(kKeyMinus);
+  EXPECT_EQ(settings.volume, 0);
+}
+
+TEST_F(SoundKeysTest, MTogglesMuteAndAVolumeKeyUnmutes) {
+  Press(kKeyM);
+  EXPECT_TRUE(settings.muted);
+  EXPECT_EQ(MasterVolume(), 0);
+  EXPECT_EQ(MixerChannelVolume(), 0);
+  Press(kKeyM);
+  EXPECT_FALSE(settings.muted);
+  EXPECT_EQ(MasterVolume(), 100);
+
+  Press(kKeyM);
+  Press(kKeyMinus);
+  EXPECT_FALSE(settings.muted);
+  EXPECT_EQ(MasterVolume(), 90);
+}
+
+TEST_F(SoundKeysTest, TheGamesOwnVolumesKeepTheirRatiosUnderTheMasterVolume) {
+  for (int i = 0; i < 5; ++i) Press(kKeyMinus);
+  ASSERT_EQ(MasterVolume(), 50);
+  SetMusicVolume(65);
+  EXPECT_EQ(CurrentMusicVolume(), 65);
+  EXPECT_EQ(MixerMusicVolume(), 32);
+  SetMusicVolume(20);
+  EXPECT_EQ(MixerMusicVolume(), 10);
+  // The mixer multiplies each sound's own volume (100, 50, 128) by this.
+  EXPECT_EQ(MixerChannelVolume(), 64);
+}
+
+TEST_F(SoundKeysTest, EachChangeIsKeptAndNoChangeWritesNothing) {
+  Press(kKeyPlus);  // already at 100
+  EXPECT_FALSE(ReadBytes(SettingsFile()).has_value());
+  EXPECT_GT(volumeBarTime, 0.0) << "the bar still shows where the volume is";
+
+  Press(kKeyMinus);
+  Press(kKeyM);
+  ResetSettings();
+  LoadSettings();
+  EXPECT_EQ(settings.volume, 90);
+  EXPECT_TRUE(settings.muted);
+}
+
+TEST_F(SoundKeysTest, TypedNamesKeepTheirMsAndMinuses) {
+  EngineScreen& screen = StartHeadlessGame();
+  LoadSettings();
+  SetGameState(screen, NameEntry);
+  BeginInputFrame();
+  InputKeyDown(KeyRecord{uint8_t(kKeyM), kKeyM, 0, 'm'});
+  InputKeyDown(KeyRecord{uint8_t(kKeyMinus), kKeyMinus, 0, '-'});
+  screen.Update(1.0 / 60.0);
+  EXPECT_FALSE(settings.muted);
+  EXPECT_EQ(settings.volume, 100);
+  EXPECT_EQ(volumeBarTime, 0.0);
+}
+
+// The bar: ten notches, lit by the volume, dim while muted; it fades over
+// its last half second and then is gone.
+TEST_F(SoundKeysTest, TheBarShowsTheChangeThenFades) {
+  Press(kKeyMinus);
+  Press(kKeyMinus);
+  Press(kKeyMinus);  // 70
+  auto drawn = [] {
+    ClearRecordedDraws();
+    StartDrawRecording();
+    DrawVolumeBar();
+    StopDrawRecording();
+    return RecordedDraws();
+  };
+  auto count = [](const std::vector<DrawRecord>& draws, const Texture* picture) {
+    int n = 0;
+    for (const DrawRecord& d : draws) n += d.texture == picture;
+    return n;
+  };
+  const VolumeBarPictures& p = volumeBarPictures;
+  std::vector<DrawRecord> draws = drawn();
+  ASSERT_EQ(draws.size(), 12u);
+  EXPECT_EQ(draws[0].texture, p.panel);
+  EXPECT_EQ(draws[0].alpha, 1.0f);
+  EXPECT_EQ(count(draws, p.speaker), 1);
+  EXPECT_EQ(count(draws, p.notchOn), 7);
+  EXPECT_EQ(count(draws, p.notchOff), 3);
+  // Inside the view, top right.
+  EXPECT_LE(draws[0].x[1], 1024.0f);
+  EXPECT_GE(draws[0].y[0], 0.0f);
+  EXPECT_GT(draws[0].x[0], 512.0f);
+
+  Press(kKeyM);
+  draws = drawn();
+  EXPECT_EQ(count(draws, p.speakerMuted), 1);
+  EXPECT_EQ(count(draws, p.notchOn), 0);
+
+  UpdateVolumeBar(kVolumeBarShown - kVolumeBarFade / 2);
+  draws = drawn();
+  ASSERT_FALSE(draws.empty());
+  EXPECT_NEAR(draws[0].alpha, 0.5f, 1e-5f);
+  UpdateVolumeBar(kVolumeBarFade);
+  EXPECT_TRUE(drawn().empty());
+}
+
+}  // namespace
