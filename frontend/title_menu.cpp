@@ -14,6 +14,8 @@
 #include "replay/watch.h"
 #include "shell/audio.h"
 #include "shell/controls.h"
+#include "shell/gamepad_input.h"
+#include "match/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
@@ -98,7 +100,9 @@ void UpdateMainPage(float t) {
 void UpdateStatsPage() {
   if (KeyPressed(kKeyEscape) || MenuBackPressed()) menuPage = 0;
   if (KeyPressed(kKeyZ)) BeginNameEntry();
-  if (KeyPressed(kKeyR) && bestReplay) WatchAfterThisUpdate(*bestReplay);
+  // R, or the pad's upper face button (Y), watches the best game.
+  if ((KeyPressed(kKeyR) || PadButtonPressed(kPadButtonNorth)) && bestReplay)
+    WatchAfterThisUpdate(*bestReplay);
   if (RankAnswerReady() && statsRankText == nullptr) statsRankText = RenderRankText();
 }
 
