@@ -1,7 +1,7 @@
 #pragma once
 // A recorded game watched like a video: a match of its own stepped through
 // the recorded updates at a chosen speed, paused, or moved to any time.
-// Every few seconds of game time it keeps a copy of the match with the
+// Every two seconds of game time it keeps a copy of the match with the
 // reader's place, so that a seek steps only from the nearest copy before
 // its target. Whatever the path (playing, seeking back or forth, any speed),
 // the match after the same recorded updates is the same: the recorded
@@ -30,7 +30,6 @@ class ReplayCursor {
   ReplayCursor(const ReplayCursor&) = delete;
   ReplayCursor& operator=(const ReplayCursor&) = delete;
 
-  const Replay& replay() const { return replay_; }
   const Match& match() const { return now_.match; }
   // Recorded updates run so far, and their game time.
   uint64_t updates() const { return now_.updates; }
@@ -52,9 +51,8 @@ class ReplayCursor {
   // time owed grows by seconds times the speed, and recorded updates run
   // while the next fits in what is owed, at most `mostUpdates` of them.
   // `afterUpdate` (optional) sees what each update reported and its time
-  // step in seconds. Owed time
-  // beyond `mostOwedMs` of the watcher's time is dropped (a stall).
-  // Returns the updates run.
+  // step in seconds. Owed time beyond `mostOwedMs` of the watcher's time is
+  // dropped (a stall). Returns the updates run.
   uint64_t Play(double seconds, uint64_t mostUpdates, uint64_t mostOwedMs,
                 const std::function<void(const MatchEvents&, double)>& afterUpdate = nullptr);
 
