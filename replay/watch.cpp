@@ -30,7 +30,7 @@ struct Watch {
   ReplayCursor cursor;
   bool wasNameEntry = false;
   bool fromBlack = false;      // the recorded game opened out of black
-  double barLeft = kWatchBarShown;  // seconds the bar stays
+  double barLeft = kWatchBarShown + kWatchBarFade;  // seconds the bar stays
   int32_t pointerX = 0, pointerY = 0;
 };
 std::unique_ptr<Watch> watch;
