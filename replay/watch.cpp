@@ -29,8 +29,9 @@ struct Watch {
 
   ReplayCursor cursor;
   bool wasNameEntry = false;
-  bool fromBlack = false;      // the recorded game opened out of black
-  double barLeft = kWatchBarShown + kWatchBarFade;  // seconds the bar stays
+  bool fromBlack = false;  // the recorded game opened out of black
+  // Seconds the bar stays, and where the pointer stood: moving it shows the bar.
+  double barLeft = kWatchBarShown + kWatchBarFade;
   int32_t pointerX = 0, pointerY = 0;
 };
 std::unique_ptr<Watch> watch;
