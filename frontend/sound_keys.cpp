@@ -16,11 +16,11 @@ int StepVolume(int volume, int direction) {
 
 }  // namespace
 
-void UpdateSoundKeys() {
+void UpdateSoundKeys(bool keypad) {
   Settings before = settings;
   if (KeyPressed(kKeyM)) settings.muted = !settings.muted;
-  bool down = KeyPressed(kKeyMinus) || KeyPressed(kKeyKeypadMinus);
-  bool up = KeyPressed(kKeyPlus) || KeyPressed(kKeyEquals) || KeyPressed(kKeyKeypadPlus);
+  bool down = KeyPressed(kKeyMinus) || (keypad && KeyPressed(kKeyKeypadMinus));
+  bool up = KeyPressed(kKeyPlus) || KeyPressed(kKeyEquals) || (keypad && KeyPressed(kKeyKeypadPlus));
   if (down != up) {
     settings.volume = StepVolume(settings.volume, up ? 1 : -1);
     // Turning the volume is a wish to hear it.

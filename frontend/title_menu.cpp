@@ -11,6 +11,8 @@
 #include "persistence/replay_files.h"
 #include "shell/audio.h"
 #include "shell/controls.h"
+#include "shell/gamepad_input.h"
+#include "match/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "match/mathutil.h"
@@ -91,8 +93,10 @@ PageChoice UpdateMainPage(float t) {
 PageChoice UpdateStatsPage() {
   PageChoice choice = PageChoice::None;
   if (KeyPressed(kKeyEscape) || MenuBackPressed()) menuPage = 0;
-  // Z and R in one frame: the name comes first.
-  if (KeyPressed(kKeyR) && bestReplay) choice = PageChoice::WatchBestGame;
+  // Z and R in one frame: the name comes first. R, or the pad's upper face
+  // button (Y), watches the best game.
+  if ((KeyPressed(kKeyR) || PadButtonPressed(kPadButtonNorth)) && bestReplay)
+    choice = PageChoice::WatchBestGame;
   if (KeyPressed(kKeyZ)) choice = PageChoice::ChangeName;
   if (RankAnswerReady() && statsRankText == nullptr)
     statsRankText = RenderRankText(titleMenuPictures.font);

@@ -7,6 +7,7 @@
 #include "frontend/title_menu.h"
 #include "frontend/tutorial.h"
 #include "frontend/volume_bar.h"
+#include "frontend/watch_bar.h"
 #include "game/name_entry.h"
 #include "game/watch.h"
 #include "scene/screen_shake.h"
@@ -54,6 +55,7 @@ void EngineScreen::LoadContent() {
   textInputLimit = int32_t(kTypedNameLimit);
   LoadGameObjects();
   LoadVolumeBar();
+  LoadWatchBar();
   LoadHelpOverlay();
 
   ShowTitleMenu();
@@ -78,10 +80,13 @@ void EngineScreen::LoadGameObjects() {
 
 void EngineScreen::Update(double seconds) {
   // Once a frame, before the game's own steps, and also while watching: the
-  // sound keys and the volume bar. Typed names may hold M, - and +.
-  if (state != NameEntry) UpdateSoundKeys();
+  // sound keys and the volume bar. Typed names may hold M, - and +; while
+  // watching, the keypad's - and + change the speed.
+  if (state != NameEntry) UpdateSoundKeys(!Watching());
   UpdateVolumeBar(seconds);
   if (Watching()) {
+    // The help holds the watched game while it is up.
+    if (UpdateHelpOverlay()) return;
     UpdateWatching(*this, seconds);
     return;
   }
@@ -213,6 +218,7 @@ void EngineScreen::Draw() {
 
   // The help and the volume bar stand still while the view shakes.
   SetViewProjection(0.0f, 0.0f);
+  DrawWatchingBar();
   DrawHelpOverlay();
   DrawVolumeBar();
 }

@@ -1,68 +1,83 @@
 #include "game/watch.h"
 
 #include <algorithm>
-#include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 
-#include "game/engine_screen.h"
 #include "frontend/title_menu.h"
+#include "frontend/watch_bar.h"
+#include "game/engine_screen.h"
 #include "match/match.h"
-#include "replay/playback.h"
+#include "replay/replay_cursor.h"
 #include "scene/death_circle_drawing.h"
 #include "scene/match_sounds.h"
 #include "shell/input.h"
-#include "shell/keys.h"
+#include "shell/watch_controls.h"
 
 namespace {
-// After a stall the recording catches up at most this far at once.
+// After a stall the recording catches up at most this much of the
+// watcher's time at once.
 constexpr uint64_t kMostOwedMs = 250;
+// Updates a frame spends making copies ahead for quick seeks: a
+// three-minute game has them all within a second or two.
+constexpr uint64_t kIndexUpdatesPerFrame = 400;
 
 struct Watch {
-  bool on = false;
-  Replay replay;
-  Match match;
-  std::optional<ReplayStepReader> reader;
-  std::optional<ReplayStep> next;
-  uint64_t owedMs = 0;
-  uint64_t shown = 0;
-  bool wasNameEntry = false;
-};
-Watch watch;
-std::optional<Replay> requested;
+  explicit Watch(Replay replay) : cursor(std::move(replay)) {}
 
-void TakeNext() {
-  ReplayStep step;
-  if (watch.reader->Next(step))
-    watch.next = step;
-  else
-    watch.next.reset();
-}
+  ReplayCursor cursor;
+  bool wasNameEntry = false;
+  bool fromBlack = false;  // the recorded game opened out of black
+  // Seconds the bar stays, and where the pointer stood: moving it shows the bar.
+  double barLeft = kWatchBarShown + kWatchBarFade;
+  int32_t pointerX = 0, pointerY = 0;
+};
+std::unique_ptr<Watch> watch;
+std::optional<Replay> requested;
 
 // The recorded game is over once the circle has closed on the fall (the
 // game-over screen would come next), or when its updates have run out.
 bool RecordingOver() {
-  if (watch.match.phase == MatchPhase::Over) return watch.match.circle.AtRest();
-  return !watch.next;
+  const Match& match = watch->cursor.match();
+  if (match.phase == MatchPhase::Over) return match.circle.AtRest();
+  return watch->cursor.AtEnd();
 }
 
-void StepWatched(const GameInput& input, double seconds) {
-  PlayMatchSounds(watch.match.Step(input, seconds));
-  UpdateCircleShade(std::min(std::max(seconds, 0.0), 0.25));
+// The circle's shade after a seek: as far along as the game's time.
+void ShadeAfterSeek() {
+  const double seconds = double(watch->cursor.timeMs()) / 1000.0;
+  circleMinAlpha = watch->fromBlack ? float(std::max(0.0, 1.0 - seconds)) : 0.0f;
+}
+
+void Command(const WatchCommands& c) {
+  ReplayCursor& cursor = watch->cursor;
+  if (c.pause) cursor.SetPaused(!cursor.paused());
+  if (c.slower != c.faster) cursor.ChangeSpeed(c.faster ? 1 : -1);
+  if (c.restart) {
+    cursor.SeekTo(0);
+  } else if (c.back != c.forth) {
+    cursor.SeekBy(c.forth ? kWatchSeekMs : -kWatchSeekMs);
+  }
+  if (c.restart || c.back != c.forth) ShadeAfterSeek();
+
+  const bool pointerMoved = mouseX != watch->pointerX || mouseY != watch->pointerY;
+  watch->pointerX = mouseX;
+  watch->pointerY = mouseY;
+  if (c.anyInput || pointerMoved) watch->barLeft = kWatchBarShown + kWatchBarFade;
 }
 }  // namespace
 
 void StartWatching(EngineScreen& screen, Replay replay) {
-  if (watch.on) StopWatching(screen);
-  watch = Watch();
-  watch.on = true;
-  watch.wasNameEntry = screen.state == NameEntry;
-  if (watch.wasNameEntry) EndTextEntry();
-  watch.replay = std::move(replay);
-  watch.reader.emplace(watch.replay.steps);
-  TakeNext();
-  circleMinAlpha = (watch.replay.header.startFlags & kStartFromBlack) ? 1.0f : 0.0f;
-  watch.match.Start(ReplayStart(watch.replay.header));
+  if (watch) StopWatching(screen);
+  const bool fromBlack = (replay.header.startFlags & kStartFromBlack) != 0;
+  watch = std::make_unique<Watch>(std::move(replay));
+  watch->wasNameEntry = screen.state == NameEntry;
+  if (watch->wasNameEntry) EndTextEntry();
+  watch->fromBlack = fromBlack;
+  watch->pointerX = mouseX;
+  watch->pointerY = mouseY;
+  circleMinAlpha = fromBlack ? 1.0f : 0.0f;
 }
 
 void WatchAfterThisUpdate(Replay replay) { requested = std::move(replay); }
@@ -74,42 +89,63 @@ void StartRequestedWatching(EngineScreen& screen) {
   StartWatching(screen, std::move(replay));
 }
 
-bool Watching() { return watch.on; }
-const Match& WatchedMatch() { return watch.match; }
-uint64_t WatchedUpdates() { return watch.shown; }
+bool Watching() { return watch != nullptr; }
+const Match& WatchedMatch() { return watch->cursor.match(); }
+uint64_t WatchedUpdates() { return watch ? watch->cursor.updates() : 0; }
+uint64_t WatchedTimeMs() { return watch ? watch->cursor.timeMs() : 0; }
+int32_t WatchSpeedQuarters() { return watch ? watch->cursor.speedQuarters() : 4; }
+bool WatchPaused() { return watch && watch->cursor.paused(); }
 
 void UpdateWatching(EngineScreen& screen, double seconds) {
-  if (KeyPressed(kKeyEscape)) {
+  const WatchCommands commands = ReadWatchCommands();
+  if (commands.stop) {
     StopWatching(screen);
     return;
   }
-  uint64_t ms = uint64_t(std::llround(std::max(seconds, 0.0) * 1000.0));
-  watch.owedMs = std::min(watch.owedMs + ms, kMostOwedMs);
+  Command(commands);
+  watch->barLeft = std::max(0.0, watch->barLeft - seconds);
+  watch->cursor.Index(kIndexUpdatesPerFrame);
 
-  bool over = false;
-  uint64_t updates = 0;
-  while (!(over = RecordingOver()) && updates < kMostWatchedUpdatesPerFrame) {
-    if (!watch.next) {
-      // After the fall the circle closes in the player's own time.
-      StepWatched(GameInput{}, seconds);
-      break;
-    }
-    if (watch.next->ms > watch.owedMs) break;
-    watch.owedMs -= watch.next->ms;
-    StepWatched(watch.next->input, double(watch.next->ms) / 1000.0);
-    ++watch.shown;
-    ++updates;
-    TakeNext();
+  ReplayCursor& cursor = watch->cursor;
+  const bool normalSpeed = cursor.speedQuarters() == 4;
+  const uint64_t most = kMostWatchedUpdatesPerFrame * uint64_t(std::max(1, cursor.speedQuarters() / 4));
+  cursor.Play(seconds, most, kMostOwedMs, [&](const MatchEvents& events, double stepSeconds) {
+    if (normalSpeed) PlayMatchSounds(events);
+    UpdateCircleShade(std::min(stepSeconds, 0.25));
+  });
+  if (RecordingOver()) {
+    StopWatching(screen);
+    return;
   }
-  if (over) StopWatching(screen);
+  if (cursor.AtEnd() && !cursor.paused()) {
+    // After the fall the circle closes in the watcher's time.
+    const double scaled = seconds * double(cursor.speedQuarters()) / 4.0;
+    const MatchEvents events = cursor.StepPastEnd(scaled);
+    if (normalSpeed) PlayMatchSounds(events);
+    UpdateCircleShade(std::min(std::max(scaled, 0.0), 0.25));
+    if (RecordingOver()) StopWatching(screen);
+  }
 }
 
 void StopWatching(EngineScreen& screen) {
-  if (!watch.on) return;
-  bool nameEntry = watch.wasNameEntry;
-  watch = Watch();
+  if (!watch) return;
+  const bool nameEntry = watch->wasNameEntry;
+  watch.reset();
   // The player's own match stood still meanwhile: the menu returns over it.
   screen.state = TitleMenu;
   EnterTitleMenu();
   if (nameEntry) screen.ShowNamePrompt();
+}
+
+void DrawWatchingBar() {
+  if (!watch) return;
+  const ReplayCursor& cursor = watch->cursor;
+  WatchBarState bar;
+  bar.timeMs = cursor.timeMs();
+  bar.lengthMs = cursor.lengthMs();
+  bar.speedQuarters = cursor.speedQuarters();
+  bar.paused = cursor.paused();
+  bar.score = cursor.match().score;
+  bar.alpha = WatchBarAlpha(watch->barLeft);
+  DrawWatchBar(bar);
 }

@@ -1,9 +1,14 @@
 #pragma once
-// Watching a recorded game in the running program: a match of its own runs
-// the recorded updates at their recorded pace, drawn and heard as usual,
-// until the death circle has closed on the fall or Escape is pressed; then
-// the title menu returns. The player's own match is left alone meanwhile,
-// and nothing is saved, counted or submitted.
+// Watching a recorded game in the running program, like a video: a match
+// of its own runs the recorded updates at their recorded pace times the
+// chosen speed, drawn as usual, until the death circle has closed on the
+// fall or Escape is pressed; then the title menu returns. Space pauses,
+// Left and Right seek ten seconds, [ and ] step the speed, Home goes back to
+// the start (shell/watch_controls.h has the gamepad's buttons); a thin bar
+// at the bottom shows where it stands. The effects are heard at 1x only: the
+// mixer cannot play them faster or slower, and at 8x they would pile up.
+// The player's own match is left alone meanwhile, and nothing is saved,
+// counted or submitted.
 
 #include <cstdint>
 
@@ -12,14 +17,17 @@
 class EngineScreen;
 struct Match;
 
-// Recorded updates run in one frame at most, whatever their time steps: a
-// long run of 0 ms updates plays out over several frames, and the window
-// keeps drawing and reading its input meanwhile. Catching up a whole stall
-// at 60 frames a second takes 15; the rest is for the 0 ms updates a real
-// recording holds.
+// Recorded updates run in one frame at most at 1x, whatever their time
+// steps (a faster speed allows as many more): a long run of 0 ms updates
+// plays out over several frames, and the window keeps drawing and reading
+// its input meanwhile. Catching up a whole stall at 60 frames a second
+// takes 15; the rest is for the 0 ms updates a real recording holds.
 constexpr uint64_t kMostWatchedUpdatesPerFrame = 256;
+// How far a press of Left or Right seeks.
+constexpr int64_t kWatchSeekMs = 10'000;
 
-// Starts at once (not during an update).
+// Starts at once (not during an update). A replay from a file or from a
+// server is watched the same way.
 void StartWatching(EngineScreen& screen, Replay replay);
 // Starts when the current update is over: for choices made during one.
 void WatchAfterThisUpdate(Replay replay);
@@ -28,8 +36,15 @@ void StartRequestedWatching(EngineScreen& screen);
 bool Watching();
 // The match being watched; only while Watching().
 const Match& WatchedMatch();
-// One update of the main loop while watching, with its time step.
+// One update of the main loop while watching, with its time step: the
+// watching keys, then the recorded updates the time owes.
 void UpdateWatching(EngineScreen& screen, double seconds);
 void StopWatching(EngineScreen& screen);
-// Recorded updates shown so far.
+// Recorded updates shown so far, and their game time.
 uint64_t WatchedUpdates();
+uint64_t WatchedTimeMs();
+// The speed in quarters (4 is 1x), and whether watching is paused.
+int32_t WatchSpeedQuarters();
+bool WatchPaused();
+// The bar at the bottom while watching; needs a projection at rest.
+void DrawWatchingBar();

@@ -8,6 +8,8 @@ constexpr int kKeyBackspace = 8;
 constexpr int kKeyReturn = 13;
 constexpr int kKeyEscape = 27;
 constexpr int kKeySpace = 32;
+constexpr int kKeyLeftBracket = 91;
+constexpr int kKeyRightBracket = 93;
 constexpr int kKeyA = 97;
 constexpr int kKeyD = 100;
 constexpr int kKeyR = 114;
@@ -24,6 +26,7 @@ constexpr int kKeyUp = 273;
 constexpr int kKeyDown = 274;
 constexpr int kKeyRight = 275;
 constexpr int kKeyLeft = 276;
+constexpr int kKeyHome = 278;
 constexpr int kKeyF1 = 282;
 
 // The walking keys by their place on the keyboard, as X11 numbers the keys:

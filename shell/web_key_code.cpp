@@ -14,6 +14,7 @@ int GameKeyCode(int sdlKeyCode) {
     case 80: return kKeyLeft;
     case 87: return kKeyKeypadPlus;
     case 86: return kKeyKeypadMinus;
+    case 74: return kKeyHome;
     default: break;
   }
   if (sdlKeyCode >= kScanCodeKey + kScanF1 && sdlKeyCode <= kScanCodeKey + kScanF12)

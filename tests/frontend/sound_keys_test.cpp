@@ -28,11 +28,11 @@ class SoundKeysTest : public SettingsTest {
     SettingsTest::TearDown();
   }
 
-  static void Press(int sym) {
+  static void Press(int sym, bool keypad = true) {
     BeginInputFrame();
     InputKeyDown(KeyRecord{uint8_t(sym), sym, 0, 0});
     InputKeyUp(uint8_t(sym));
-    UpdateSoundKeys();
+    UpdateSoundKeys(keypad);
   }
 };
 
@@ -49,6 +49,17 @@ TEST_F(SoundKeysTest, MinusAndPlusStepTheVolumeWithinItsEnds) {
   }
   for (int i = 0; i < 12; ++i) Press(kKeyMinus);
   EXPECT_EQ(settings.volume, 0);
+}
+
+// Watching a recorded game takes the keypad's - and + for its speed; the
+// main keyboard's still turn the volume.
+TEST_F(SoundKeysTest, WithoutTheKeypadOnlyTheMainKeysTurnTheVolume) {
+  Press(kKeyKeypadMinus, false);
+  Press(kKeyKeypadPlus, false);
+  EXPECT_EQ(settings.volume, 100);
+  EXPECT_EQ(volumeBarTime, 0.0);
+  Press(kKeyMinus, false);
+  EXPECT_EQ(settings.volume, 90);
 }
 
 TEST_F(SoundKeysTest, MTogglesMuteAndAVolumeKeyUnmutes) {

@@ -2,8 +2,11 @@
 // scripted game is played from the title menu with frames taken at fixed
 // updates; its score becomes the best, the statistics page offers the game,
 // R plays it back, and the frames at the same updates must match the ones
-// seen while playing. Escape then ends watching, the menu comes back, and
-// the player's files are as the game left them.
+// seen while playing. Then it is watched like a video: paused, sped up,
+// seeked back and forth (each landing on the state the recording reaches
+// there) and back to the start, where the frames match again above the bar.
+// Escape then ends watching, the menu comes back, and the player's files
+// are as the game left them.
 
 #include <gtest/gtest.h>
 
@@ -23,8 +26,10 @@
 #include "playthrough/support/game_run.h"
 #include "playthrough/support/score_server.h"
 #include "playthrough/support/screens.h"
-#include "persistence/recorder.h"
 #include "game/watch.h"
+#include "persistence/recorder.h"
+#include "replay/game_checksum.h"
+#include "replay/playback.h"
 #include "support/scripted_player.h"
 
 namespace {
@@ -36,11 +41,14 @@ const std::vector<uint64_t> kShotUpdates = {40, 150, 400, 700};
 
 std::string Folder() { return std::string(PLAYTHROUGH_OUT_DIR) + "/replay-run"; }
 
-// Pixels that differ by more than a little in some channel, as a share.
-double ShareDifferent(const Image& a, const Image& b) {
+// Pixels of the rows from top to bottom (all when bottom is 0) that differ
+// by more than a little in some channel, as a share.
+double ShareDifferent(const Image& a, const Image& b, int top = 0, int bottom = 0) {
   if (a.width != b.width || a.height != b.height || a.Empty()) return 1.0;
+  if (bottom == 0) bottom = a.height;
+  const size_t begin = size_t(top) * size_t(a.width) * 4, end = size_t(bottom) * size_t(a.width) * 4;
   size_t different = 0;
-  for (size_t i = 0; i < a.rgba.size(); i += 4) {
+  for (size_t i = begin; i < end; i += 4) {
     for (size_t c = 0; c < 3; ++c) {
       if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 12) {
         ++different;
@@ -48,8 +56,11 @@ double ShareDifferent(const Image& a, const Image& b) {
       }
     }
   }
-  return double(different) / double(a.rgba.size() / 4);
+  return double(different) / double((end - begin) / 4);
 }
+
+// The bar of watching covers the rows from here down.
+constexpr int kWatchBarTop = 716;
 
 TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   ASSERT_TRUE(MakeFreshFolder(Folder()));
@@ -115,13 +126,76 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
     while (WatchedUpdates() + 1 < update) ASSERT_TRUE(game.Iterate());
     ASSERT_TRUE(game.Iterate(true));
     ASSERT_EQ(WatchedUpdates(), update);
-    const double share = ShareDifferent(played[update], game.Frame());
+    // The bar shows for the first 2 s of watching: the rows under it are
+    // compared once it has gone.
+    const bool barGone = WatchedTimeMs() > 2500;
+    const double share = ShareDifferent(played[update], game.Frame(), 0, barGone ? 0 : kWatchBarTop);
     EXPECT_LT(share, 0.001) << "update " << update << ": " << share * 100 << "% of pixels differ";
     if (share >= 0.001) {
       SaveBmp(played[update], Folder() + "/played-" + std::to_string(update) + ".bmp");
       SaveBmp(game.Frame(), Folder() + "/watched-" + std::to_string(update) + ".bmp");
     }
   }
+
+  // The recording stepped plainly: the checksum after every update.
+  std::vector<uint64_t> checksums = {0};
+  CheckReplay(*bestReplay, [&](const Match& m) { checksums.push_back(GameChecksum(m)); });
+  auto onRecordedState = [&] {
+    ASSERT_LT(WatchedUpdates(), checksums.size());
+    if (WatchedUpdates() > 0) {
+      EXPECT_EQ(GameChecksum(WatchedMatch()), checksums[WatchedUpdates()]);
+    }
+  };
+
+  // Space pauses: nothing moves, and 2 s without input hide the bar.
+  game.Tap(SDLK_SPACE, ' ');
+  ASSERT_TRUE(WatchPaused());
+  const uint64_t pausedAt = WatchedUpdates();
+  const Image withBar = game.NextFrame();
+  game.Run(2.5);
+  EXPECT_EQ(WatchedUpdates(), pausedAt);
+  const Image withoutBar = game.NextFrame();
+  EXPECT_LT(ShareDifferent(withBar, withoutBar, 0, kWatchBarTop), 0.001);
+  EXPECT_GT(ShareDifferent(withBar, withoutBar, kWatchBarTop + 8, 760), 0.3) << "no bar shown";
+
+  // Paused, Left seeks exactly ten seconds back, Right ten on, from every
+  // place landing on the state the recording reaches there.
+  const uint64_t before = WatchedTimeMs();
+  ASSERT_GT(before, 10'000u);
+  for (int64_t step : {-10'000, 10'000, -10'000}) {
+    const uint64_t from = WatchedTimeMs();
+    game.Tap(step < 0 ? SDLK_LEFT : SDLK_RIGHT);
+    const uint64_t target = uint64_t(int64_t(from) + step);
+    EXPECT_LE(WatchedTimeMs(), target);
+    EXPECT_GT(WatchedTimeMs() + 20, target);
+    onRecordedState();
+  }
+
+  // Space resumes, ] ] is 4x: a second of frames runs four of the game.
+  game.Tap(SDLK_SPACE, ' ');
+  game.Tap(SDLK_RIGHTBRACKET, ']');
+  game.Tap(SDLK_RIGHTBRACKET, ']');
+  ASSERT_EQ(WatchSpeedQuarters(), 16);
+  const uint64_t fastFrom = WatchedTimeMs();
+  game.Run(1.0);
+  EXPECT_NEAR(double(WatchedTimeMs() - fastFrom), 4.0 * 16.0 * 63.0, 4.0 * 17.0);
+  onRecordedState();
+
+  // Home goes back to the start; at 1x again the frames match the played
+  // ones above the bar.
+  game.Tap(SDLK_LEFTBRACKET, '[');
+  game.Tap(SDLK_LEFTBRACKET, '[');
+  ASSERT_EQ(WatchSpeedQuarters(), 4);
+  game.KeyDown(SDLK_HOME);
+  ASSERT_TRUE(game.Iterate());
+  game.KeyUp(SDLK_HOME);
+  EXPECT_LE(WatchedUpdates(), 1u);
+  const uint64_t again = kShotUpdates[0];
+  while (WatchedUpdates() + 1 < again) ASSERT_TRUE(game.Iterate());
+  ASSERT_TRUE(game.Iterate(true));
+  ASSERT_EQ(WatchedUpdates(), again);
+  EXPECT_LT(ShareDifferent(played[again], game.Frame(), 0, kWatchBarTop), 0.001);
+  EXPECT_GT(ShareDifferent(played[again], game.Frame(), kWatchBarTop + 8, 760), 0.3);
 
   // Escape ends watching: the menu again, and nothing of the player's changed.
   game.Tap(SDLK_ESCAPE);

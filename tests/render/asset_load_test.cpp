@@ -336,6 +336,13 @@ TEST(AssetArt, PicturesFitHowTheGameDrawsThem) {
   EXPECT_LE(10 + speaker.h, panel.h);
   EXPECT_LE(18 + notch.h, panel.h);
   EXPECT_LE(panel.w, 1008u);
+  // The watching bar sits in the view's bottom from y 716, its track and
+  // fill stretched along it, the fill over the track.
+  Size bar = PictureSize("Resource/watch/bar.png");
+  EXPECT_LE(bar.w, 1024u);
+  EXPECT_LE(716 + bar.h, 768u);
+  EXPECT_EQ(PictureSize("Resource/watch/fill.png"), PictureSize("Resource/watch/track.png"));
+  EXPECT_LE(PictureSize("Resource/watch/track.png").h, bar.h);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // How fast the rules run: updates a second of one match stepping the long
 // regression replay on one core, the same for the busy deck of
 // tools/bench-frame (every boarder aboard, splinters flying, the cannons
-// firing), and what a copy of such a busy match costs. The rules alone: no
-// window, sound or file but the replay read at the start.
+// firing), and what a copy of such a busy match costs; and how long a seek
+// takes while the long replay (three and a half minutes) is watched. The
+// rules alone: no window, sound or file but the replay read at the start.
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "match/match.h"
 #include "replay/playback.h"
+#include "replay/replay_cursor.h"
 #include "replay/replay_format.h"
 
 namespace {
@@ -112,6 +115,56 @@ void CopyBusyMatch(benchmark::State& state) {
   state.counters["splinters"] = double(busy.woodFragments.size());
 }
 BENCHMARK(CopyBusyMatch);
+
+// Seeks in the long replay once its copies are all made (watching makes
+// them in its first seconds): to random times, and to the worst times, just
+// before the next copy, where the most updates are stepped.
+void SeekAnywhere(benchmark::State& state, bool worst) {
+  static const Replay replay = LongestRegressionReplay();
+  ReplayCursor cursor(replay);
+  while (cursor.Index(1u << 20)) {
+  }
+  std::mt19937 random(1);
+  std::uniform_int_distribution<uint64_t> anyTime(0, cursor.lengthMs());
+  for (auto _ : state) {
+    uint64_t target = anyTime(random);
+    if (worst) target = (target / kReplayKeyframeMs + 1) * kReplayKeyframeMs - 1;
+    cursor.SeekTo(target);
+    benchmark::DoNotOptimize(cursor.updates());
+  }
+  state.counters["game s"] = double(cursor.lengthMs()) / 1000.0;
+}
+BENCHMARK_CAPTURE(SeekAnywhere, random, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SeekAnywhere, worst, true)->Unit(benchmark::kMillisecond);
+
+// Ten seconds on past every copy made so far (Right before any copies were
+// made ahead): the most a press of Right can step.
+void SeekTenSecondsAhead(benchmark::State& state) {
+  static const Replay replay = LongestRegressionReplay();
+  std::optional<ReplayCursor> cursor;
+  for (auto _ : state) {
+    if (!cursor || cursor->AtEnd()) {
+      state.PauseTiming();
+      cursor.emplace(replay);
+      state.ResumeTiming();
+    }
+    cursor->SeekBy(10'000);
+  }
+}
+BENCHMARK(SeekTenSecondsAhead)->Unit(benchmark::kMillisecond);
+
+// Making every copy of the long replay: the work spread over the first
+// frames of watching.
+void IndexWholeReplay(benchmark::State& state) {
+  static const Replay replay = LongestRegressionReplay();
+  for (auto _ : state) {
+    ReplayCursor cursor(replay);
+    while (cursor.Index(1u << 20)) {
+    }
+    benchmark::DoNotOptimize(cursor.keyframes());
+  }
+}
+BENCHMARK(IndexWholeReplay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 """Pictures for the player's controls: the volume bar that shows a change of
-volume or mute for a moment, and the help overlay (F1) with the keys and the
-gamepad buttons."""
+volume or mute for a moment, the bar at the bottom while a recorded game is
+watched, and the help overlay (F1) with the keys and the gamepad buttons."""
 
 import math
 
@@ -66,6 +66,26 @@ def volume_panel():
     save(s, "volume/panel.png")
 
 
+def watch_bar():
+    """The thin bar of watching: a low panel, and the track of the game's
+    time with its gold fill, both stretched to length by the game."""
+    w, h = 800, 44
+    s, ctx = new(w, h)
+    navy_panel(ctx, w, h, 4, 12, border=2)
+    save(s, "watch/bar.png")
+    for name, fill, edge in (("track", (0.35, 0.42, 0.50, 0.85), INK),
+                             ("fill", (*GOLD_LIGHT, 1.0), GOLD_DARK)):
+        w, h = 16, 10
+        s, ctx = new(w, h)
+        ctx.rectangle(0.5, 1, w - 1, h - 2)
+        ctx.set_source_rgba(*fill)
+        ctx.fill_preserve()
+        ctx.set_source_rgb(*edge)
+        ctx.set_line_width(1)
+        ctx.stroke()
+        save(s, "watch/%s.png" % name)
+
+
 HELP_ROWS = (
     ("Walk", "W A S D or the arrows", "left stick"),
     ("Aim", "mouse", "right stick"),
@@ -74,11 +94,21 @@ HELP_ROWS = (
     ("Menus", "arrows, Return; Escape", "stick or d-pad, A; B back"),
     ("Sound", "M mute, - and + volume", ""),
     ("This help", "F1", ""),
+    ("Best game", "R on the statistics page", "Y"),
+)
+
+# While a recorded game is watched.
+WATCH_ROWS = (
+    ("Pause", "Space", "A or Start"),
+    ("Seek 10 s", "Left, Right", "d-pad left, right"),
+    ("Speed", "[ and ], keypad - and +", "left, right shoulder"),
+    ("To start", "Home", "Back"),
+    ("Stop", "Escape", "B"),
 )
 
 
 def help_overlay():
-    w, h = 800, 470
+    w, h = 800, 720
     s, ctx = new(w, h)
     navy_panel(ctx, w, h, 10, 18)
     fancy_text(s, "CONTROLS", 52, w / 2, 74, GOLD_LIGHT, GOLD_DARK, outline=INK,
@@ -88,14 +118,23 @@ def help_overlay():
         if head:
             fancy_text(s, head, 22, x, 122, GOLD_LIGHT, GOLD_DARK, outline=INK,
                        outline_width=2, shadow=0.5, shadow_offset=1.5)
-    for i, row in enumerate(HELP_ROWS):
-        y = 166 + 38 * i
-        for x, cell, size in zip(columns, row, (24, 20, 20)):
-            if cell:
-                fancy_text(s, cell, size, x, y, CREAM, LABEL_BOTTOM, outline=INK,
-                           outline_width=2, shadow=0.5, shadow_offset=1.5)
+    def rows(table, top):
+        for i, row in enumerate(table):
+            y = top + 34 * i
+            for x, cell, size in zip(columns, row, (22, 19, 19)):
+                if cell:
+                    fancy_text(s, cell, size, x, y, CREAM, LABEL_BOTTOM, outline=INK,
+                               outline_width=2, shadow=0.5, shadow_offset=1.5)
+
+    rows(HELP_ROWS, 162)
+    fancy_text(s, "Watching a game", 22, w / 2, 448, GOLD_LIGHT, GOLD_DARK, outline=INK,
+               outline_width=2, shadow=0.5, shadow_offset=1.5)
+    rows(WATCH_ROWS, 488)
+    fancy_text(s, "While watching, the keypad's - and + change the speed, not the volume",
+               16, w / 2, 664, (0.85, 0.88, 0.90), (0.70, 0.76, 0.80), outline=INK,
+               outline_width=1.5, shadow=0)
     fancy_text(s, "Walking keys are the ones under your left hand on any layout (Z Q S D on AZERTY)",
-               16, w / 2, 446, (0.85, 0.88, 0.90), (0.70, 0.76, 0.80), outline=INK,
+               16, w / 2, 692, (0.85, 0.88, 0.90), (0.70, 0.76, 0.80), outline=INK,
                outline_width=1.5, shadow=0)
     save(s, "help.png")
 
@@ -106,6 +145,7 @@ def make_all():
     notch(True)
     notch(False)
     volume_panel()
+    watch_bar()
     help_overlay()
 
 

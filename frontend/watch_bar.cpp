@@ -1,0 +1,103 @@
+#include "frontend/watch_bar.h"
+
+#include <algorithm>
+
+#include "frontend/number_text.h"
+#include "render/sprite.h"
+#include "render/text.h"
+#include "render/texture.h"
+
+namespace {
+constexpr float kBarTop = 716.0f;
+constexpr float kTrackLeft = 290.0f;
+constexpr float kTrackRight = 670.0f;
+constexpr int kTextPoints = 18;
+
+// A line of text rendered again only when it changes.
+struct TextLine {
+  std::string text;
+  Texture* texture = nullptr;
+
+  Texture* Show(Font* font, const std::string& wanted) {
+    if (texture && wanted == text) return texture;
+    DestroyTexture(texture);
+    text = wanted;
+    texture = RenderTextTexture(font, text.c_str(), TextColor{245, 230, 194, 255});
+    return texture;
+  }
+};
+
+struct WatchBarPictures {
+  Texture* panel = nullptr;
+  Texture* track = nullptr;
+  Texture* fill = nullptr;
+  Font* font = nullptr;
+  TextLine time, speed, score;
+};
+WatchBarPictures pictures;
+
+void DrawMiddleLeft(Texture* texture, float x, float middle) {
+  if (texture) DrawSprite(texture, x, middle - float(texture->height) / 2.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void DrawMiddleRight(Texture* texture, float x, float middle) {
+  if (texture) DrawMiddleLeft(texture, x - float(texture->width), middle);
+}
+}  // namespace
+
+float WatchBarAlpha(double left) {
+  if (left <= 0.0) return 0.0f;
+  return left >= kWatchBarFade ? 1.0f : float(left / kWatchBarFade);
+}
+
+std::string WatchTimeText(uint64_t timeMs, uint64_t lengthMs) {
+  auto clock = [](uint64_t ms) {
+    const uint64_t seconds = ms / 1000;
+    const uint64_t s = seconds % 60;
+    return NumberToText(int32_t(std::min<uint64_t>(seconds / 60, 99999))) + (s < 10 ? ":0" : ":") +
+           NumberToText(int32_t(s));
+  };
+  return clock(timeMs) + " / " + clock(lengthMs);
+}
+
+std::string WatchSpeedText(int32_t speedQuarters, bool paused) {
+  if (paused) return "Paused";
+  // The font is read as Latin-1: \xBC and \xBD are the quarter and the
+  // half, \xD7 the times sign.
+  if (speedQuarters == 1) return "\xBC\xD7";
+  if (speedQuarters == 2) return "\xBD\xD7";
+  return NumberToText(speedQuarters / 4) + "\xD7";
+}
+
+void LoadWatchBar() {
+  pictures.panel = LoadTexture("Resource/watch/bar.png");
+  pictures.track = LoadTexture("Resource/watch/track.png");
+  pictures.fill = LoadTexture("Resource/watch/fill.png");
+  pictures.font = OpenFont("Resource/LiberationSans-Bold.ttf", kTextPoints);
+}
+
+void DrawWatchBar(const WatchBarState& state) {
+  if (state.alpha <= 0.0f) return;
+  WatchBarPictures& p = pictures;
+  const float left = 512.0f - float(p.panel->width) / 2.0f;
+  const float middle = kBarTop + float(p.panel->height) / 2.0f;
+  SetDrawColor(1.0f, 1.0f, 1.0f, state.alpha);
+  DrawSprite(p.panel, left, kBarTop, 0.0f, 0.0f, 0.0f);
+
+  const float trackHalf = float(p.track->height) / 2.0f;
+  DrawStretched(p.track, kTrackLeft, kTrackRight, middle - trackHalf, middle + trackHalf, 0.0f,
+                0.0f, 0.0f);
+  if (state.lengthMs > 0 && state.timeMs > 0) {
+    const float done = float(std::min(state.timeMs, state.lengthMs)) / float(state.lengthMs);
+    DrawStretched(p.fill, kTrackLeft, kTrackLeft + (kTrackRight - kTrackLeft) * done,
+                  middle - trackHalf, middle + trackHalf, 0.0f, 0.0f, 0.0f);
+  }
+
+  DrawMiddleLeft(p.time.Show(p.font, WatchTimeText(state.timeMs, state.lengthMs)), left + 22.0f,
+                 middle);
+  DrawMiddleLeft(p.speed.Show(p.font, WatchSpeedText(state.speedQuarters, state.paused)),
+                 kTrackRight + 22.0f, middle);
+  DrawMiddleRight(p.score.Show(p.font, "Score " + NumberToText(state.score)),
+                  left + float(p.panel->width) - 22.0f, middle);
+  SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
