@@ -43,6 +43,8 @@ target_link_libraries(brinebash PRIVATE web_zlib)
 target_link_options(brinebash PRIVATE
   -sLEGACY_GL_EMULATION=1 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
   -sENVIRONMENT=web -fexceptions
+  # The player's files are kept in IndexedDB (web/play.js mounts it).
+  -lidbfs.js
   --use-preload-plugins
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resource@/assets"
   --exclude-file "*.LICENSE.txt")
