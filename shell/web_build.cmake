@@ -10,6 +10,7 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   exact_math/*.cpp)
 list(REMOVE_ITEM WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/shell/main.cpp
+  ${CMAKE_SOURCE_DIR}/replay/web_verify_main.cpp
   ${CMAKE_SOURCE_DIR}/persistence/url_download.cpp
   ${CMAKE_SOURCE_DIR}/render/png_file.cpp
   ${CMAKE_SOURCE_DIR}/render/picture_prefetch.cpp
@@ -49,3 +50,21 @@ target_link_options(brinebash PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resource@/assets"
   --exclude-file "*.LICENSE.txt")
 set_target_properties(brinebash PROPERTIES SUFFIX ".js")
+
+# The replay check under Node.js, reading the host's files directly: the
+# browser's build of the rules, checked against replays recorded natively.
+add_executable(brinebash-verify replay/web_verify_main.cpp replay/verify_command.cpp
+  replay/replay_files.cpp replay/game_checksum.cpp replay/playback.cpp replay/replay_format.cpp
+  persistence/atomic_file.cpp persistence/data_folder.cpp)
+file(GLOB WEB_RULES_SOURCES CONFIGURE_DEPENDS match/*.cpp characters/*.cpp world/*.cpp
+  exact_math/*.cpp)
+target_sources(brinebash-verify PRIVATE ${WEB_RULES_SOURCES})
+target_include_directories(brinebash-verify PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(brinebash-verify PRIVATE -ffp-contract=off -fno-fast-math -fexceptions)
+target_link_libraries(brinebash-verify PRIVATE web_zlib)
+target_link_options(brinebash-verify PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -fexceptions
+  # Node.js 18 and later have fetch(), which this emscripten would try on a
+  # file path: the WebAssembly is read and compiled at once instead.
+  -sWASM_ASYNC_COMPILATION=0)
+set_target_properties(brinebash-verify PROPERTIES SUFFIX ".js")

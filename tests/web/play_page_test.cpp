@@ -5,6 +5,7 @@
 // against the game's own pictures; screenshots go to build/test/screenshots/.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +24,21 @@ namespace {
 
 constexpr double kScreenSeconds = 60.0;
 constexpr int kWaitMs = 60000;
+
+// The last game's replay as the page stores it below HOME.
+constexpr const char* kLastReplayInPage = "/home/web_user/.local/share/Brinebash/replays/last";
+
+// The desktop program's --verify of a file: its exit status and what it said.
+std::pair<int, std::string> VerifyNatively(const std::string& file) {
+  const std::string command = std::string("env -u DISPLAY ") + BRINEBASH_PROGRAM + " --verify '" + file + "' 2>&1";
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, "popen failed"};
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
 
 class PlayPage : public ::testing::Test {
  protected:
@@ -148,6 +164,18 @@ TEST_F(PlayPage, AFirstVisitPlaysAGameAndAReloadKeepsTheProfile) {
   LiftCover(512, 384);
   ASSERT_TRUE(Expect("menu-after-reload", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
   EXPECT_EQ(browser->Evaluate("document.getElementById('notice').textContent"), "");
+
+  // The game's replay came back from IndexedDB with the reload, and the
+  // desktop program verifies it: the browser plays by the same rules.
+  const nlohmann::json replay = browser->Evaluate(
+      std::string("(() => { let text = ''; for (const byte of FS.readFile('") + kLastReplayInPage +
+      "')) text += String.fromCharCode(byte); return btoa(text); })()");
+  ASSERT_TRUE(replay.is_string()) << "no replay at " << kLastReplayInPage;
+  const std::string file = dir.File("browser.bbr");
+  std::ofstream(file, std::ios::binary) << DecodeBase64(replay.get<std::string>());
+  const auto [status, said] = VerifyNatively(file);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_NE(said.find("score: 0 reproduced, 0 recorded"), std::string::npos) << said;
 }
 
 TEST_F(PlayPage, RefusedStorageIsSaidAndTheGamePlaysOn) {
