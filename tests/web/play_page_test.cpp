@@ -123,9 +123,12 @@ TEST_F(PlayPage, AFirstVisitPlaysAGameAndAReloadKeepsTheProfile) {
   OpenPage();
   LiftCover(512, 384);
 
-  // A first visit asks for a name; Enter takes it to the title menu, whose
+  // A first visit asks for a name, drawn as it is typed in the game's font
+  // exactly as on the desktop; Enter takes it to the title menu, whose
   // selection the arrows move.
+  ASSERT_TRUE(Expect("name-prompt", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
   Type("Web");
+  ASSERT_TRUE(Expect("name-typed", [&](const Image& s) { return NamePromptScreen(s, p, "Web"); }));
   browser->PressKey("Enter", "Enter", 13, "\r");
   ASSERT_TRUE(Expect("title-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
   browser->PressKey("ArrowDown", "ArrowDown", 40);
