@@ -116,6 +116,13 @@ var Module = (function () {
   return {
     canvas: canvas,
     preRun: [loadSaves],
+    // The time from the page's start to the game's first frame, for whoever
+    // measures loading (the page's element data-first-frame-ms).
+    postRun: [function () {
+      requestAnimationFrame(function () {
+        document.documentElement.dataset.firstFrameMs = String(Math.round(performance.now()));
+      });
+    }],
     setStatus: function (text) { status.textContent = text ? "Loading the ship…" : ""; },
     onAbort: function () { status.textContent = "The game stopped. Reload the page to play again."; },
   };

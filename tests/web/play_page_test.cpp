@@ -121,6 +121,9 @@ TEST_F(PlayPage, AFirstVisitPlaysAGameAndAReloadKeepsTheProfile) {
   if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
   const GamePictures& p = pictures;
   OpenPage();
+  if (browser->WaitUntil("document.documentElement.dataset.firstFrameMs", 10000))
+    std::printf("cold load to the first frame: %s ms\n",
+                browser->Evaluate("document.documentElement.dataset.firstFrameMs").get<std::string>().c_str());
   LiftCover(512, 384);
 
   // A first visit asks for a name, drawn as it is typed in the game's font
