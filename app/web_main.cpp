@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
@@ -26,9 +28,25 @@ constexpr const char* kWebAssetFolder = "/assets";
 
 void SaveOnQuit() { SaveProfile(); }
 
-void RunOneFrame() {
-  static const LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, nullptr};
-  RunLoopIteration(platform);
+// What the browser's loop keeps between frames.
+struct WebLoop {
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, nullptr};
+  // The name last seen in the profile; nothing before the first frame.
+  std::optional<std::string> savedName;
+};
+
+// A page is closed rather than quit, so the profile is saved as soon as the
+// player's name changes, not only after a game.
+void SaveNewName(WebLoop& loop) {
+  const std::string name = CurrentUserName();
+  if (loop.savedName && *loop.savedName != name) SaveProfile();
+  loop.savedName = name;
+}
+
+void RunOneFrame(void* state) {
+  WebLoop& loop = *static_cast<WebLoop*>(state);
+  RunLoopIteration(loop.platform);
+  SaveNewName(loop);
   if (!running) {
     ClearScreens();
     emscripten_cancel_main_loop();
@@ -58,6 +76,6 @@ int main() {
   StartMainLoop();
   // 0 frames a second: the browser's own display rate; the loop itself
   // draws at most every 16 ms.
-  emscripten_set_main_loop(RunOneFrame, 0, 1);
+  emscripten_set_main_loop_arg(RunOneFrame, new WebLoop(), 0, 1);
   return 0;
 }

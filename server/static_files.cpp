@@ -17,7 +17,7 @@
 
 const char* const kPlayContentSecurityPolicy =
     "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; "
-    "img-src 'self' blob: data:; media-src 'self' blob: data:; style-src 'self'; "
+    "img-src 'self' blob: data:; media-src 'self' blob: data:; style-src 'self'; font-src 'self'; "
     "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 namespace {
@@ -36,7 +36,7 @@ bool EndsWith(std::string_view text, std::string_view end) {
 }
 
 bool Compressible(std::string_view name) {
-  for (const char* end : {".html", ".js", ".wasm", ".data", ".css", ".json", ".svg", ".txt"}) {
+  for (const char* end : {".html", ".js", ".wasm", ".data", ".css", ".json", ".svg", ".txt", ".ttf"}) {
     if (EndsWith(name, end)) return true;
   }
   return false;
@@ -171,7 +171,7 @@ std::optional<std::string> RelativeFilePath(std::string_view path) {
 }
 
 std::string ContentTypeOf(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kTypes{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kTypes{{
       {".html", "text/html; charset=utf-8"},
       {".js", "text/javascript; charset=utf-8"},
       {".wasm", "application/wasm"},
@@ -184,6 +184,7 @@ std::string ContentTypeOf(std::string_view name) {
       {".ogg", "audio/ogg"},
       {".wav", "audio/wav"},
       {".txt", "text/plain; charset=utf-8"},
+      {".ttf", "font/ttf"},
   }};
   for (const auto& [end, type] : kTypes) {
     if (EndsWith(name, end)) return std::string(type);

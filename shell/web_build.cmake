@@ -1,20 +1,23 @@
 # The game for the browser, built by emscripten (tools/build-web runs it):
 # the same rules and pages, with the web_*.cpp files in place of the desktop
 # program's start, downloads, PNG reader, picture read-ahead, colour keys,
-# surface locks, key codes and texture edges. zlib comes from Debian's
-# source package, given as BRINEBASH_WEB_ZLIB_SOURCE.
+# surface locks, key codes, texture edges and text. zlib and FreeType come
+# from Debian's source packages, given as BRINEBASH_WEB_ZLIB_SOURCE and
+# BRINEBASH_WEB_FREETYPE_SOURCE.
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   shell/*.cpp render/*.cpp game/*.cpp scene/*.cpp match/*.cpp frontend/*.cpp
   persistence/*.cpp settings/*.cpp replay/*.cpp exact_math/*.cpp app/*.cpp)
 list(REMOVE_ITEM WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/app/main.cpp
+  ${CMAKE_SOURCE_DIR}/app/web_verify_main.cpp
   ${CMAKE_SOURCE_DIR}/persistence/url_download.cpp
   ${CMAKE_SOURCE_DIR}/render/png_file.cpp
   ${CMAKE_SOURCE_DIR}/render/picture_prefetch.cpp
   ${CMAKE_SOURCE_DIR}/render/texture_wrap.cpp
   ${CMAKE_SOURCE_DIR}/render/colour_key.cpp
   ${CMAKE_SOURCE_DIR}/render/surface_pixels.cpp
+  ${CMAKE_SOURCE_DIR}/render/text.cpp
   ${CMAKE_SOURCE_DIR}/shell/key_code.cpp)
 
 if(NOT BRINEBASH_WEB_ZLIB_SOURCE)
@@ -24,6 +27,19 @@ endif()
 add_library(web_zlib STATIC ${BRINEBASH_WEB_ZLIB_SOURCE}/crc32.c)
 target_include_directories(web_zlib PUBLIC ${BRINEBASH_WEB_ZLIB_SOURCE})
 target_compile_options(web_zlib PRIVATE -w)
+
+# FreeType draws the game's text from its own font file, as on the desktop;
+# only the TrueType parts, none of the libraries it can use besides.
+if(NOT BRINEBASH_WEB_FREETYPE_SOURCE)
+  message(FATAL_ERROR "BRINEBASH_WEB_FREETYPE_SOURCE: the folder of FreeType's sources")
+endif()
+foreach(optional ZLIB BZIP2 PNG HARFBUZZ BROTLI)
+  set(FT_DISABLE_${optional} ON CACHE BOOL "" FORCE)
+endforeach()
+add_subdirectory(${BRINEBASH_WEB_FREETYPE_SOURCE} freetype EXCLUDE_FROM_ALL)
+target_compile_options(freetype PRIVATE -w)
+target_include_directories(freetype PRIVATE ${CMAKE_SOURCE_DIR}/render)
+target_compile_definitions(freetype PRIVATE "FT_CONFIG_OPTIONS_H=<web_freetype_options.h>")
 
 set_source_files_properties(shell/asset_folder.cpp PROPERTIES COMPILE_DEFINITIONS
   "BRINEBASH_DATA_FROM_BIN=\"\";BRINEBASH_SOURCE_ASSETS=\"\"")
@@ -35,14 +51,32 @@ target_include_directories(brinebash PRIVATE ${CMAKE_SOURCE_DIR})
 # Exceptions on: without them every throw aborts the page, even one the
 # game catches (a thread that cannot start, for one).
 target_compile_options(brinebash PRIVATE -ffp-contract=off -fno-fast-math -fexceptions)
-target_link_libraries(brinebash PRIVATE web_zlib)
+target_link_libraries(brinebash PRIVATE web_zlib freetype)
 # SDL 1.2, SDL_image (the browser's decoders, on files preloaded with the
 # page), SDL_ttf and SDL_mixer are emscripten's own; immediate-mode GL is
 # emulated over WebGL.
 target_link_options(brinebash PRIVATE
   -sLEGACY_GL_EMULATION=1 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
   -sENVIRONMENT=web -fexceptions
+  # The player's files are kept in IndexedDB (web/play.js mounts it).
+  -lidbfs.js
   --use-preload-plugins
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resource@/assets"
   --exclude-file "*.LICENSE.txt")
 set_target_properties(brinebash PROPERTIES SUFFIX ".js")
+
+# The replay check under Node.js, reading the host's files directly: the
+# browser's build of the rules, checked against replays recorded natively.
+add_executable(brinebash-verify app/web_verify_main.cpp app/verify_command.cpp
+  persistence/replay_files.cpp persistence/atomic_file.cpp persistence/data_folder.cpp)
+file(GLOB WEB_RULES_SOURCES CONFIGURE_DEPENDS match/*.cpp replay/*.cpp exact_math/*.cpp)
+target_sources(brinebash-verify PRIVATE ${WEB_RULES_SOURCES})
+target_include_directories(brinebash-verify PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(brinebash-verify PRIVATE -ffp-contract=off -fno-fast-math -fexceptions)
+target_link_libraries(brinebash-verify PRIVATE web_zlib)
+target_link_options(brinebash-verify PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -fexceptions
+  # Node.js 18 and later have fetch(), which this emscripten would try on a
+  # file path: the WebAssembly is read and compiled at once instead.
+  -sWASM_ASYNC_COMPILATION=0)
+set_target_properties(brinebash-verify PROPERTIES SUFFIX ".js")

@@ -1,13 +1,129 @@
-// Connects the game to the page: its canvas, its files, and what the page
-// shows while it loads or when it fails.
+// Connects the game to the page: its canvas, the player's files kept in the
+// browser's IndexedDB across visits, the cover that waits for a first click
+// or key (browsers start sound only after one), and the one-line notices the
+// page shows while it loads or when something goes wrong.
 "use strict";
-var Module = {
-  canvas: document.getElementById("canvas"),
-  setStatus: function (text) {
-    document.getElementById("status").textContent = text ? "Loading the ship…" : "";
-  },
-  onAbort: function () {
-    document.getElementById("status").textContent = "The game stopped. Reload the page to play again.";
-  },
-};
-window.addEventListener("load", function () { Module.canvas.focus(); });
+var Module = (function () {
+  // HOME in the browser: the data folder (profile, best score, replays) and
+  // the settings folder both lie below it.
+  var kSaves = "/home/web_user";
+  // A first visit waits at most this long for the stored files.
+  var kLoadWaitMs = 5000;
+
+  var canvas = document.getElementById("canvas");
+  var status = document.getElementById("status");
+  var notice = document.getElementById("notice");
+  var cover = document.getElementById("cover");
+  var noticeTimer = null;
+
+  // One line over the top of the picture, in the game's font and colours.
+  function tell(text) {
+    notice.textContent = text;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(function () { notice.textContent = ""; }, 8000);
+  }
+
+  // Storage: loaded once before the game starts, then every file closed,
+  // renamed or removed below kSaves is copied out after the frame that
+  // changed it. When loading fails nothing is ever written back, so what
+  // the browser kept from before is never overwritten with an empty folder.
+  var storage = { usable: false, syncing: false, again: false, told: false };
+
+  function storageRefused() {
+    storage.usable = false;
+    tell("This browser will not keep your games: nothing is saved after this visit.");
+  }
+
+  function syncSaves() {
+    if (!storage.usable) return;
+    if (storage.syncing) { storage.again = true; return; }
+    storage.syncing = true;
+    FS.syncfs(false, function (error) {
+      storage.syncing = false;
+      if (error) {
+        if (!storage.told) tell("The browser's storage is full or refused: this save was not kept. Playing on.");
+        storage.told = true;
+      } else {
+        storage.told = false;
+        document.documentElement.dataset.saved = String(Number(document.documentElement.dataset.saved || 0) + 1);
+      }
+      if (storage.again) { storage.again = false; syncSaves(); }
+    });
+  }
+
+  var syncQueued = false;
+  function noteChange(path) {
+    if (!storage.usable || typeof path != "string" || path.indexOf(kSaves + "/") != 0) return;
+    if (syncQueued) return;
+    syncQueued = true;
+    setTimeout(function () { syncQueued = false; syncSaves(); }, 0);
+  }
+
+  function watchFileChanges() {
+    var close = FS.close, rename = FS.rename, unlink = FS.unlink, rmdir = FS.rmdir;
+    FS.close = function (stream) {
+      var path = stream && stream.path;
+      var result = close.apply(this, arguments);
+      noteChange(path);
+      return result;
+    };
+    FS.rename = function (from, to) { var result = rename.apply(this, arguments); noteChange(to); return result; };
+    FS.unlink = function (path) { var result = unlink.apply(this, arguments); noteChange(path); return result; };
+    FS.rmdir = function (path) { var result = rmdir.apply(this, arguments); noteChange(path); return result; };
+  }
+
+  function loadSaves() {
+    var db = null;
+    try { db = window.indexedDB; } catch (e) { db = null; }
+    if (!db) { storageRefused(); return; }
+    FS.mount(IDBFS, {}, kSaves);
+    addRunDependency("saves");
+    var answered = false;
+    function loaded(error) {
+      if (answered) return;
+      answered = true;
+      if (error) storageRefused(); else { storage.usable = true; watchFileChanges(); }
+      removeRunDependency("saves");
+    }
+    setTimeout(function () { loaded("no answer"); }, kLoadWaitMs);
+    try { FS.syncfs(true, loaded); } catch (e) { loaded(e); }
+  }
+
+  // The cover: the first click or key only lifts it (the key is not passed
+  // to the game), starts the sound and gives the canvas the keyboard.
+  function liftCover(event) {
+    if (cover.hidden) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    cover.hidden = true;
+    canvas.focus();
+    if (typeof SDL != "undefined" && SDL.audioContext && SDL.audioContext.state == "suspended")
+      SDL.audioContext.resume();
+  }
+  var swallowedKey = null;
+  window.addEventListener("keydown", function (event) {
+    if (!cover.hidden) swallowedKey = event.code;
+    liftCover(event);
+  }, true);
+  window.addEventListener("keyup", function (event) {
+    if (swallowedKey === null || event.code !== swallowedKey) return;
+    swallowedKey = null;
+    event.stopImmediatePropagation();
+  }, true);
+  cover.addEventListener("mousedown", liftCover);
+  canvas.addEventListener("mousedown", function () { canvas.focus(); });
+
+  return {
+    canvas: canvas,
+    preRun: [loadSaves],
+    // The time from the page's start to the game's first frame, for whoever
+    // measures loading (the page's element data-first-frame-ms).
+    postRun: [function () {
+      requestAnimationFrame(function () {
+        document.documentElement.dataset.firstFrameMs = String(Math.round(performance.now()));
+      });
+    }],
+    setStatus: function (text) { status.textContent = text ? "Loading the ship…" : ""; },
+    onAbort: function () { status.textContent = "The game stopped. Reload the page to play again."; },
+  };
+})();

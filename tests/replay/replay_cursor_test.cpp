@@ -13,7 +13,7 @@
 #include "replay/game_checksum.h"
 #include "replay/playback.h"
 #include "replay/replay_cursor.h"
-#include "replay/replay_files.h"
+#include "persistence/replay_files.h"
 
 namespace {
 

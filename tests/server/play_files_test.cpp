@@ -55,6 +55,7 @@ class PlayFiles : public ::testing::Test {
     WriteFile(root + "/brinebash.js", script);
     WriteFile(root + "/brinebash.wasm", wasm);
     WriteFile(root + "/pictures/sail.png", "\x89PNG not really");
+    WriteFile(root + "/LiberationSans-Bold.ttf", "ttf not really");
     WriteFile(root + "/.hidden", "hidden\n");
     ASSERT_EQ(symlink(dir.File("secret.txt").c_str(), (root + "/link.txt").c_str()), 0);
     ASSERT_EQ(symlink(dir.path.c_str(), (root + "/escape").c_str()), 0);
@@ -95,6 +96,7 @@ TEST_F(PlayFiles, ServesEachFileWithItsTypeAndThePolicy) {
       {"/play/brinebash.js", "text/javascript; charset=utf-8", script},
       {"/play/brinebash.wasm", "application/wasm", wasm},
       {"/play/pictures/sail.png", "image/png", "\x89PNG not really"},
+      {"/play/LiberationSans-Bold.ttf", "font/ttf", "ttf not really"},
   };
   for (const Case& c : cases) {
     const HttpAnswer answer = Get(c.target);
@@ -104,7 +106,7 @@ TEST_F(PlayFiles, ServesEachFileWithItsTypeAndThePolicy) {
     EXPECT_EQ(Header(answer, "Content-Security-Policy"),
               "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; "
               "img-src 'self' blob: data:; media-src 'self' blob: data:; style-src 'self'; "
-              "base-uri 'none'; form-action 'none'; frame-ancestors 'none'")
+              "font-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'")
         << c.target;
     EXPECT_EQ(Header(answer, "X-Content-Type-Options"), "nosniff") << c.target;
     EXPECT_EQ(Header(answer, "Cache-Control"), "no-cache") << c.target;

@@ -192,6 +192,12 @@ std::string DevToolsBrowser::ScreenshotPng() {
 
 void DevToolsBrowser::PressKey(const std::string& key, const std::string& code, int keyCode,
                                const std::string& text) {
+  KeyDown(key, code, keyCode, text);
+  KeyUp(key, code, keyCode);
+}
+
+void DevToolsBrowser::KeyDown(const std::string& key, const std::string& code, int keyCode,
+                              const std::string& text) {
   nlohmann::json down = {{"type", text.empty() ? "rawKeyDown" : "keyDown"},
                          {"key", key},
                          {"code", code},
@@ -199,9 +205,43 @@ void DevToolsBrowser::PressKey(const std::string& key, const std::string& code, 
                          {"nativeVirtualKeyCode", keyCode}};
   if (!text.empty()) down["text"] = text;
   Page("Input.dispatchKeyEvent", down);
+}
+
+void DevToolsBrowser::KeyUp(const std::string& key, const std::string& code, int keyCode) {
   Page("Input.dispatchKeyEvent", {{"type", "keyUp"},
                                   {"key", key},
                                   {"code", code},
                                   {"windowsVirtualKeyCode", keyCode},
                                   {"nativeVirtualKeyCode", keyCode}});
+}
+
+void DevToolsBrowser::MoveMouse(double x, double y) {
+  Page("Input.dispatchMouseEvent", {{"type", "mouseMoved"}, {"x", x}, {"y", y}});
+}
+
+void DevToolsBrowser::Click(double x, double y) {
+  MoveMouse(x, y);
+  for (const char* type : {"mousePressed", "mouseReleased"}) {
+    Page("Input.dispatchMouseEvent",
+         {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"buttons", 1}, {"clickCount", 1}});
+  }
+}
+
+nlohmann::json DevToolsBrowser::Evaluate(const std::string& expression) {
+  const nlohmann::json answer =
+      Page("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}});
+  if (!answer.is_object() || answer.contains("exceptionDetails") || !answer.contains("result")) return nullptr;
+  return answer["result"].value("value", nlohmann::json());
+}
+
+bool DevToolsBrowser::WaitUntil(const std::string& expression, int timeoutMs) {
+  const long long deadline = NowMs() + timeoutMs;
+  for (;;) {
+    if (Evaluate("!!(" + expression + ")") == true) return true;
+    if (NowMs() >= deadline) return false;
+    // Events that come meanwhile (console lines) are kept.
+    const long long pause = NowMs() + 100;
+    nlohmann::json event;
+    while (NowMs() < pause && ReadMessage(event, int(pause - NowMs()))) NoteEvent(event);
+  }
 }

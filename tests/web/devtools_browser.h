@@ -30,6 +30,17 @@ class DevToolsBrowser {
   // `text` what it types ("" for none), `keyCode` its Windows key code.
   void PressKey(const std::string& key, const std::string& code, int keyCode,
                 const std::string& text = "");
+  // A key held down, and let go (arguments as for PressKey).
+  void KeyDown(const std::string& key, const std::string& code, int keyCode,
+               const std::string& text = "");
+  void KeyUp(const std::string& key, const std::string& code, int keyCode);
+  // The mouse moved to, or pressed and released at, a point of the view.
+  void MoveMouse(double x, double y);
+  void Click(double x, double y);
+  // The value of a JavaScript expression in the page (null when it threw).
+  nlohmann::json Evaluate(const std::string& expression);
+  // Waits until the expression is true in the page; false when time ran out.
+  bool WaitUntil(const std::string& expression, int timeoutMs);
   // Messages the page wrote to its console and uncaught errors, one a line.
   std::string ConsoleText() const { return console; }
 

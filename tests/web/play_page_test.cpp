@@ -1,10 +1,11 @@
-// The game in the browser: the real brinebash-scored serves the browser
-// build at /play/, headless Chromium opens it as a first-time player, types
-// a name, and the title menu must be drawn with the game's own pictures,
-// its selection moving with the arrow keys. Screenshots go to
-// build/test/screenshots/.
+// The game in the browser, played as a person would: the real
+// brinebash-scored serves the browser build at /play/, headless Chromium
+// opens it, lifts the "Click to start" cover, types a name, plays, pauses,
+// loses, and finds its profile again after a reload. Each screen is checked
+// against the game's own pictures; screenshots go to build/test/screenshots/.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,6 +23,22 @@
 namespace {
 
 constexpr double kScreenSeconds = 60.0;
+constexpr int kWaitMs = 60000;
+
+// The last game's replay as the page stores it below HOME.
+constexpr const char* kLastReplayInPage = "/home/web_user/.local/share/Brinebash/replays/last";
+
+// The desktop program's --verify of a file: its exit status and what it said.
+std::pair<int, std::string> VerifyNatively(const std::string& file) {
+  const std::string command = std::string("env -u DISPLAY ") + BRINEBASH_PROGRAM + " --verify '" + file + "' 2>&1";
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, "popen failed"};
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
 
 class PlayPage : public ::testing::Test {
  protected:
@@ -34,15 +51,49 @@ class PlayPage : public ::testing::Test {
     server = std::make_unique<ScoredProcess>(args);
     port = server->WaitUntilListening();
     ASSERT_NE(port, 0) << server->Text();
-    browser = std::make_unique<DevToolsBrowser>(1024, 768);
-    if (!browser->Started()) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+    ASSERT_TRUE(pictures.missing.empty());
+  }
+
+  // A browser whose view is width x height; false (and the test skipped)
+  // when there is no chromium.
+  bool OpenBrowser(int width, int height) {
+    browser = std::make_unique<DevToolsBrowser>(width, height);
+    return browser->Started();
+  }
+
+  std::string PlayUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/play/"; }
+
+  // Opens the page and waits until the game has its GL context (SDL listens
+  // for keys from then on).
+  void OpenPage() {
+    ASSERT_TRUE(browser->Navigate(PlayUrl())) << browser->Problem();
+    ASSERT_TRUE(browser->WaitUntil("window.Module && Module.ctx", kWaitMs))
+        << "the game never opened its GL context\nconsole:\n" << browser->ConsoleText();
+  }
+
+  // The cover waits over the game until a first click, which only lifts it.
+  void LiftCover(double x, double y) {
+    ASSERT_EQ(browser->Evaluate("document.getElementById('cover').hidden"), false);
+    std::ofstream(kShots + "/web-cover.png", std::ios::binary) << browser->ScreenshotPng();
+    browser->Click(x, y);
+    ASSERT_TRUE(browser->WaitUntil("document.getElementById('cover').hidden", 5000));
+    EXPECT_EQ(browser->Evaluate("document.activeElement.id"), "canvas");
+  }
+
+  void Type(const std::string& text) {
+    for (char c : text) {
+      const std::string letter(1, c);
+      browser->PressKey(letter, std::string("Key") + char(std::toupper(c)), std::toupper(c), letter);
+    }
   }
 
   // Screenshots until the check passes or the time is up; the last one is
   // kept under `name`.
-  ScreenReport WaitFor(const std::string& name, const std::function<ScreenReport(const Image&)>& check) {
+  // A failure is added unless `mayFail`.
+  bool Expect(const std::string& name, const std::function<ScreenReport(const Image&)>& check,
+              double seconds = kScreenSeconds, bool mayFail = false) {
     const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(int(kScreenSeconds * 1000));
+                          std::chrono::milliseconds(int(seconds * 1000));
     const std::string path = kShots + "/web-" + name + ".png";
     ScreenReport report{name, {}};
     do {
@@ -50,11 +101,12 @@ class PlayPage : public ::testing::Test {
       const Image shot = LoadPicture(path);
       if (!shot.Empty()) {
         report = check(shot);
-        if (report.Ok()) break;
+        if (report.Ok()) return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     } while (std::chrono::steady_clock::now() < deadline);
-    return report;
+    if (!mayFail) ADD_FAILURE() << report.Describe() << "\nconsole:\n" << browser->ConsoleText();
+    return false;
   }
 
   const std::string kShots = BRINEBASH_SCREENSHOT_DIR;
@@ -65,39 +117,111 @@ class PlayPage : public ::testing::Test {
   GamePictures pictures{BRINEBASH_SOURCE_DIR};
 };
 
-TEST_F(PlayPage, FirstVisitReachesTheTitleMenuAndTheArrowsMoveItsSelection) {
-  ASSERT_TRUE(pictures.missing.empty());
-  ASSERT_TRUE(browser->Navigate("http://127.0.0.1:" + std::to_string(port) + "/play/"))
-      << browser->Problem();
+TEST_F(PlayPage, AFirstVisitPlaysAGameAndAReloadKeepsTheProfile) {
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  const GamePictures& p = pictures;
+  OpenPage();
+  if (browser->WaitUntil("document.documentElement.dataset.firstFrameMs", 10000))
+    std::printf("cold load to the first frame: %s ms\n",
+                browser->Evaluate("document.documentElement.dataset.firstFrameMs").get<std::string>().c_str());
+  LiftCover(512, 384);
 
-  // A first visit asks for a name. It is typed once the game has opened
-  // its GL context (SDL listens for keys from then on); the prompt's text is
-  // not looked for, as the browser's SDL draws it with its own font.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kScreenSeconds));
-  bool running = false;
-  while (!running && std::chrono::steady_clock::now() < deadline) {
-    const nlohmann::json answer = browser->Page(
-        "Runtime.evaluate", {{"expression", "!!(window.Module && Module.ctx)"}, {"returnByValue", true}});
-    running = answer.is_object() && answer["result"].value("value", false);
-    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-  ASSERT_TRUE(running) << "the game never opened its GL context\nconsole:\n" << browser->ConsoleText();
-  for (char c : std::string("Web")) {
-    const std::string letter(1, c);
-    browser->PressKey(letter, std::string("Key") + char(std::toupper(c)), std::toupper(c), letter);
-  }
+  // A first visit asks for a name, drawn as it is typed in the game's font
+  // exactly as on the desktop; Enter takes it to the title menu, whose
+  // selection the arrows move.
+  ASSERT_TRUE(Expect("name-prompt", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
+  Type("Web");
+  ASSERT_TRUE(Expect("name-typed", [&](const Image& s) { return NamePromptScreen(s, p, "Web"); }));
   browser->PressKey("Enter", "Enter", 13, "\r");
-
-  const ScreenReport menu = WaitFor("title-menu", [&](const Image& shot) {
-    return TitleMenuScreen(shot, pictures, 0);
-  });
-  ASSERT_TRUE(menu.Ok()) << menu.Describe() << "\nconsole:\n" << browser->ConsoleText();
-
+  ASSERT_TRUE(Expect("title-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
   browser->PressKey("ArrowDown", "ArrowDown", 40);
-  const ScreenReport moved = WaitFor("title-menu-second-item", [&](const Image& shot) {
-    return TitleMenuScreen(shot, pictures, 1);
+  ASSERT_TRUE(Expect("title-menu-second-item", [&](const Image& s) { return TitleMenuScreen(s, p, 1); }));
+  browser->PressKey("ArrowUp", "ArrowUp", 38);
+  ASSERT_TRUE(Expect("title-menu-back", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
+  // The profile with the new name reached IndexedDB.
+  ASSERT_TRUE(browser->WaitUntil("document.documentElement.dataset.saved > 0", kWaitMs))
+      << browser->ConsoleText();
+
+  // Play. The menu takes no keys while it darkens, so Escape is pressed
+  // until the game pauses; then it resumes, a few shoves with the mouse,
+  // and a walk left over the side. The game-over screen counts up 0 (the
+  // browser asks no score server yet, so no rank line).
+  browser->PressKey("Enter", "Enter", 13, "\r");
+  bool paused = false;
+  for (int attempt = 0; attempt < 10 && !paused; ++attempt) {
+    browser->PressKey("Escape", "Escape", 27);
+    paused = Expect("paused", [&](const Image& s) { return PauseScreen(s, p); }, 2, true);
+  }
+  ASSERT_TRUE(paused) << "the game never paused";
+  browser->PressKey("Escape", "Escape", 27);
+  for (int i = 0; i < 3; ++i) browser->Click(700, 300 + 60 * i);
+  browser->KeyDown("a", "KeyA", 'A', "a");
+  const bool walkedOff = Expect("deck", [&](const Image& s) { return DeckScreen(s, p, 0); });
+  const bool over = walkedOff && Expect("game-over", [&](const Image& s) {
+    return GameOverScreen(s, p, 0, 0, false, std::nullopt);
   });
-  EXPECT_TRUE(moved.Ok()) << moved.Describe() << "\nconsole:\n" << browser->ConsoleText();
+  browser->KeyUp("a", "KeyA", 'A');
+  ASSERT_TRUE(over);
+  browser->PressKey("Escape", "Escape", 27);
+  ASSERT_TRUE(Expect("menu-after-game", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
+
+  // A reload goes straight to the title menu: the name was kept.
+  OpenPage();
+  LiftCover(512, 384);
+  ASSERT_TRUE(Expect("menu-after-reload", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
+  EXPECT_EQ(browser->Evaluate("document.getElementById('notice').textContent"), "");
+
+  // The game's replay came back from IndexedDB with the reload, and the
+  // desktop program verifies it: the browser plays by the same rules.
+  const nlohmann::json replay = browser->Evaluate(
+      std::string("(() => { let text = ''; for (const byte of FS.readFile('") + kLastReplayInPage +
+      "')) text += String.fromCharCode(byte); return btoa(text); })()");
+  ASSERT_TRUE(replay.is_string()) << "no replay at " << kLastReplayInPage;
+  const std::string file = dir.File("browser.bbr");
+  std::ofstream(file, std::ios::binary) << DecodeBase64(replay.get<std::string>());
+  const auto [status, said] = VerifyNatively(file);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_NE(said.find("score: 0 reproduced, 0 recorded"), std::string::npos) << said;
+}
+
+TEST_F(PlayPage, RefusedStorageIsSaidAndTheGamePlaysOn) {
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  // The browser refuses IndexedDB, as some do in private windows.
+  ASSERT_FALSE(browser->Page("Page.addScriptToEvaluateOnNewDocument",
+                             {{"source",
+                               "Object.defineProperty(window, 'indexedDB', {get() { return {open() {"
+                               " throw new DOMException('refused', 'SecurityError'); }}; }});"}})
+                   .is_null())
+      << browser->Problem();
+  OpenPage();
+  EXPECT_EQ(browser->Evaluate("document.getElementById('notice').textContent"),
+            "This browser will not keep your games: nothing is saved after this visit.");
+  LiftCover(512, 384);
+  Type("Ann");
+  browser->PressKey("Enter", "Enter", 13, "\r");
+  EXPECT_TRUE(Expect("title-menu-storage-refused", [&](const Image& s) {
+    return TitleMenuScreen(s, pictures, 0);
+  }));
+}
+
+// In a wide window the 4:3 picture is scaled to the window's height and
+// centred; a point of the window must reach the game as the point of the
+// 1024 x 768 picture under it.
+TEST_F(PlayPage, TheMouseAimsExactlyOnAScaledCanvas) {
+  if (!OpenBrowser(1280, 720)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  OpenPage();
+  const double scale = 720.0 / 768.0, left = (1280 - 1024 * scale) / 2;
+  LiftCover(left + 512 * scale, 384 * scale);
+  struct Case {
+    int x, y;
+  };
+  for (const Case c : {Case{0, 0}, Case{1023, 767}, Case{512, 384}, Case{100, 700}, Case{900, 37}}) {
+    browser->MoveMouse(left + (c.x + 0.5) * scale, (c.y + 0.5) * scale);
+    const nlohmann::json seen = browser->Evaluate("[Browser.mouseX, Browser.mouseY]");
+    ASSERT_TRUE(seen.is_array()) << browser->Problem();
+    EXPECT_NEAR(seen[0].get<double>(), c.x, 1.0) << c.x << "," << c.y;
+    EXPECT_NEAR(seen[1].get<double>(), c.y, 1.0) << c.x << "," << c.y;
+  }
 }
 
 }  // namespace
