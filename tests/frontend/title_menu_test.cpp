@@ -532,9 +532,13 @@ TEST_F(TitleMenuTest, TheStatisticsPageSaysWhetherTheBestWasVerified) {
     const DrawRecord* label = FindDraw(draws, titleMenuPictures.verifiedLabel);
     EXPECT_EQ(label != nullptr, c.shown);
     if (label) {
-      // Under the best score and its rank, above the name.
+      // Under the best score and its rank, above the name, and clear of the
+      // figures of the kills column.
       EXPECT_GT(label->y[0], 485.0f);
       EXPECT_LT(label->y[2], 600.0f);
+      const DrawRecord* figure = FindDraw(draws, titleMenuPictures.flatFigures[0]);
+      ASSERT_NE(figure, nullptr);
+      EXPECT_LT(label->x[1], figure->x[0]);
     }
     Frame({kKeyEscape});
     Frame({kKeyUp});
