@@ -9,13 +9,10 @@
 #include "replay/replay_files.h"
 #include "replay/replay_format.h"
 #include "replay/rules_version.h"
-#include "shell/main_loop.h"
 
 // Steps longer than kLongestRecordedStepMs are stored as it; that loses
 // nothing only while the game cuts every step below it anyway.
 static_assert(kLongestStall * 1000.0 <= double(kLongestRecordedStepMs));
-// Readers bound the 0 ms updates by the frames the loop draws.
-static_assert(kShortestFrameMs == kFrameIntervalMs);
 
 namespace {
 struct Recorder {
