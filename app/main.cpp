@@ -16,6 +16,7 @@
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
+#include "persistence/score_client.h"
 #include "render/picture_prefetch.h"
 #include "render/sprite.h"
 #include "render/texture.h"
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
   AddScreen(screen);
   SetPictureReadsDeferred(false);
   if (toWatch) StartWatching(*screen, std::move(*toWatch));
+  // Games the score server could not take last time go up in the background.
+  ResendQueuedUploads();
   StartMainLoop();
 
   LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, Sleep};

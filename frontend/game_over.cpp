@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/rank_text.h"
+#include "persistence/game_ticket.h"
 #include "persistence/high_score.h"
 #include "persistence/recorder.h"
 #include "persistence/score_client.h"
@@ -47,7 +48,7 @@ void AskRank() {
 // submission, the best replay) and its rank asked for.
 void EndCountUp() {
   shownScore = float(finalScore);
-  newBest = RecordScore(finalScore);
+  newBest = RecordScore(finalScore, GameProof{LastGameTicket(), LastGameReplay()});
   if (newBest) KeepLastGameAsBest();
   AskRank();
 }
@@ -71,6 +72,8 @@ void LoadGameOverContent(_TTF_Font* font) {
 }
 
 void BeginGameOver(int32_t score) {
+  // A next game started from this screen finds its ticket waiting.
+  AskForTicket();
   finalScore = score;
   shownScore = 0.0f;
   newBest = false;

@@ -1,6 +1,7 @@
 #include "frontend/title_menu.h"
 
 #include "frontend/rank_text.h"
+#include "persistence/game_ticket.h"
 #include "persistence/high_score.h"
 #include "persistence/profile.h"
 #include "persistence/score_client.h"
@@ -29,6 +30,7 @@ bool tutorialChosen = false;
 Texture* statsRankText = nullptr;
 Texture* userNameText = nullptr;
 std::optional<Replay> bestReplay;
+bool bestVerified = false;
 TitleMenuPictures titleMenuPictures;
 
 namespace {
@@ -55,10 +57,12 @@ PageChoice ChooseItem() {
   switch (menuIndex) {
     case kPlay:
       fadingOut = true;
+      AskForTicket();  // on its way while the menu fades
       break;
     case kTutorial:
       tutorialChosen = true;
       fadingOut = true;
+      AskForTicket();
       break;
     case kStats:
       menuPage = 1;
@@ -120,6 +124,7 @@ void DrawStatsPage() {
                           2.0f * (figuresLeft - kNumberMargin - kLeftColumn));
   if (RankAnswerReady() && statsRankText != nullptr)
     DrawRankText(statsRankText, kLeftColumn, 485.0f);
+  if (bestVerified && p.verifiedLabel != nullptr) DrawTopCentre(p.verifiedLabel, kLeftColumn, 510.0f);
 
   DrawTopCentre(p.killsLabel, kRightColumn, 330.0f);
   float digitHalfHeight = float(p.digits->digits[0]->height / 2);
@@ -162,6 +167,7 @@ void LoadTitleMenuContent(Font* font, Texture* black) {
   // In the hint's own size; the game's 30-point font would shout.
   Font* hintFont = OpenFont("Resource/LiberationSans-Bold.ttf", kWatchHintPoints);
   p.watchHint = RenderTextTexture(hintFont, kWatchHint, TextColor{220, 220, 220, 220});
+  p.verifiedLabel = RenderTextTexture(hintFont, kVerifiedLabel, TextColor{220, 220, 220, 220});
   CloseFont(hintFont);
 }
 
@@ -228,6 +234,7 @@ void RefreshStatsPage() {
   DestroyTexture(statsRankText);
   statsRankText = nullptr;
   StartRankQuery(bestScore);
+  bestVerified = BestScoreVerified();
   // The best game can be watched when its replay reads and this game plays
   // by its rules; otherwise the hint is not shown.
   std::string problem;
@@ -247,4 +254,5 @@ void ResetTitleMenu() {
   DestroyTexture(userNameText);
   userNameText = nullptr;
   bestReplay.reset();
+  bestVerified = false;
 }

@@ -26,6 +26,9 @@ extern std::optional<Replay> bestReplay;  // the best game, when it can be watch
 
 constexpr const char* kWatchHint = "Press R to watch your best game";
 constexpr int kWatchHintPoints = 19;
+// Under the best score when the score server has replayed the best game.
+constexpr const char* kVerifiedLabel = "Verified by the score server";
+extern bool bestVerified;  // as RefreshStatsPage found it
 
 // The pictures, loaded once.
 struct TitleMenuPictures {
@@ -40,6 +43,7 @@ struct TitleMenuPictures {
   Texture* nameLabel = nullptr;
   Texture* nameChangeHint = nullptr;
   Texture* watchHint = nullptr;  // rendered with the game's font
+  Texture* verifiedLabel = nullptr;  // likewise
   // The game screen's: the font of the name and the rank line, the black
   // the menu fades through.
   _TTF_Font* font = nullptr;
@@ -58,7 +62,8 @@ void DrawTitleMenu();
 void DrawTitleMenuFade();
 // Faded fully to black: nothing beneath the fade shows.
 bool TitleMenuInBlack();
-// Renders the name afresh and asks for the rank of the best score.
+// Renders the name afresh, asks for the rank of the best score and reads
+// whether it was verified.
 void RefreshStatsPage();
 
 // Forgets the menu values and its rendered texts (pictures stay); for tests.

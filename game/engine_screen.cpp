@@ -12,6 +12,7 @@
 #include "game/watch.h"
 #include "scene/screen_shake.h"
 #include "match/step_time.h"
+#include "persistence/game_ticket.h"
 #include "persistence/high_score.h"
 #include "persistence/profile.h"
 #include "persistence/profile_format.h"
@@ -235,9 +236,13 @@ void EngineScreen::RestartGame(bool tutorial) {
   }
   MatchStart start;
   start.generatorState = match.random.State();
+  // A ticket from the score server, when one has arrived, starts the game,
+  // so that the server can replay it.
+  std::optional<GameTicket> ticket = TakeTicket();
+  if (ticket) start.generatorState = ticket->generatorState;
   start.tutorialPage = tutorial ? 0 : match.tutorialPage;
   start.warningLit = match.cannons.warnLit;
-  BeginRecording(start, circleMinAlpha > 0.0f);
+  BeginRecording(start, circleMinAlpha > 0.0f, ticket ? std::move(ticket->token) : std::string());
   match.Start(start);
   state = Playing;
   SetMusicVolume(kPlayingMusicVolume);

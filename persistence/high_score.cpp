@@ -3,9 +3,11 @@
 #include <string>
 
 #include "persistence/data_file.h"
+#include "persistence/data_folder.h"
 #include "persistence/little_endian.h"
 #include "persistence/profile.h"
 #include "persistence/score_client.h"
+#include "persistence/verified_best.h"
 
 int32_t bestScore = 0;
 
@@ -29,8 +31,15 @@ void LoadBestScore() {
   bestScore = stored;
 }
 
-bool RecordScore(int32_t score) {
-  if (score > 0) StartScoreSubmission(new SubmitScoreRecord{score, CurrentUserName()});
+bool RecordScore(int32_t score, GameProof proof) {
+  if (score > 0) {
+    auto* record = new SubmitScoreRecord{score, CurrentUserName()};
+    if (!proof.ticket.empty() && !proof.replay.empty()) {
+      record->ticket = std::move(proof.ticket);
+      record->replay = std::move(proof.replay);
+    }
+    StartScoreSubmission(record);
+  }
   if (score <= bestScore) return false;
   std::string bytes;
   AppendInt32(bytes, score);
@@ -38,6 +47,8 @@ bool RecordScore(int32_t score) {
   bestScore = score;
   return true;
 }
+
+bool BestScoreVerified() { return bestScore > 0 && VerifiedScore(DataFolder()) == bestScore; }
 
 void ResetHighScore() {
   bestScore = 0;

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <thread>
 
+#include "persistence/game_ticket.h"
 #include "persistence/rank_answer.h"
 #include "persistence/score_client.h"
 #include "persistence/score_server.h"
@@ -26,6 +27,14 @@ struct RankQueries {
   std::mutex lock;
   RankRequest newest;          // the query whose answer counts
   uint32_t takenGeneration = 0;  // the newest query a thread has taken on
+  uint32_t offeredGeneration = 0;  // the newest query an upload answered
+  // An upload's rank that came before any query asked for its score: it
+  // answers the next query, when that asks for the same score.
+  struct Offer {
+    int32_t score;
+    int32_t percent;
+  };
+  std::optional<Offer> offer;
   int32_t threadsUnderWay = 0;
 };
 
@@ -54,6 +63,15 @@ void StartRankQuery(int32_t score) {
     std::lock_guard<std::mutex> guard(queries.lock);
     request.generation = queries.newest.generation + 1;
     queries.newest = std::move(request);
+    std::optional<RankQueries::Offer> offer = queries.offer;
+    queries.offer.reset();
+    if (offer && offer->score == score) {
+      // Answered already: no thread takes this query on.
+      queries.offeredGeneration = queries.takenGeneration = queries.newest.generation;
+      rankPercent.store(offer->percent, std::memory_order_release);
+      rankPending.store(false, std::memory_order_release);
+      return;
+    }
     rankPending.store(true, std::memory_order_release);
     startThread = queries.threadsUnderWay < kMaxRankThreads;
     if (startThread) queries.threadsUnderWay += 1;
@@ -84,11 +102,24 @@ void RankQueryThread() {
     if (!percent) continue;
     std::lock_guard<std::mutex> guard(queries.lock);
     // An answer to an older query must not stand as the rank of a newer score.
-    if (request.generation == queries.newest.generation) {
+    if (request.generation == queries.newest.generation &&
+        request.generation != queries.offeredGeneration) {
       rankPercent.store(*percent, std::memory_order_release);
       rankPending.store(false, std::memory_order_release);
     }
   }
+}
+
+void OfferRankAnswer(int32_t score, int32_t percent) {
+  RankQueries& queries = Queries();
+  std::lock_guard<std::mutex> guard(queries.lock);
+  if (queries.newest.generation == 0 || queries.newest.score != score) {
+    queries.offer = RankQueries::Offer{score, percent};
+    return;
+  }
+  queries.offeredGeneration = queries.newest.generation;
+  rankPercent.store(percent, std::memory_order_release);
+  rankPending.store(false, std::memory_order_release);
 }
 
 bool RankAnswerReady() {
@@ -109,9 +140,12 @@ void ResetScoreClient() {
     queries.newest.generation += 1;
     queries.newest.score = 0;
     queries.takenGeneration = queries.newest.generation;
+    queries.offeredGeneration = 0;
+    queries.offer.reset();
     rankPercent.store(kNoRankYet);
     rankPending.store(false);
   }
   DropWaitingSubmissions();
+  ResetTickets();
   ResetDownloadTimeouts();
 }

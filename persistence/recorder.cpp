@@ -21,7 +21,9 @@ struct Recorder {
   bool unreplayable = false;
   ReplayHeader header;
   ReplayStepWriter steps;
+  std::string ticket;
   std::string lastGame;
+  std::string lastGameTicket;
   bool toldCannotWrite = false;
 };
 Recorder recorder;
@@ -34,9 +36,10 @@ void Save(const char* name, const std::string& bytes) {
 }
 }  // namespace
 
-void BeginRecording(const MatchStart& start, bool fromBlack) {
+void BeginRecording(const MatchStart& start, bool fromBlack, std::string ticket) {
   recorder.recording = true;
   recorder.unreplayable = false;
+  recorder.ticket = std::move(ticket);
   recorder.steps = ReplayStepWriter();
   ReplayHeader& h = recorder.header;
   h = ReplayHeader();
@@ -61,12 +64,14 @@ void FinishRecording(const Match& match) {
   if (!recorder.recording) return;
   recorder.recording = false;
   recorder.lastGame.clear();
+  recorder.lastGameTicket.clear();
   if (recorder.unreplayable) return;
   ReplayHeader& h = recorder.header;
   h.updateCount = recorder.steps.updates();
   h.finalScore = match.score;
   h.finalChecksum = GameChecksum(match);
   recorder.lastGame = EncodeReplay(h, recorder.steps.Finish());
+  recorder.lastGameTicket = std::move(recorder.ticket);
   Save(kLastReplay, recorder.lastGame);
 }
 
@@ -84,6 +89,7 @@ void KeepLastGameAsBest() {
 bool RecordingGame() { return recorder.recording; }
 uint64_t RecordedUpdates() { return recorder.steps.updates(); }
 const std::string& LastGameReplay() { return recorder.lastGame; }
+const std::string& LastGameTicket() { return recorder.lastGameTicket; }
 
 void ResetRecorder() {
   bool told = recorder.toldCannotWrite;

@@ -11,8 +11,9 @@ struct GameInput;
 struct Match;
 struct MatchStart;
 
-// As a game starts; fromBlack: it opens out of the menu's black.
-void BeginRecording(const MatchStart& start, bool fromBlack);
+// As a game starts; fromBlack: it opens out of the menu's black. A game
+// started from a score server's ticket keeps the ticket's token with it.
+void BeginRecording(const MatchStart& start, bool fromBlack, std::string ticket = {});
 // At the start of every update; does nothing unless a game is recorded.
 void RecordUpdate(double seconds, const GameInput& input);
 // After the update in which the player's figure fell.
@@ -26,4 +27,6 @@ bool RecordingGame();
 uint64_t RecordedUpdates();
 // The replay of the game that ended last; empty when there is none.
 const std::string& LastGameReplay();
+// The ticket that game was started from; empty when it had none.
+const std::string& LastGameTicket();
 void ResetRecorder();

@@ -23,6 +23,13 @@ struct SubmitScoreRecord {
   std::string name;
   // Taken from the environment on the starting thread when left empty.
   std::string server = {};
+  // A game played with a ticket goes up as its replay with the ticket's
+  // token (and not by the old request); both empty for any other game.
+  std::string ticket = {};
+  std::string replay = {};
+  // Where an upload not taken for now waits and where a verified score is
+  // noted; taken from the environment like the server.
+  std::string dataFolder = {};
 };
 
 // Submissions waiting for the sender at most; beyond that a score is dropped
@@ -36,6 +43,12 @@ void StartScoreSubmission(SubmitScoreRecord* record);
 // ends when none is left. Each request ends within the download time-outs.
 void SubmitScoreThread();
 
+// Hands the uploads waiting in the data folder (upload_queue.h) to the
+// sender, which sends them oldest first and stops at the first the server
+// does not take for now. Nothing happens without a configured server or
+// when none waits.
+void ResendQueuedUploads();
+
 // Rank threads under way at once, however many queries are started.
 constexpr int32_t kMaxRankThreads = 2;
 
@@ -47,6 +60,12 @@ void StartRankQuery(int32_t score);
 // A rank thread: asks the server for the newest query not yet taken on, and
 // again while newer ones arrive.
 void RankQueryThread();
+// The rank of a score that came with another answer (a verified upload's):
+// it answers the newest query when that asks for the same score, and the
+// query's own answer, fetched perhaps before the game was ranked, is then
+// ignored. Come before such a query, it answers the next one at once when
+// that asks for the same score.
+void OfferRankAnswer(int32_t score, int32_t percent);
 
 // Threads still under way, for tests.
 int32_t SubmissionThreadsUnderWay();

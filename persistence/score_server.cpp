@@ -11,6 +11,11 @@ std::string ScoreServerAddress() {
   return address;
 }
 
+bool ScoreServerConfigured() {
+  const char* setting = std::getenv("BRINEBASH_SCORE_SERVER");
+  return setting != nullptr && setting[0] != '\0';
+}
+
 std::string SubmissionUrl(std::string_view server, std::string_view name, int32_t score) {
   return std::string(server) + "/projects/hscore_submit.php?game=brinebash&n=" + PercentEncode(name) +
          "&s=" + std::to_string(score);
@@ -18,4 +23,10 @@ std::string SubmissionUrl(std::string_view server, std::string_view name, int32_
 
 std::string RankQueryUrl(std::string_view server, int32_t score) {
   return std::string(server) + "/projects/hscore_getrank.php?game=brinebash&score=" + std::to_string(score);
+}
+
+std::string TicketUrl(std::string_view server) { return std::string(server) + "/api/v1/tickets"; }
+
+std::string UploadUrl(std::string_view server, std::string_view name, std::string_view token) {
+  return std::string(server) + "/api/v1/games?n=" + PercentEncode(name) + "&t=" + PercentEncode(token);
 }

@@ -10,6 +10,14 @@ constexpr const char* kDefaultScoreServer = "http://127.0.0.1:8765";
 
 // The server's address from BRINEBASH_SCORE_SERVER, without a trailing '/'.
 std::string ScoreServerAddress();
+// Whether BRINEBASH_SCORE_SERVER names a server. Only then does the game ask
+// for tickets and send replays; without it, scores go the old way to the
+// default address.
+bool ScoreServerConfigured();
 
 std::string SubmissionUrl(std::string_view server, std::string_view name, int32_t score);
 std::string RankQueryUrl(std::string_view server, int32_t score);
+// A ticket: POST with an empty body.
+std::string TicketUrl(std::string_view server);
+// A game's replay with its ticket: POST with the replay's bytes.
+std::string UploadUrl(std::string_view server, std::string_view name, std::string_view token);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -24,6 +25,32 @@ size_t WriteAnswer(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
+// A transfer of the URL into the transfer's body: http and https only, no
+// redirects, no signals, the connect time-out and the given total one.
+CURL* StartTransfer(const std::string& url, Transfer& transfer, long totalMs) {
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) return nullptr;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+#if LIBCURL_VERSION_NUM >= 0x075500
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // threads must not use signals for time-outs
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs.load());
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brinebash");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteAnswer);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  return curl;
+}
+
+void FinishTransfer(CURL* curl, Download& download) {
+  download.completed = curl_easy_perform(curl) == CURLE_OK;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &download.status);
+  curl_easy_cleanup(curl);
+}
+
 }  // namespace
 
 void PrepareDownloads() {
@@ -34,26 +61,33 @@ void PrepareDownloads() {
 Download DownloadAnswer(const std::string& url, urlsubmitCallback& callback) {
   PrepareDownloads();
   Download download;
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) return download;
   Transfer transfer{&download.body, &callback};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-#if LIBCURL_VERSION_NUM >= 0x075500
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-#else
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
+  CURL* curl = StartTransfer(url, transfer, totalTimeoutMs.load());
+  if (curl == nullptr) return download;
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // threads must not use signals for time-outs
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs.load());
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs.load());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brinebash");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteAnswer);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  download.completed = curl_easy_perform(curl) == CURLE_OK;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &download.status);
-  curl_easy_cleanup(curl);
+  FinishTransfer(curl, download);
+  return download;
+}
+
+Download PostAnswer(const std::string& url, const std::string& body, const char* contentType) {
+  PrepareDownloads();
+  Download download;
+  urlsubmitCallback callback;
+  Transfer transfer{&download.body, &callback};
+  CURL* curl = StartTransfer(url, transfer, std::max(totalTimeoutMs.load(), kUploadTimeoutMs));
+  if (curl == nullptr) return download;
+  curl_easy_setopt(curl, CURLOPT_POST, 1L);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+  // The whole body at once, never "Expect: 100-continue" and a wait for it.
+  curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+  std::string type = std::string("Content-Type: ") + contentType;
+  if (headers != nullptr) headers = curl_slist_append(headers, type.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  FinishTransfer(curl, download);
+  curl_slist_free_all(headers);
+  if (!download.completed) download.status = 0;
   return download;
 }
 

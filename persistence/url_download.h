@@ -41,6 +41,15 @@ struct Download {
 // deliver no body; the callback tells whether data arrived.
 Download DownloadAnswer(const std::string& url, urlsubmitCallback& callback);
 
+// An upload may wait for the server to replay the game before it answers.
+constexpr long kUploadTimeoutMs = 30000;
+
+// POSTs the bytes (none: an empty body with Content-Length: 0) to the http or
+// https URL and keeps the answer whatever its status, so that a refusal can
+// be read. completed: an answer arrived whole; status 0: the server could not
+// be reached or the transfer broke off.
+Download PostAnswer(const std::string& url, const std::string& body, const char* contentType);
+
 // Shorter time-outs for tests; ResetDownloadTimeouts puts the usual back.
 void SetDownloadTimeouts(long connectMs, long totalMs);
 void ResetDownloadTimeouts();

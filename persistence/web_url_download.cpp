@@ -8,5 +8,7 @@ void PrepareDownloads() {}
 
 Download DownloadAnswer(const std::string&, urlsubmitCallback&) { return Download{}; }
 
+Download PostAnswer(const std::string&, const std::string&, const char*) { return Download{}; }
+
 void SetDownloadTimeouts(long, long) {}
 void ResetDownloadTimeouts() {}

@@ -277,22 +277,27 @@ std::optional<Replay> DecodeReplay(std::string_view bytes, std::string& problem)
   replay.steps = std::string(body.substr(in.at()));
 
   // Every step must read, and they must add up to the count and a sane time,
-  // with no run of 0 ms updates longer than a game loop can give. Whole
-  // records at once: the sums stay far below 2^64 (50 million updates of at
-  // most 1000 ms).
+  // with no more updates of 0 ms, in a row or in all, than a game loop can
+  // give: all this before a single update is run, so that no file costs more
+  // to refuse than reading it. Whole records at once: the sums stay far below
+  // 2^64 (50 million updates of at most 1000 ms).
   ReplayStepReader reader(replay.steps);
   ReplayStep step;
-  uint64_t updates = 0, ms = 0, zeroMsInARow = 0, run = 0;
+  uint64_t updates = 0, ms = 0, zeroMs = 0, zeroMsInARow = 0, run = 0;
   while (reader.NextRun(step, run)) {
     updates += run;
     if (updates > h.updateCount) return fail("the replay holds more updates than it says");
     ms += step.ms * run;
     if (ms > kMostReplayMs) return fail("the replay lasts absurdly long");
+    if (step.ms == 0) zeroMs += run;
     zeroMsInARow = step.ms == 0 ? zeroMsInARow + run : 0;
     if (zeroMsInARow > kMostZeroMsUpdatesInARow)
       return fail("the replay holds too many updates of 0 ms in a row");
   }
   if (!reader.problem().empty()) return fail("the replay's steps are damaged: " + reader.problem());
   if (updates != h.updateCount) return fail("the replay holds fewer updates than it says");
+  if (zeroMs > MostZeroMsUpdatesFor(ms))
+    return fail("the replay holds more updates than its game time allows (" +
+                std::to_string(zeroMs) + " of 0 ms in " + std::to_string(ms) + " ms)");
   return replay;
 }

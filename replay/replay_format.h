@@ -24,6 +24,23 @@ constexpr uint64_t kMostReplayMs = 24ull * 3600 * 1000;
 // most a millisecond's worth: hundreds, a few thousand on the fastest
 // machine. Beyond this bound a file is damaged or made to stall a watcher.
 constexpr uint64_t kMostZeroMsUpdatesInARow = 16384;
+// The game loop draws at most once in this many milliseconds (the shell's
+// kFrameIntervalMs) and spins out the last millisecond before a draw at most
+// once per frame: after each draw it sleeps until the next is nearly due.
+constexpr uint64_t kShortestFrameMs = 16;
+
+// The most updates of 0 ms that a game of `ms` milliseconds can hold: one
+// longest run per frame it lasted, and one more for the frame it began in.
+// Every other update takes at least a millisecond (the clock's resolution),
+// so a game of `ms` milliseconds holds at most ms + this many updates. Frames
+// last at least kShortestFrameMs of game time, since an update covers the
+// wall-clock time since the one before, and the sub-steps an update is cut
+// into, or the stall cap, change what the rules step but not how many
+// updates are recorded. (Time the window spends without focus is not game
+// time; a player cannot toggle the focus often enough to matter.)
+constexpr uint64_t MostZeroMsUpdatesFor(uint64_t ms) {
+  return kMostZeroMsUpdatesInARow * (ms / kShortestFrameMs + 1);
+}
 
 // How the game stood when the recording began, beyond the generator.
 constexpr uint8_t kStartWarningLit = 1 << 0;  // the cannons' warning light was lit

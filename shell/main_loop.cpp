@@ -2,9 +2,13 @@
 
 #include <SDL/SDL.h>
 
+#include "replay/replay_format.h"
 #include "shell/clock.h"
 #include "shell/input.h"
 #include "shell/screen_stack.h"
+
+// Replay readers bound the 0 ms updates of a game by the frames drawn.
+static_assert(kShortestFrameMs == kFrameIntervalMs);
 
 bool running = true;
 bool inactive = false;

@@ -96,6 +96,15 @@ class GameOverTest : public FrontEndTest {
       if (line.find(path) != std::string::npos) ++n;
     return n;
   }
+
+  // The submissions and rank queries a server saw, in order: every request
+  // but the ticket the game-over screen asks for ahead of the next game.
+  static std::vector<std::string> ScoreRequests(const LoopbackServer& server) {
+    std::vector<std::string> lines;
+    for (const std::string& line : server.RequestLines())
+      if (line.find("/api/v1/tickets") == std::string::npos) lines.push_back(line);
+    return lines;
+  }
 };
 
 LoopbackReply AnswerRank37(const std::string&) { return LoopbackReply{"37"}; }
@@ -132,10 +141,10 @@ TEST_F(GameOverTest, TheCountUpTakesScoreOverItsSpeedAndThenRecordsTheScore) {
     EXPECT_EQ(shownScore, float(c.score));
     EXPECT_EQ(bestScore, c.score);
     EXPECT_TRUE(newBest);
-    ASSERT_TRUE(server.WaitForRequests(2, 5000ms));
+    ASSERT_TRUE(WaitUntil([&] { return ScoreRequests(server).size() >= 2; }, 5000ms));
     EXPECT_EQ(RequestsFor(server, "hscore_submit"), 1u);
     ASSERT_EQ(RequestsFor(server, "hscore_getrank"), 1u);
-    for (const std::string& line : server.RequestLines()) {
+    for (const std::string& line : ScoreRequests(server)) {
       if (line.find("getrank") != std::string::npos) {
         EXPECT_EQ(QueryParameter(line, "score"), std::to_string(c.score));
       } else {
@@ -198,9 +207,9 @@ TEST_F(GameOverTest, LeavingBeforeTheCountUpEndsRecordsTheGameAtOnce) {
     EXPECT_FALSE(ReadBytes(staleBest).has_value());
     // The score is submitted and the rank of the new best asked for.
     requests += 2;
-    ASSERT_TRUE(server.WaitForRequests(requests, 5000ms));
+    ASSERT_TRUE(WaitUntil([&] { return ScoreRequests(server).size() >= requests; }, 5000ms));
     EXPECT_EQ(RequestsFor(server, "hscore_submit"), requests / 2);
-    std::vector<std::string> lines = server.RequestLines();
+    std::vector<std::string> lines = ScoreRequests(server);
     for (size_t i = requests - 2; i < lines.size(); ++i)
       EXPECT_EQ(QueryParameter(lines[i], lines[i].find("submit") != std::string::npos ? "s" : "score"), "50");
   }
@@ -218,8 +227,8 @@ TEST_F(GameOverTest, AScoreOfZeroAsksForTheRankOfTheBestAtOnce) {
   EXPECT_EQ(shownScore, 0.0f);
   EXPECT_FALSE(newBest);
   EXPECT_EQ(bestScore, 7);
-  ASSERT_EQ(server.RequestLines().size(), 1u);
-  EXPECT_EQ(QueryParameter(server.RequestLines()[0], "score"), "7");
+  ASSERT_EQ(ScoreRequests(server).size(), 1u);
+  EXPECT_EQ(QueryParameter(ScoreRequests(server)[0], "score"), "7");
   EXPECT_EQ(FindDraw(DrawScreen(), gameOverPictures.newBestBadge), nullptr);
 }
 

@@ -504,3 +504,46 @@ TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) 
 }
 
 }  // namespace
+
+namespace {
+
+// The best score is shown as verified only when the score server replayed
+// a game of that very score; the flag's file is the only place that says so.
+TEST_F(TitleMenuTest, TheStatisticsPageSaysWhetherTheBestWasVerified) {
+  ASSERT_NE(titleMenuPictures.verifiedLabel, nullptr);
+  const struct {
+    int32_t best;
+    std::optional<int32_t> verified;  // the flag's file, nothing: none
+    bool shown;
+  } cases[] = {
+      {0, std::nullopt, false},
+      {57, std::nullopt, false},
+      {57, 57, true},
+      {60, 57, false},  // a better game since, not verified
+      {0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.best);
+    std::filesystem::remove(DataFile("verified"));
+    if (c.verified) WriteBytes(DataFile("verified"), Le32(*c.verified));
+    bestScore = c.best;
+    OpenStatsPage();
+    std::vector<DrawRecord> draws = DrawFrame();
+    const DrawRecord* label = FindDraw(draws, titleMenuPictures.verifiedLabel);
+    EXPECT_EQ(label != nullptr, c.shown);
+    if (label) {
+      // Under the best score and its rank, above the name, and clear of the
+      // figures of the kills column.
+      EXPECT_GT(label->y[0], 485.0f);
+      EXPECT_LT(label->y[2], 600.0f);
+      const DrawRecord* figure = FindDraw(draws, titleMenuPictures.flatFigures[0]);
+      ASSERT_NE(figure, nullptr);
+      EXPECT_LT(label->x[1], figure->x[0]);
+    }
+    Frame({kKeyEscape});
+    Frame({kKeyUp});
+    Frame({kKeyUp});
+  }
+}
+
+}  // namespace

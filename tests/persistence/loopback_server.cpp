@@ -36,6 +36,9 @@ const char* ReasonFor(int status) {
   if (status == 200) return "OK";
   if (status == 302) return "Found";
   if (status == 404) return "Not Found";
+  if (status == 403) return "Forbidden";
+  if (status == 422) return "Unprocessable Content";
+  if (status == 503) return "Service Unavailable";
   return "Error";
 }
 
@@ -67,12 +70,19 @@ std::string LoopbackServer::Address() const { return "http://127.0.0.1:" + std::
 
 std::vector<std::string> LoopbackServer::RequestLines() const {
   std::lock_guard<std::mutex> guard(lock);
-  return requestLines;
+  std::vector<std::string> lines;
+  for (const LoopbackRequest& request : requests) lines.push_back(request.line);
+  return lines;
+}
+
+std::vector<LoopbackRequest> LoopbackServer::Requests() const {
+  std::lock_guard<std::mutex> guard(lock);
+  return requests;
 }
 
 bool LoopbackServer::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock<std::mutex> guard(lock);
-  return changed.wait_for(guard, timeout, [&] { return requestLines.size() >= count; });
+  return changed.wait_for(guard, timeout, [&] { return requests.size() >= count; });
 }
 
 void LoopbackServer::Release() {
@@ -99,13 +109,23 @@ void LoopbackServer::AcceptLoop() {
 
 void LoopbackServer::Serve(int connection) {
   std::string request;
-  while (request.find("\r\n\r\n") == std::string::npos) {
+  // The head, then as much body as its Content-Length says.
+  auto complete = [&] {
+    size_t headEnd = request.find("\r\n\r\n");
+    if (headEnd == std::string::npos) return false;
+    size_t length = 0;
+    size_t field = request.find("\r\nContent-Length:");
+    if (field != std::string::npos && field < headEnd)
+      length = std::strtoul(request.c_str() + field + 17, nullptr, 10);
+    return request.size() >= headEnd + 4 + length;
+  };
+  while (!complete()) {
     {
       std::lock_guard<std::mutex> guard(lock);
       if (stopping) break;
     }
     if (!Readable(connection)) continue;
-    char buffer[1024];
+    char buffer[16384];
     ssize_t got = read(connection, buffer, sizeof buffer);
     if (got <= 0) break;
     request.append(buffer, size_t(got));
@@ -113,7 +133,10 @@ void LoopbackServer::Serve(int connection) {
   std::string line = request.substr(0, request.find("\r\n"));
   {
     std::lock_guard<std::mutex> guard(lock);
-    requestLines.push_back(line);
+    size_t headEnd = request.find("\r\n\r\n");
+    LoopbackRequest arrived{line, request.substr(0, headEnd), ""};
+    if (headEnd != std::string::npos) arrived.body = request.substr(headEnd + 4);
+    requests.push_back(std::move(arrived));
   }
   changed.notify_all();
 

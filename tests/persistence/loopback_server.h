@@ -22,6 +22,14 @@ struct LoopbackReply {
   size_t cutAfter = std::string::npos;
 };
 
+// A request as it arrived: its line, its head's fields and its body (read
+// to its Content-Length).
+struct LoopbackRequest {
+  std::string line;
+  std::string head;
+  std::string body;
+};
+
 class LoopbackServer {
  public:
   using Handler = std::function<LoopbackReply(const std::string& requestLine)>;
@@ -32,6 +40,7 @@ class LoopbackServer {
 
   std::string Address() const;  // "http://127.0.0.1:<port>"
   std::vector<std::string> RequestLines() const;
+  std::vector<LoopbackRequest> Requests() const;
   // Waits until at least count requests have arrived; false on time-out.
   bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
   void Release();
@@ -45,7 +54,7 @@ class LoopbackServer {
   int port = 0;
   mutable std::mutex lock;
   mutable std::condition_variable changed;
-  std::vector<std::string> requestLines;
+  std::vector<LoopbackRequest> requests;
   bool released = false;
   bool stopping = false;
   std::vector<std::thread> threads;

@@ -185,14 +185,68 @@ TEST(ReplayFormatTest, BadFilesAreRefusedWithAReason) {
   }
 }
 
-TEST(ReplayFormatTest, TheLongestRunOf0MsUpdatesReads) {
-  // Between runs of the longest length, any step of time will do.
-  std::string steps = ZeroMsUpdates(kMostZeroMsUpdatesInARow) + "\x01\x01" +
-                      ZeroMsUpdates(kMostZeroMsUpdatesInARow);
-  std::string problem;
-  EXPECT_TRUE(DecodeReplay(EncodeReplay(SampleHeader(2 * kMostZeroMsUpdatesInARow + 1), steps),
-                           problem))
-      << problem;
+// A record of `updates` updates of `ms` each.
+std::string TimedRecord(uint64_t updates, uint64_t ms) {
+  return Varint(((updates - 1) << 4) | 1) + Varint(ms);
+}
+
+// The steps and how many updates they hold, for the table below.
+struct Steps {
+  std::string bytes;
+  uint64_t updates = 0;
+
+  Steps& Then(uint64_t count, uint64_t ms) {
+    bytes += TimedRecord(count, ms);
+    updates += count;
+    return *this;
+  }
+  // Runs of the longest length of 0 ms updates, each followed by one
+  // update of `ms`.
+  Steps& LongestRunsEachThen(int runs, uint64_t ms) {
+    for (int i = 0; i < runs; ++i) Then(kMostZeroMsUpdatesInARow, 0).Then(1, ms);
+    return *this;
+  }
+  std::string File() const { return EncodeReplay(SampleHeader(updates), bytes); }
+};
+
+// Whatever a file asks for, it is refused by reading its records, before a
+// single update is run, when it holds more updates than its time allows.
+TEST(ReplayFormatTest, FilesThatWouldCostMoreThanTheirGameTimeAreRefusedUnplayed) {
+  const uint64_t day = kMostReplayMs / 1000;
+  struct Case {
+    const char* name;
+    Steps steps;
+    const char* reason;  // nullptr: it reads
+  };
+  const Case cases[] = {
+      // 7.2 s of real play, then the rest of 50 million updates of 0 ms.
+      {"real play, then 0 ms updates",
+       Steps().Then(450, 16).Then(kMostReplayUpdates - 1 - 450, 0), "0 ms in a row"},
+      // Longest runs of 0 ms updates, each cut off by a millisecond.
+      {"longest runs a millisecond apart", Steps().LongestRunsEachThen(3, 1),
+       "more updates than its game time allows"},
+      // Four whole frames and the start of a fifth, each spinning out its
+      // last millisecond as long as the loop can, and a 0 ms update more.
+      {"the longest run once a frame",
+       Steps().LongestRunsEachThen(4, kShortestFrameMs).LongestRunsEachThen(1, 1), nullptr},
+      {"one 0 ms update more than the frames allow",
+       Steps().LongestRunsEachThen(4, kShortestFrameMs).LongestRunsEachThen(1, 1).Then(1, 0),
+       "more updates than its game time allows"},
+      {"a day of play", Steps().Then(day, 1000), nullptr},
+      {"a second longer than a day", Steps().Then(day + 1, 1000), "absurdly long"},
+      {"the most updates, each a millisecond", Steps().Then(kMostReplayUpdates, 1), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string problem;
+    std::optional<Replay> replay = DecodeReplay(c.steps.File(), problem);
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(replay) << problem;
+    } else {
+      EXPECT_FALSE(replay);
+      EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+    }
+  }
 }
 
 TEST(ReplayFormatTest, EveryFlippedByteIsCaught) {
