@@ -17,7 +17,7 @@
 #include "persistence/loopback_server.h"
 #include "persistence/profile.h"
 #include "persistence/score_client.h"
-#include "replay/recorder.h"
+#include "persistence/recorder.h"
 #include "replay/replay_format.h"
 #include "shell/keys.h"
 #include "support/game_fixture.h"
