@@ -14,6 +14,14 @@ uint32_t FloatBits(float value) {
   return bits;
 }
 
+// 2^e for a normal double's exponent, from its bits.
+double PowerOfTwo(int e) {
+  uint64_t bits = uint64_t(1023 + e) << 52;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 constexpr double kPi = 0x1.921fb54442d18p+1;
 constexpr double kHalfPi = 0x1.921fb54442d18p+0;
 constexpr double kQuarterPi = 0x1.921fb54442d18p-1;
@@ -64,9 +72,11 @@ double Reduce(float ax, unsigned& quarterTurns) {
   }
   quarterTurns = unsigned(whole) & 3;
 
-  // fraction / 2^shift, rounded to double, then in radians.
+  // fraction / 2^shift, rounded to double, then in radians. Scaling by a
+  // power of two is exact, so multiplying by 2^-(shift - 64) gives the bits
+  // that dividing by 2^(shift - 64) would, without the division's wait.
   double f = double(uint64_t(fraction >> 64)) * 0x1p64 + double(uint64_t(fraction));
-  f = f * 0x1p-64 / double(uint64_t(1) << (shift - 64));
+  f = f * 0x1p-64 * PowerOfTwo(64 - shift);
   double r = f * kHalfPi;
   return negative ? -r : r;
 }
@@ -91,26 +101,39 @@ double CosNear(double r) {
   return 1.0 + r2 * p;
 }
 
+// x as r plus whole quarter turns, |r| <= pi/4, for a finite nonzero x; the
+// sign of a negative x that needed reducing is left for the sine to apply.
+struct Reduced {
+  double r;
+  unsigned quarter;
+  bool negative;
+};
+
+Reduced ReduceSigned(float x) {
+  float ax = x < 0.0f ? -x : x;
+  Reduced reduced{x, 0, false};
+  if (double(ax) > kQuarterPi) {
+    reduced.r = Reduce(ax, reduced.quarter);
+    // sin(-a) = -sin(a), cos(-a) = cos(a)
+    reduced.negative = x < 0.0f;
+  }
+  return reduced;
+}
+
+// sin of the reduced x shifted by `shift` quarter turns (1 for the cosine).
+float SinShifted(const Reduced& x, unsigned shift) {
+  unsigned quarter = (x.quarter + shift) & 3;
+  double s = (quarter & 1) ? CosNear(x.r) : SinNear(x.r);
+  if (quarter & 2) s = -s;
+  if (shift == 0 && x.negative) s = -s;
+  return float(s);
+}
+
 // sin or cos of x: `cosine` shifts the quarter turn by one.
 float SinOrCos(float x, bool cosine) {
   if (x - x != 0.0f) return x - x;  // NaN for infinities and NaNs
   if (x == 0.0f) return cosine ? 1.0f : x;  // keeps the sign of a zero
-  float ax = x < 0.0f ? -x : x;
-  double r = x;
-  unsigned quarter = 0;
-  bool negate = false;
-  if (double(ax) > kQuarterPi) {
-    r = Reduce(ax, quarter);
-    if (x < 0.0f) {
-      // sin(-a) = -sin(a), cos(-a) = cos(a)
-      if (!cosine) negate = true;
-    }
-  }
-  quarter = (quarter + (cosine ? 1 : 0)) & 3;
-  double s = (quarter & 1) ? CosNear(r) : SinNear(r);
-  if (quarter & 2) s = -s;
-  if (negate) s = -s;
-  return float(s);
+  return SinShifted(ReduceSigned(x), cosine ? 1 : 0);
 }
 
 // atan(t) for 0 <= t <= 1: near 1 it is pi/4 + atan((t - 1) / (t + 1)), so
@@ -139,6 +162,17 @@ bool SignBit(float v) { return (FloatBits(v) >> 31) != 0; }
 float ExactSin(float x) { return SinOrCos(x, false); }
 
 float ExactCos(float x) { return SinOrCos(x, true); }
+
+void ExactSinCos(float x, float& sine, float& cosine) {
+  if (x - x != 0.0f || x == 0.0f) {
+    sine = SinOrCos(x, false);
+    cosine = SinOrCos(x, true);
+    return;
+  }
+  Reduced reduced = ReduceSigned(x);
+  sine = SinShifted(reduced, 0);
+  cosine = SinShifted(reduced, 1);
+}
 
 float ExactAtan2(float y, float x) {
   if (x != x || y != y) return x + y;
