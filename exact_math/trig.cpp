@@ -136,23 +136,55 @@ float SinOrCos(float x, bool cosine) {
   return SinShifted(ReduceSigned(x), cosine ? 1 : 0);
 }
 
+// The series of atan(u) / u - 1 in u^2: -1/3, 1/5, -1/7, ...
+constexpr auto kAtanTerms = [] {
+  std::array<double, 17> terms{};
+  for (int k = 1; k <= 17; ++k) terms[k - 1] = (k % 2 ? -1.0 : 1.0) / (2 * k + 1);
+  return terms;
+}();
+
+// The series by Horner's rule from the highest term: the order that decides
+// every result's bits.
+double AtanSeriesInOrder(double u2) {
+  double p = 0.0;
+  for (int i = 16; i >= 0; --i) p = p * u2 + kAtanTerms[i];
+  return p;
+}
+
+// The same sum in Estrin's scheme: pairs, then pairs of pairs, so that few
+// operations wait on each other. Its rounding differs from Horner's only in
+// the last bits of the double (both lie within 2^-47 of the exact sum, whose
+// terms are at most 1/3 with u^2 <= 0.172), far below a float's spacing.
+double AtanSeriesInPairs(double u2) {
+  const auto& c = kAtanTerms;
+  double u4 = u2 * u2, u8 = u4 * u4, u16 = u8 * u8;
+  double q0 = c[0] + c[1] * u2, q1 = c[2] + c[3] * u2, q2 = c[4] + c[5] * u2,
+         q3 = c[6] + c[7] * u2, q4 = c[8] + c[9] * u2, q5 = c[10] + c[11] * u2,
+         q6 = c[12] + c[13] * u2, q7 = c[14] + c[15] * u2;
+  double r0 = q0 + q1 * u4, r1 = q2 + q3 * u4, r2 = q4 + q5 * u4, r3 = q6 + q7 * u4;
+  double s0 = r0 + r1 * u8, s1 = r2 + r3 * u8;
+  return (s0 + s1 * u16) + c[16] * (u16 * u16);
+}
+
 // atan(t) for 0 <= t <= 1: near 1 it is pi/4 + atan((t - 1) / (t + 1)), so
 // the series always runs on |u| <= tan(pi/8); the first term left out is
 // below 2^-47 of the result.
+template <double (*Series)(double)>
 double AtanUnit(double t) {
   double base = 0.0, u = t;
   if (t > 0.41421356237309503) {
     base = kQuarterPi;
     u = (t - 1.0) / (t + 1.0);
   }
-  constexpr auto c = [] {
-    std::array<double, 17> terms{};  // -1/3, 1/5, -1/7, ...
-    for (int k = 1; k <= 17; ++k) terms[k - 1] = (k % 2 ? -1.0 : 1.0) / (2 * k + 1);
-    return terms;
-  }();
-  double u2 = u * u, p = 0.0;
-  for (int i = 16; i >= 0; --i) p = p * u2 + c[i];
-  return base + (u + u * u2 * p);
+  double u2 = u * u;
+  return base + (u + u * u2 * Series(u2));
+}
+
+// The angle in (0, pi) of the point (+-ax, ay), both finite and nonzero.
+template <double (*Series)(double)>
+double AngleOf(double ay, double ax, bool xNegative) {
+  double a = ay <= ax ? AtanUnit<Series>(ay / ax) : kHalfPi - AtanUnit<Series>(ax / ay);
+  return xNegative ? kPi - a : a;
 }
 
 bool SignBit(float v) { return (FloatBits(v) >> 31) != 0; }
@@ -187,10 +219,15 @@ float ExactAtan2(float y, float x) {
   } else if (ax - ax != 0.0 || ay - ay != 0.0) {  // an infinity
     if (ax - ax != 0.0 && ay - ay != 0.0) a = kQuarterPi;
     else a = ax - ax != 0.0 ? 0.0 : kHalfPi;
-  } else if (ay <= ax) {
-    a = AtanUnit(ay / ax);
   } else {
-    a = kHalfPi - AtanUnit(ax / ay);
+    // The sum in pairs is quicker; the two sums' angles lie far closer than
+    // 2^-40 of the angle to each other, so where no float's rounding
+    // boundary falls that near, both round to the same float. Where one
+    // does (about one angle in 60,000), the order of terms decides.
+    a = AngleOf<AtanSeriesInPairs>(ay, ax, xNegative);
+    double margin = a * 0x1p-40;
+    if (float(a - margin) != float(a + margin)) a = AngleOf<AtanSeriesInOrder>(ay, ax, xNegative);
+    return float(yNegative ? -a : a);
   }
   if (xNegative) a = kPi - a;  // x = -0 counts as negative, as in C
   return float(yNegative ? -a : a);
