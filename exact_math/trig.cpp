@@ -35,7 +35,7 @@ using Wide = unsigned __int128;
 
 // The 103 bits of 2/pi from bit `first` (1 is the bit worth 1/2) on, as an
 // integer.
-Wide TwoOverPiWindow(int first) {
+constexpr Wide TwoOverPiWindow(int first) {
   int word = (first - 1) / 64, bit = (first - 1) % 64;
   auto word_at = [&](int i, int b) {
     uint64_t w = kTwoOverPiBits[i] << b;
@@ -61,7 +61,10 @@ double Reduce(float ax, unsigned& quarterTurns) {
   int first = e - 1 > 1 ? e - 1 : 1;
   int shift = first + 102 - e;  // fraction bits of the product, 101..127
 
-  Wide product = Wide(m) * TwoOverPiWindow(first);
+  // Every |x| below 2^26 (every angle of play) reads the window from the
+  // first bit on.
+  constexpr Wide kFirstWindow = TwoOverPiWindow(1);
+  Wide product = Wide(m) * (first == 1 ? kFirstWindow : TwoOverPiWindow(first));
   Wide whole = product >> shift;
   Wide fraction = product - (whole << shift);
   Wide half = Wide(1) << (shift - 1);
@@ -82,23 +85,50 @@ double Reduce(float ax, unsigned& quarterTurns) {
 }
 
 // Taylor series on |r| <= pi/4; the first term left out is below 2^-45 of
-// the result.
-double SinNear(double r) {
-  constexpr double c[] = {-1.0 / 6,          1.0 / 120,           -1.0 / 5040,
-                          1.0 / 362880,      -1.0 / 39916800,     1.0 / 6227020800,
-                          -1.0 / 1307674368000};
-  double r2 = r * r, p = 0.0;
+// the result. The series of sin(r) / r - 1 and of cos(r) - 1, both in r^2.
+constexpr double kSinTerms[7] = {-1.0 / 6,     1.0 / 120,        -1.0 / 5040,
+                                 1.0 / 362880, -1.0 / 39916800,  1.0 / 6227020800,
+                                 -1.0 / 1307674368000};
+constexpr double kCosTerms[7] = {-1.0 / 2,     1.0 / 24,          -1.0 / 720,
+                                 1.0 / 40320,  -1.0 / 3628800,    1.0 / 479001600,
+                                 -1.0 / 87178291200};
+
+// By Horner's rule from the highest term: the order that decides the bits.
+double SeriesInOrder(const double (&c)[7], double r2) {
+  double p = 0.0;
   for (int i = 6; i >= 0; --i) p = p * r2 + c[i];
+  return p;
+}
+
+// The same sum in pairs (Estrin's scheme), with fewer operations waiting on
+// each other; it differs from Horner's in the last bits of the double only
+// (both lie within 2^-49 of the exact sum, whose terms are at most 1/2 with
+// r^2 <= 0.62).
+double SeriesInPairs(const double (&c)[7], double r2) {
+  double r4 = r2 * r2;
+  double q0 = c[0] + c[1] * r2, q1 = c[2] + c[3] * r2, q2 = c[4] + c[5] * r2;
+  return (q0 + q1 * r4) + (q2 + c[6] * r4) * (r4 * r4);
+}
+
+template <bool kInPairs>
+double SinNear(double r) {
+  double r2 = r * r;
+  double p = kInPairs ? SeriesInPairs(kSinTerms, r2) : SeriesInOrder(kSinTerms, r2);
   return r + r * r2 * p;
 }
 
+template <bool kInPairs>
 double CosNear(double r) {
-  constexpr double c[] = {-1.0 / 2,          1.0 / 24,          -1.0 / 720,
-                          1.0 / 40320,       -1.0 / 3628800,    1.0 / 479001600,
-                          -1.0 / 87178291200};
-  double r2 = r * r, p = 0.0;
-  for (int i = 6; i >= 0; --i) p = p * r2 + c[i];
+  double r2 = r * r;
+  double p = kInPairs ? SeriesInPairs(kCosTerms, r2) : SeriesInOrder(kCosTerms, r2);
   return 1.0 + r2 * p;
+}
+
+// Whether a double lies so near a float's rounding boundary that two sums
+// differing by far less than 2^-40 of it might round to different floats.
+bool NearFloatBoundary(double v) {
+  double margin = (v < 0.0 ? -v : v) * 0x1p-40;
+  return float(v - margin) != float(v + margin);
 }
 
 // x as r plus whole quarter turns, |r| <= pi/4, for a finite nonzero x; the
@@ -121,11 +151,20 @@ Reduced ReduceSigned(float x) {
 }
 
 // sin of the reduced x shifted by `shift` quarter turns (1 for the cosine).
-float SinShifted(const Reduced& x, unsigned shift) {
+template <bool kInPairs>
+double SinShiftedNear(const Reduced& x, unsigned shift) {
   unsigned quarter = (x.quarter + shift) & 3;
-  double s = (quarter & 1) ? CosNear(x.r) : SinNear(x.r);
+  double s = (quarter & 1) ? CosNear<kInPairs>(x.r) : SinNear<kInPairs>(x.r);
   if (quarter & 2) s = -s;
   if (shift == 0 && x.negative) s = -s;
+  return s;
+}
+
+// The sum in pairs is quicker, and rounds to the same float as the sum in
+// order unless a rounding boundary lies close, when the order decides.
+float SinShifted(const Reduced& x, unsigned shift) {
+  double s = SinShiftedNear<true>(x, shift);
+  if (NearFloatBoundary(s)) s = SinShiftedNear<false>(x, shift);
   return float(s);
 }
 
@@ -223,10 +262,9 @@ float ExactAtan2(float y, float x) {
     // The sum in pairs is quicker; the two sums' angles lie far closer than
     // 2^-40 of the angle to each other, so where no float's rounding
     // boundary falls that near, both round to the same float. Where one
-    // does (about one angle in 60,000), the order of terms decides.
+    // does (a few angles in 100,000), the order of terms decides.
     a = AngleOf<AtanSeriesInPairs>(ay, ax, xNegative);
-    double margin = a * 0x1p-40;
-    if (float(a - margin) != float(a + margin)) a = AngleOf<AtanSeriesInOrder>(ay, ax, xNegative);
+    if (NearFloatBoundary(a)) a = AngleOf<AtanSeriesInOrder>(ay, ax, xNegative);
     return float(yNegative ? -a : a);
   }
   if (xNegative) a = kPi - a;  // x = -0 counts as negative, as in C
