@@ -1,6 +1,7 @@
 #include "characters/character.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "characters/collisions.h"
 #include "exact_math/trig.h"
@@ -120,7 +121,7 @@ void Character::StepFeet(float s) {
   float a = angle + kHalfPi;
   float qx = x + movedX * stepLead, qy = y + movedY * stepLead;
   float sine, cosine;
-  ExactSinCos(a, sine, cosine);
+  FeetSinCos(a, sine, cosine);
   float ox = footSpread * cosine, oy = footSpread * sine;
   float lx = qx + ox, ly = qy + oy;
   float rx = qx - ox, ry = qy - oy;
@@ -138,10 +139,21 @@ void Character::StepFeet(float s) {
   }
 }
 
+void Character::FeetSinCos(float a, float& sine, float& cosine) {
+  uint32_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  if (bits != feetAngleBits_) {
+    ExactSinCos(a, feetSine_, feetCosine_);
+    feetAngleBits_ = bits;
+  }
+  sine = feetSine_;
+  cosine = feetCosine_;
+}
+
 void Character::ResetFeet() {
   float a = angle + kHalfPi;
   float sine, cosine;
-  ExactSinCos(a, sine, cosine);
+  FeetSinCos(a, sine, cosine);
   float ox = footSpread * cosine, oy = footSpread * sine;
   leftFootX = leftTargetX = x + ox;
   leftFootY = leftTargetY = y + oy;
