@@ -10,6 +10,7 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   exact_math/*.cpp)
 list(REMOVE_ITEM WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/shell/main.cpp
+  ${CMAKE_SOURCE_DIR}/replay/verify_main.cpp
   ${CMAKE_SOURCE_DIR}/persistence/url_download.cpp
   ${CMAKE_SOURCE_DIR}/render/png_file.cpp
   ${CMAKE_SOURCE_DIR}/render/picture_prefetch.cpp
