@@ -21,6 +21,10 @@ float ExactSin(float x);
 // cos(x), x in radians; any finite x, error at most 0.501 ulp.
 float ExactCos(float x);
 
+// Both at once, with the argument reduced once: the same bits as ExactSin(x)
+// and ExactCos(x).
+void ExactSinCos(float x, float& sine, float& cosine);
+
 // The angle of the point (x, y) from the positive x axis, in [-pi, pi];
 // error at most 0.501 ulp. atan2(+-0, +0) is +-0 and atan2(+-0, -0) is
 // +-pi, as in C.

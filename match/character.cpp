@@ -1,6 +1,7 @@
 #include "match/character.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "match/collisions.h"
 #include "exact_math/trig.h"
@@ -34,17 +35,18 @@ void Character::Move(Match& match, float inputX, float inputY, double seconds,
     if (inputX != 0.0f || inputY != 0.0f) {
       vx += inputX * acceleration * s;
       vy += inputY * acceleration * s;
-      float speed = std::sqrt(vx * vx + vy * vy);
+      float speed = Length({vx, vy});
       float topSpeed = maxSpeed * speedShare;
       if (speed > topSpeed) {
-        Vec2 n = Unit({vx, vy});
+        Vec2 n = Unit({vx, vy}, speed);
         vx = topSpeed * n.x;
         vy = topSpeed * n.y;
       }
     } else {
       int32_t sx = Sign(vx), sy = Sign(vy);
-      float speed = float(std::sqrt(vx * vx + vy * vy) - acceleration * seconds);
-      Vec2 n = Unit({vx, vy});
+      float length = Length({vx, vy});
+      float speed = float(length - acceleration * seconds);
+      Vec2 n = Unit({vx, vy}, length);
       vx = speed * n.x;
       vy = speed * n.y;
       // Braking stops the figure; it never turns it round.
@@ -87,9 +89,10 @@ namespace {
 bool StepFoot(float& footX, float& footY, float targetX, float targetY, float footSpeed,
               float s) {
   float dx = targetX - footX, dy = targetY - footY;
-  float speed = (std::sqrt(dx * dx + dy * dy) + 30.0f) * footSpeed;
+  float length = Length({dx, dy});
+  float speed = (length + 30.0f) * footSpeed;
   int32_t sx = Sign(dx), sy = Sign(dy);
-  Vec2 n = Unit({dx, dy});
+  Vec2 n = Unit({dx, dy}, length);
   footX += n.x * speed * s;
   footY += n.y * speed * s;
   if (Sign(targetX - footX) != sx || Sign(targetY - footY) != sy) {
@@ -117,7 +120,9 @@ void Character::StepFeet(float s) {
   // from its ideal spot goes first, once it is far enough out of place.
   float a = angle + kHalfPi;
   float qx = x + movedX * stepLead, qy = y + movedY * stepLead;
-  float ox = footSpread * ExactCos(a), oy = footSpread * ExactSin(a);
+  float sine, cosine;
+  FeetSinCos(a, sine, cosine);
+  float ox = footSpread * cosine, oy = footSpread * sine;
   float lx = qx + ox, ly = qy + oy;
   float rx = qx - ox, ry = qy - oy;
   if (DistanceSquared(rx, ry, rightFootX, rightFootY) <
@@ -134,9 +139,22 @@ void Character::StepFeet(float s) {
   }
 }
 
+void Character::FeetSinCos(float a, float& sine, float& cosine) {
+  uint32_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  if (bits != feetAngleBits_) {
+    ExactSinCos(a, feetSine_, feetCosine_);
+    feetAngleBits_ = bits;
+  }
+  sine = feetSine_;
+  cosine = feetCosine_;
+}
+
 void Character::ResetFeet() {
   float a = angle + kHalfPi;
-  float ox = footSpread * ExactCos(a), oy = footSpread * ExactSin(a);
+  float sine, cosine;
+  FeetSinCos(a, sine, cosine);
+  float ox = footSpread * cosine, oy = footSpread * sine;
   leftFootX = leftTargetX = x + ox;
   leftFootY = leftTargetY = y + oy;
   rightFootX = rightTargetX = x - ox;

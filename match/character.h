@@ -85,4 +85,14 @@ class Character {
 
  private:
   void StepFeet(float s);
+  // The sine and cosine of a, the feet's direction across the facing.
+  void FeetSinCos(float a, float& sine, float& cosine);
+
+  // The last of those, kept because a figure on its rope, in the air or
+  // standing keeps its facing from update to update: the same bits as
+  // computing them again. The key is the angle's bits, so that +0 and -0
+  // stay apart.
+  uint32_t feetAngleBits_ = 0x7fc00000u;  // a NaN's, which no facing has
+  float feetSine_ = 0.0f;
+  float feetCosine_ = 0.0f;
 };

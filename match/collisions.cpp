@@ -14,18 +14,60 @@ Vec2 PushOut(const Character& other, Vec2 p, float radius) {
   return {other.x + n.x * reach, other.y + n.y * reach};
 }
 
-Vec2 ResolveWalls(const Ship& ship, Vec2 p, float radius) {
-  for (const DeckWall& wall : ship.walls) {
-    if (!wall.active) continue;
-    if (wall.vertical) {
-      if (std::fabs(p.x - wall.x1) <= radius && std::min(wall.y1, wall.y2) <= p.y &&
-          p.y <= std::max(wall.y1, wall.y2))
-        p.x = wall.x1 + float(Sign(p.x - wall.x1)) * radius;
-    } else {
-      if (std::fabs(p.y - wall.y1) <= radius && std::min(wall.x1, wall.x2) <= p.x &&
-          p.x <= std::max(wall.x1, wall.x2))
-        p.y = wall.y1 + float(Sign(p.y - wall.y1)) * radius;
-    }
+namespace {
+// Pushes p out of one wall when it lies within radius of the wall's line
+// and beside its length.
+void PushOffWall(const DeckWall& wall, Vec2& p, float radius) {
+  if (!wall.active) return;
+  if (wall.vertical) {
+    if (std::fabs(p.x - wall.x1) <= radius && std::min(wall.y1, wall.y2) <= p.y &&
+        p.y <= std::max(wall.y1, wall.y2))
+      p.x = wall.x1 + float(Sign(p.x - wall.x1)) * radius;
+  } else {
+    if (std::fabs(p.y - wall.y1) <= radius && std::min(wall.x1, wall.x2) <= p.x &&
+        p.x <= std::max(wall.x1, wall.x2))
+      p.y = wall.y1 + float(Sign(p.y - wall.y1)) * radius;
+  }
+}
+
+// The box that an obstacle's four walls, from `first` on, enclose.
+struct WallBox {
+  float left, right, top, bottom;
+};
+
+constexpr WallBox BoxOfWalls(int first) {
+  WallBox box{Ship::walls[first].x1, Ship::walls[first].x1, Ship::walls[first].y1,
+              Ship::walls[first].y1};
+  for (int i = first; i < first + 4; ++i) {
+    const DeckWall& w = Ship::walls[i];
+    box.left = std::min({box.left, w.x1, w.x2});
+    box.right = std::max({box.right, w.x1, w.x2});
+    box.top = std::min({box.top, w.y1, w.y2});
+    box.bottom = std::max({box.bottom, w.y1, w.y2});
+  }
+  return box;
+}
+
+// Walls 0 to 3 bound the deck; 4 to 15 are the three obstacles.
+constexpr int kFirstObstacleWall = 4;
+constexpr WallBox kObstacleBoxes[3] = {BoxOfWalls(4), BoxOfWalls(8), BoxOfWalls(12)};
+}  // namespace
+
+Vec2 ResolveWalls(const Ship&, Vec2 p, float radius) {
+  for (int i = 0; i < kFirstObstacleWall; ++i) PushOffWall(Ship::walls[i], p, radius);
+  // Most figures stand clear of every obstacle, so an obstacle's walls are
+  // looked at only when the point lies within the radius, and a pixel more,
+  // of its box: farther out no wall of it can reach the point, whatever the
+  // rounding (coordinates and radii are small, so each bound is exact), and
+  // skipping them leaves the point as testing them would.
+  float reach = radius + 1.0f;
+  for (int g = 0; g < 3; ++g) {
+    const WallBox& box = kObstacleBoxes[g];
+    if (p.x < box.left - reach || p.x > box.right + reach || p.y < box.top - reach ||
+        p.y > box.bottom + reach)
+      continue;
+    for (int i = kFirstObstacleWall + 4 * g; i < kFirstObstacleWall + 4 * (g + 1); ++i)
+      PushOffWall(Ship::walls[i], p, radius);
   }
   return p;
 }

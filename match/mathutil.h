@@ -13,9 +13,14 @@ struct Vec2 {
   float y = 0.0f;
 };
 
-// v divided by its length, or (0, 0) when the length is 0.
-inline Vec2 Unit(Vec2 v) {
-  float len = std::sqrt(v.x * v.x + v.y * v.y);
+// The length of v, as Unit takes it.
+inline float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+// v divided by len, its Length computed beforehand, or (0, 0) when it is 0.
+inline Vec2 Unit(Vec2 v, float len) {
   if (len == 0.0f) return {0.0f, 0.0f};
   return {v.x / len, v.y / len};
 }
+
+// v divided by its length, or (0, 0) when the length is 0.
+inline Vec2 Unit(Vec2 v) { return Unit(v, Length(v)); }

@@ -21,6 +21,11 @@ constexpr double kLongestStall = 0.25;
 template <typename StepFunction>
 void ForEachSubStep(double seconds, StepFunction step) {
   if (!(seconds > 0.0)) seconds = 0.0;
+  // The usual update, one sub-step: what the division below would give.
+  if (seconds <= kLongestSubStep) {
+    step(0, seconds);
+    return;
+  }
   seconds = std::min(seconds, kLongestStall);
   // The tiny allowance keeps a step of exactly n bounds from rounding up to
   // n + 1 sub-steps.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -91,10 +92,15 @@ FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
   }
   FileRead result;
   result.outcome = FileRead::Outcome::Read;
-  result.bytes.assign(maxBytes, '\0');
+  // Room for the file as it stands and one byte more, which shows a file
+  // that grew since; the room grows as needed up to maxBytes. (Zeroing the
+  // whole bound at once cost a replay check most of its time.)
+  result.bytes.resize(std::min(maxBytes, size_t(info.st_size) + 1));
   size_t filled = 0;
   while (filled < maxBytes) {
-    ssize_t got = read(fd, result.bytes.data() + filled, maxBytes - filled);
+    if (filled == result.bytes.size())
+      result.bytes.resize(std::min(maxBytes, std::max<size_t>(2 * filled, 4096)));
+    ssize_t got = read(fd, result.bytes.data() + filled, result.bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       result = Unreadable(std::strerror(errno));

@@ -10,6 +10,7 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   persistence/*.cpp settings/*.cpp replay/*.cpp exact_math/*.cpp app/*.cpp)
 list(REMOVE_ITEM WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/app/main.cpp
+  ${CMAKE_SOURCE_DIR}/app/verify_main.cpp
   ${CMAKE_SOURCE_DIR}/app/web_verify_main.cpp
   ${CMAKE_SOURCE_DIR}/persistence/url_download.cpp
   ${CMAKE_SOURCE_DIR}/render/png_file.cpp

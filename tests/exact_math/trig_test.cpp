@@ -153,4 +153,37 @@ TEST(ExactTrigTest, Atan2WithinErrorInEveryQuadrant) {
   }
 }
 
+// A sweep of a million floats over the whole range, every 4099th bit pattern.
+template <typename Visit>
+void ForSweptFloats(Visit visit) {
+  for (uint64_t bits = 0; bits <= 0xffffffffu; bits += 4099) visit(std::bit_cast<float>(uint32_t(bits)));
+}
+
+// Recorded games depend on these bits exactly, so they are pinned over the
+// sweep: a quicker way to the same results leaves the digest as it is. (A
+// deliberate change raises the rules version and records the regression
+// replays again.)
+TEST(ExactTrigTest, TheBitsThatRecordedGamesWereMadeWithStayTheSame) {
+  uint64_t hash = 1469598103934665603ull;
+  auto add = [&](float v) { hash = (hash ^ std::bit_cast<uint32_t>(v)) * 1099511628211ull; };
+  ForSweptFloats([&](float x) {
+    add(ExactSin(x));
+    add(ExactCos(x));
+    add(ExactAtan2(x, 1.5f));
+    add(ExactAtan2(-0.7f, x));
+  });
+  EXPECT_EQ(hash, 0xaf7c9bd4138bbb2cull);
+}
+
+TEST(ExactTrigTest, SinCosGivesTheBitsOfSinAndCos) {
+  auto check = [](float x) {
+    float sine = 0.0f, cosine = 0.0f;
+    ExactSinCos(x, sine, cosine);
+    EXPECT_EQ(std::bit_cast<uint32_t>(sine), std::bit_cast<uint32_t>(ExactSin(x))) << std::hexfloat << x;
+    EXPECT_EQ(std::bit_cast<uint32_t>(cosine), std::bit_cast<uint32_t>(ExactCos(x))) << std::hexfloat << x;
+  };
+  ForSweptFloats(check);
+  for (float x : {0.0f, -0.0f, kInfinity, -kInfinity, std::numeric_limits<float>::quiet_NaN()}) check(x);
+}
+
 }  // namespace

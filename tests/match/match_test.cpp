@@ -88,6 +88,7 @@ TEST(MatchTest, BadStepTimesFollowTheLoopsRulesAndLeaveNoNaN) {
       {0.0, 0.0},       {-0.016, 0.0},    {-inf, 0.0},  {nan, 0.0},
       {inf, 0.25},      {1e300, 0.25},    {5.0, 0.25},  {0.25, 0.25},
       {0.017, 0.017},   {0.034, 0.034},
+      {1e-300, 1e-300},  // a time, but none as the figures' float seconds
   };
   HalfPlayed half = PlayHalf();
   ASSERT_EQ(half.match.phase, MatchPhase::Playing);

@@ -59,6 +59,15 @@ TEST_F(AtomicFileTest, ReadsOnlyRegularFilesAndNeverWaitsOnAPipe) {
   EXPECT_EQ(start.outcome, FileRead::Outcome::Read);
   EXPECT_EQ(start.bytes, "0123");
   EXPECT_EQ(ReadRegularFile(root + "/file", 100).bytes, "0123456789");
+  // Larger than its size said (a file that grew, or one of /proc's, whose
+  // size reads 0): read to its end all the same, and to the bound only.
+  const std::string big(10000, 'x');
+  WriteBytes(root + "/big", big);
+  EXPECT_EQ(ReadRegularFile(root + "/big", 1 << 20).bytes, big);
+  EXPECT_EQ(ReadRegularFile(root + "/big", 5000).bytes, big.substr(0, 5000));
+  FileRead status = ReadRegularFile("/proc/self/status", 1 << 20);
+  EXPECT_EQ(status.bytes.rfind("Name:", 0), 0u) << status.bytes;
+  EXPECT_NE(status.bytes.find("\nPid:"), std::string::npos) << status.bytes;
   EXPECT_EQ(ReadRegularFile(root + "/none", 4).outcome, FileRead::Outcome::Missing);
   EXPECT_EQ(ReadRegularFile(root + "/file/below", 4).outcome, FileRead::Outcome::Missing);
   EXPECT_EQ(ReadRegularFile("", 4).outcome, FileRead::Outcome::Missing);

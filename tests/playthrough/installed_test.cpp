@@ -46,7 +46,7 @@ TEST_F(Installed, StartsFromTheRootFolderThroughASymlinkAndQuits) {
                               "' >'" + Out("install.log") + "' 2>&1";
   ASSERT_EQ(std::system(install.c_str()), 0) << ReadFileBytes(Out("install.log")).value_or("");
   const std::string data = prefix + "/share/brinebash";
-  for (const char* file : {"/bin/brinebash", "/bin/brinebash-scored", "/share/brinebash/MANIFEST",
+  for (const char* file : {"/bin/brinebash", "/bin/brinebash-verify", "/bin/brinebash-scored", "/share/brinebash/MANIFEST",
                            "/share/brinebash/LiberationSans-Bold.ttf", "/share/brinebash/num/7.png",
                            "/share/doc/brinebash/LiberationSans-Bold.LICENSE.txt"}) {
     EXPECT_TRUE(FileExists(prefix + file)) << file;
