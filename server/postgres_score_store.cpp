@@ -26,6 +26,28 @@ const char* const kCreateSchemaV1[] = {
     "CREATE INDEX scores_by_game_score ON scores (game, score DESC, id)",
     "INSERT INTO brinebash_schema (version) VALUES (1)"};
 
+// Verified games: a flag on the score, its replay, and the ids of the tickets
+// whose games are stored (unique, so two servers store a game once).
+const char* const kUpgradeSchemaToV2[] = {
+    "ALTER TABLE scores ADD COLUMN verified boolean NOT NULL DEFAULT false",
+    "CREATE TABLE used_tickets (id text PRIMARY KEY, used_at bigint NOT NULL)",
+    "CREATE TABLE replays ("
+    "  score_id bigint PRIMARY KEY REFERENCES scores (id) ON DELETE CASCADE,"
+    "  bytes bytea NOT NULL)",
+    "INSERT INTO brinebash_schema (version) VALUES (2)"};
+
+// A bytea parameter in text form: \x and hex digits.
+std::string ByteaText(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text = "\\x";
+  text.reserve(2 + bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    text += digits[c >> 4];
+    text += digits[c & 15];
+  }
+  return text;
+}
+
 // Rows the counts take per query while catching up.
 constexpr int kCatchUpPage = 10000;
 // Rows per INSERT statement; each row takes four of at most 65535 parameters.
@@ -49,7 +71,8 @@ PostgresScoreStore::PostgresScoreStore(const std::string& conninfo, double secon
     : giveUpAt(std::numeric_limits<double>::infinity()),
       writeConn(conninfo, seconds, giveUpAt),
       followConn(conninfo, seconds, giveUpAt),
-      readConn(conninfo, seconds, giveUpAt) {
+      readConn(conninfo, seconds, giveUpAt),
+      verifiedConn(conninfo, seconds, giveUpAt) {
   writeConn.Connect();
   CreateSchema();
   LoadCounts();
@@ -84,6 +107,9 @@ void PostgresScoreStore::CreateSchema() {
   }
   if (found == 0) {
     for (const char* sql : kCreateSchemaV1) run(sql);
+  }
+  if (found < 2) {
+    for (const char* sql : kUpgradeSchemaToV2) run(sql);
   }
   run("COMMIT");
 }
@@ -258,6 +284,61 @@ int64_t PostgresScoreStore::Import(const std::string& game, std::istream& lines)
   return static_cast<int64_t>(read.size());
 }
 
+VerifiedOutcome PostgresScoreStore::SubmitVerified(const std::string& game,
+                                                   const VerifiedGame& played) {
+  std::lock_guard<std::mutex> lock(verifiedMutex);
+  const std::string now = std::to_string(std::time(nullptr));
+  const std::string forgetBefore = std::to_string(std::time(nullptr) - 2 * 3600);
+  bool ok = verifiedConn.Exec("BEGIN") && verifiedConn.Exec(kLockWriters) &&
+            verifiedConn.Exec("DELETE FROM used_tickets WHERE used_at < $1", {forgetBefore});
+  PgResult used;
+  if (ok) {
+    used = verifiedConn.Exec(
+        "INSERT INTO used_tickets (id, used_at) VALUES ($1, $2) ON CONFLICT (id) DO NOTHING",
+        {played.ticketId, now});
+    ok = used != nullptr;
+  }
+  if (ok && std::string(PQcmdTuples(used.get())) == "0") {
+    verifiedConn.Exec("ROLLBACK");
+    return VerifiedOutcome::AlreadyUploaded;
+  }
+  PgResult row;
+  if (ok) {
+    row = verifiedConn.Exec(
+        "INSERT INTO scores (game, name, score, submitted_at, verified) "
+        "VALUES ($1, $2, $3, $4, true) RETURNING id",
+        {game, played.name, std::to_string(played.score), now});
+    ok = row && PQntuples(row.get()) == 1;
+  }
+  if (ok) {
+    ok = verifiedConn.Exec("INSERT INTO replays (score_id, bytes) VALUES ($1, $2)",
+                           {PQgetvalue(row.get(), 0, 0), ByteaText(played.replay)}) != nullptr;
+  }
+  const PgResult commit = ok ? verifiedConn.Exec("COMMIT") : nullptr;
+  if (!commit || std::string(PQcmdStatus(commit.get())) != "COMMIT") {
+    Complain("cannot store a verified game: " + verifiedConn.Error());
+    verifiedConn.Exec("ROLLBACK");
+    return VerifiedOutcome::Failed;
+  }
+  CatchUp(verifiedConn);
+  return VerifiedOutcome::Stored;
+}
+
+std::optional<std::string> PostgresScoreStore::ReplayOf(int64_t id) {
+  std::lock_guard<std::mutex> lock(readMutex);
+  const PgResult rows =
+      readConn.Exec("SELECT bytes FROM replays WHERE score_id = $1", {std::to_string(id)});
+  if (!rows) throw StoreError("cannot read a replay: " + readConn.Error());
+  if (PQntuples(rows.get()) == 0) return std::nullopt;
+  size_t size = 0;
+  unsigned char* bytes = PQunescapeBytea(
+      reinterpret_cast<const unsigned char*>(PQgetvalue(rows.get(), 0, 0)), &size);
+  if (!bytes) throw StoreError("cannot read a replay: out of memory");
+  std::string replay(reinterpret_cast<char*>(bytes), size);
+  PQfreemem(bytes);
+  return replay;
+}
+
 void PostgresScoreStore::StopWaitingAfter(double seconds) {
   using namespace std::chrono;
   const double now = duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -274,6 +355,10 @@ void PostgresScoreStore::Close() {
   if (writer) writer->Close();
   writeConn.Drop();
   followConn.Drop();
+  {
+    std::lock_guard<std::mutex> verifiedLock(verifiedMutex);
+    verifiedConn.Drop();
+  }
   std::lock_guard<std::mutex> lock(readMutex);
   readConn.Drop();
 }

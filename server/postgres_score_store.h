@@ -44,11 +44,13 @@ class PostgresScoreStore : public ScoreStore {
   int64_t CountScores(const std::string& game) const override;
   std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
   int64_t Import(const std::string& game, std::istream& lines) override;
+  VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) override;
+  std::optional<std::string> ReplayOf(int64_t id) override;
   void Close() override;
   void StopWaitingAfter(double seconds) override;
 
   // The schema this server writes; a database with a newer one is refused.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
  private:
   void CreateSchema();
@@ -62,8 +64,9 @@ class PostgresScoreStore : public ScoreStore {
 
   // Every wait on PostgreSQL ends once this passes (steady seconds).
   std::atomic<double> giveUpAt;
-  PgConnection writeConn, followConn, readConn;
-  std::mutex readMutex;     // Top and Import take turns on readConn
+  PgConnection writeConn, followConn, readConn, verifiedConn;
+  std::mutex readMutex;      // Top, ReplayOf and Import take turns on readConn
+  std::mutex verifiedMutex;  // verified games take turns on verifiedConn
   std::mutex catchUpMutex;  // one catch-up at a time, and lastCounted with it
   int64_t lastCounted = 0;  // highest id in the counts
 

@@ -76,10 +76,20 @@ HttpResponse Rank(const HttpRequest& request, const ScoreStore& store) {
 
 }  // namespace
 
-void AddScoreRoutes(Router& router, ScoreStore& store, RateLimiter& limiter) {
-  router.Add("/projects/hscore_submit.php",
-             Route{[&store, &limiter](const HttpRequest& r) { return Submit(r, store, limiter); },
-                   /*mayWait=*/true, /*changesState=*/true});
+void AddScoreRoutes(Router& router, ScoreStore& store, RateLimiter& limiter,
+                    bool refuseUnverified) {
+  if (refuseUnverified) {
+    router.Add("/projects/hscore_submit.php",
+               Route{[](const HttpRequest&) {
+                       return TextResponse(403, "refused: this server ranks only games it has "
+                                                "replayed; update the game to send its replay\n");
+                     },
+                     /*mayWait=*/false, /*changesState=*/true});
+  } else {
+    router.Add("/projects/hscore_submit.php",
+               Route{[&store, &limiter](const HttpRequest& r) { return Submit(r, store, limiter); },
+                     /*mayWait=*/true, /*changesState=*/true});
+  }
   router.Add("/projects/hscore_getrank.php",
              Route{[&store](const HttpRequest& r) { return Rank(r, store); }});
 }

@@ -6,5 +6,7 @@ class Router;
 class ScoreStore;
 
 // Adds /projects/hscore_submit.php and /projects/hscore_getrank.php. The store
-// and the limiter must outlive the router.
-void AddScoreRoutes(Router& router, ScoreStore& store, RateLimiter& limiter);
+// and the limiter must outlive the router. The submission stores its score as
+// unverified; with `refuseUnverified` it is refused with 403 instead.
+void AddScoreRoutes(Router& router, ScoreStore& store, RateLimiter& limiter,
+                    bool refuseUnverified = false);

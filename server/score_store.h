@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,22 @@ struct TopScore {
   std::string name;
   int32_t score = 0;
   int64_t submittedAt = 0;  // seconds since 1970-01-01 UTC
+  int64_t id = 0;           // the row's id, which names its replay
+};
+
+// A game that replayed to its score, with the replay and the id of the
+// ticket it was played on.
+struct VerifiedGame {
+  std::string name;
+  int32_t score = 0;
+  std::string ticketId;
+  std::string replay;
+};
+
+enum class VerifiedOutcome {
+  Stored,
+  AlreadyUploaded,  // a game with this ticket is stored already, by any server
+  Failed,           // the database refused it, cannot be reached or is closing
 };
 
 class ScoreStore {
@@ -29,6 +46,16 @@ class ScoreStore {
   // is committed; false when the database refused it, cannot be reached or
   // the store is closing.
   virtual bool Submit(const std::string& game, const std::string& name, int32_t score) = 0;
+
+  // Stores a verified game with its replay and marks its ticket used, all in
+  // one transaction; the ticket's id is unique in the database, so two
+  // servers sharing it store a game once.
+  virtual VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) = 0;
+
+  // The replay of a stored verified game; nothing when there is none (unknown
+  // id, or dropped by the retention). Throws StoreError when the database
+  // cannot answer.
+  virtual std::optional<std::string> ReplayOf(int64_t id) = 0;
 
   // The whole percentage of the game's stored scores strictly below the score.
   virtual int32_t PercentBelow(const std::string& game, int32_t score) const = 0;

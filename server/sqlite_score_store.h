@@ -47,12 +47,16 @@ class SqliteScoreStore : public ScoreStore {
   int64_t CountScores(const std::string& game) const override;
   std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
   int64_t Import(const std::string& game, std::istream& lines) override;
+  VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) override;
+  std::optional<std::string> ReplayOf(int64_t id) override;
   // Commits what is waiting, stops the writer and closes the database.
   void Close() override;
   bool FileIntact() const override { return !fileLost; }
 
  private:
   void Execute(const char* sql);
+  // Adds what a database made before verified games lacks.
+  void Upgrade();
   sqlite3_stmt* Prepare(const char* sql);
   void LoadCounts();
   bool CommitBatch(const std::vector<const PendingScore*>& batch);

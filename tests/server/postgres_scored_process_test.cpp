@@ -26,7 +26,10 @@ namespace {
 PostgresCluster* ClusterOrSkip(std::string* whyNot) { return PostgresCluster::Shared(whyNot); }
 
 std::vector<std::string> PostgresServeArgs(const std::string& db) {
-  return {"--port", "0", "--db", db, "--rate-limit", "off", "--threads", "8"};
+  // One ticket key for every server of the test process, removed at its end.
+  static TempDir keys;
+  return {"--port", "0", "--db", db, "--rate-limit", "off", "--threads", "8",
+          "--key-file", keys.File("ticket.key")};
 }
 
 std::multiset<std::string> StoredNames(const std::string& db) {

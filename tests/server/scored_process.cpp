@@ -47,10 +47,12 @@ std::string ReachableFolder::WithCopiedSuppressions(const std::string& variable)
   return variable.substr(0, at) + Copy(file) + variable.substr(end);
 }
 
-ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid, long maxFileBytes) {
+ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid, long maxFileBytes,
+                             const std::vector<std::string>& added) {
   std::string program = BRINEBASH_SCORED_PATH;
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  environment.insert(environment.end(), added.begin(), added.end());
   // Another user may not reach the build folder (a clone in a private home):
   // that user runs a copy, with a copy of the leak suppressions beside it.
   if (uid != -1) {

@@ -28,6 +28,10 @@ struct HttpAnswer {
 HttpAnswer HttpGet(int port, const std::string& target, const char* from = "127.0.0.1",
                    const char* method = "GET");
 
+// A POST of the body (Content-Length framed), as HttpGet.
+HttpAnswer HttpPost(int port, const std::string& target, const std::string& body,
+                    const char* from = "127.0.0.1");
+
 // A raw TCP connection to 127.0.0.1:port from the local address `from`, for
 // sending requests byte by byte, in pieces or pipelined. Closed on destruction.
 class RawConnection {
