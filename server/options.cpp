@@ -36,6 +36,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.server.logRequests = true;
       continue;
     }
+    if (option == "--count-unverified" && !inlineValue) {
+      line.server.countUnverified = true;
+      continue;
+    }
     if (option == "--refuse-unverified" && !inlineValue) {
       line.server.refuseUnverified = true;
       continue;
@@ -146,6 +150,8 @@ std::string UsageText() {
          "  --verify-threads N   threads that replay uploaded games (default: one per core)\n"
          "  --refuse-unverified  answer the old score submission, which sends no replay,\n"
          "                       with 403 instead of storing it as unverified\n"
+         "  --count-unverified   rank queries count the old submissions' scores too, not\n"
+         "                       only games the server has replayed\n"
          "  --import FILE        add the scores in FILE (- for standard input), one\n"
          "                       \"SCORE NAME\" per line, in one transaction, then exit\n"
          "  --web-root DIR       the game's browser build, served at /play/ (default\n"
@@ -161,7 +167,8 @@ std::string UsageText() {
          "  GET /projects/hscore_getrank.php?game=brinebash&score=SCORE\n"
          "      answers the whole percentage of stored scores below SCORE\n"
          "  GET /  (or /leaderboard)  the best scores as a web page\n"
-         "  GET /api/top?period=all|week&limit=N  the same as JSON\n"
+         "  GET /api/top?period=all|week&limit=N  the same as JSON (also /api/v1/top)\n"
+         "  GET /api/v1/replays/ID  the replay of a game on the board\n"
          "  GET /play/  the game in the browser, from --web-root\n";
 }
 

@@ -31,6 +31,7 @@ const char* const kCreateSchemaV1[] = {
 const char* const kUpgradeSchemaToV2[] = {
     "ALTER TABLE scores ADD COLUMN verified boolean NOT NULL DEFAULT false",
     "CREATE TABLE used_tickets (id text PRIMARY KEY, used_at bigint NOT NULL)",
+    "CREATE INDEX scores_by_name ON scores (game, name, score DESC, id)",
     "CREATE TABLE replays ("
     "  score_id bigint PRIMARY KEY REFERENCES scores (id) ON DELETE CASCADE,"
     "  bytes bytea NOT NULL)",
@@ -125,12 +126,17 @@ void PostgresScoreStore::LoadCounts() {
   run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
   const int64_t last = Int64(run("SELECT COALESCE(MAX(id), 0) FROM scores"), 0, 0);
   const PgResult groups = run(
-      "SELECT game, score, COUNT(*) FROM scores WHERE id <= $1 GROUP BY game, score",
+      "SELECT game, score, COUNT(*), verified FROM scores WHERE id <= $1 "
+      "GROUP BY game, score, verified",
       {std::to_string(last)});
   for (int row = 0; row < PQntuples(groups.get()); ++row) {
     const int64_t score = Int64(groups, row, 1);
     if (score < 0) continue;  // rows written by hand out of range are not ranked
     counts.Add(PQgetvalue(groups.get(), row, 0), static_cast<int32_t>(score), Int64(groups, row, 2));
+    if (PQgetvalue(groups.get(), row, 3)[0] == 't') {
+      verifiedCounts.Add(PQgetvalue(groups.get(), row, 0), static_cast<int32_t>(score),
+                         Int64(groups, row, 2));
+    }
   }
   run("COMMIT");
   lastCounted = last;
@@ -140,13 +146,17 @@ bool PostgresScoreStore::CatchUp(PgConnection& conn) {
   std::lock_guard<std::mutex> lock(catchUpMutex);
   for (;;) {
     const PgResult rows =
-        conn.Exec("SELECT id, game, score FROM scores WHERE id > $1 ORDER BY id LIMIT $2",
+        conn.Exec("SELECT id, game, score, verified FROM scores WHERE id > $1 ORDER BY id LIMIT $2",
                   {std::to_string(lastCounted), std::to_string(kCatchUpPage)});
     if (!rows) return false;
     const int n = PQntuples(rows.get());
     for (int row = 0; row < n; ++row) {
       const int64_t score = Int64(rows, row, 2);
-      if (score >= 0) counts.Add(PQgetvalue(rows.get(), row, 1), static_cast<int32_t>(score));
+      if (score < 0) continue;
+      counts.Add(PQgetvalue(rows.get(), row, 1), static_cast<int32_t>(score));
+      if (PQgetvalue(rows.get(), row, 3)[0] == 't') {
+        verifiedCounts.Add(PQgetvalue(rows.get(), row, 1), static_cast<int32_t>(score));
+      }
     }
     if (n > 0) lastCounted = Int64(rows, n - 1, 0);
     if (n < kCatchUpPage) return true;
@@ -228,6 +238,10 @@ int32_t PostgresScoreStore::PercentBelow(const std::string& game, int32_t score)
   return counts.PercentBelow(game, score);
 }
 
+int32_t PostgresScoreStore::VerifiedPercentBelow(const std::string& game, int32_t score) const {
+  return verifiedCounts.PercentBelow(game, score);
+}
+
 int64_t PostgresScoreStore::CountScores(const std::string& game) const { return counts.Total(game); }
 
 std::vector<TopScore> PostgresScoreStore::Top(const std::string& game, int64_t since, int limit) {
@@ -238,15 +252,15 @@ std::vector<TopScore> PostgresScoreStore::Top(const std::string& game, int64_t s
   for (int attempt = 0; attempt < 2 && !rows && (attempt == 0 || !readConn.TimedOut());
        ++attempt) {
     rows = readConn.Exec(
-        "SELECT name, score, submitted_at FROM scores WHERE game = $1 AND submitted_at >= $2 "
-        "ORDER BY score DESC, id LIMIT $3",
+        "SELECT name, score, submitted_at, id FROM scores WHERE game = $1 AND submitted_at >= $2 "
+        "AND verified ORDER BY score DESC, id LIMIT $3",
         {game, std::to_string(since), std::to_string(limit)});
   }
   if (!rows) throw StoreError("cannot read the best scores: " + readConn.Error());
   std::vector<TopScore> top;
   for (int row = 0; row < PQntuples(rows.get()); ++row) {
     top.push_back({PQgetvalue(rows.get(), row, 0), static_cast<int32_t>(Int64(rows, row, 1)),
-                   Int64(rows, row, 2)});
+                   Int64(rows, row, 2), Int64(rows, row, 3)});
   }
   return top;
 }
@@ -313,6 +327,21 @@ VerifiedOutcome PostgresScoreStore::SubmitVerified(const std::string& game,
   if (ok) {
     ok = verifiedConn.Exec("INSERT INTO replays (score_id, bytes) VALUES ($1, $2)",
                            {PQgetvalue(row.get(), 0, 0), ByteaText(played.replay)}) != nullptr;
+  }
+  if (ok && ++storedSinceRetention >= kRetentionEvery) {
+    storedSinceRetention = 0;
+    // Drops the replays no board or name's best holds any more.
+    ok = verifiedConn.Exec(
+             "DELETE FROM replays WHERE score_id NOT IN ("
+             " SELECT id FROM (SELECT id,"
+             "   ROW_NUMBER() OVER (ORDER BY score DESC, id) AS place,"
+             "   ROW_NUMBER() OVER (PARTITION BY name ORDER BY score DESC, id) AS place_of_name"
+             "   FROM scores WHERE game = $1 AND verified) ranked"
+             "  WHERE place <= $3 OR place_of_name = 1"
+             " UNION SELECT id FROM (SELECT id FROM scores WHERE game = $1 AND verified"
+             "  AND submitted_at >= $2 ORDER BY score DESC, id LIMIT $3) week)",
+             {game, std::to_string(std::time(nullptr) - kWeekSeconds),
+              std::to_string(kKeptBoardReplays)}) != nullptr;
   }
   const PgResult commit = ok ? verifiedConn.Exec("COMMIT") : nullptr;
   if (!commit || std::string(PQcmdStatus(commit.get())) != "COMMIT") {

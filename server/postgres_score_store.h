@@ -41,6 +41,7 @@ class PostgresScoreStore : public ScoreStore {
 
   bool Submit(const std::string& game, const std::string& name, int32_t score) override;
   int32_t PercentBelow(const std::string& game, int32_t score) const override;
+  int32_t VerifiedPercentBelow(const std::string& game, int32_t score) const override;
   int64_t CountScores(const std::string& game) const override;
   std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
   int64_t Import(const std::string& game, std::istream& lines) override;
@@ -71,6 +72,8 @@ class PostgresScoreStore : public ScoreStore {
   int64_t lastCounted = 0;  // highest id in the counts
 
   GameCounts counts;
+  GameCounts verifiedCounts;
+  int storedSinceRetention = 0;  // verified games stored since replays were last dropped
 
   bool writing = true;  // the last batch was stored (the writer's own)
   std::unique_ptr<GroupCommit> writer;  // made once the schema is there

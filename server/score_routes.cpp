@@ -63,7 +63,7 @@ HttpResponse Submit(const HttpRequest& request, ScoreStore& store, RateLimiter& 
   return TextResponse(200, "ok\n");
 }
 
-HttpResponse Rank(const HttpRequest& request, const ScoreStore& store) {
+HttpResponse Rank(const HttpRequest& request, const ScoreStore& store, bool countUnverified) {
   HttpResponse answer;
   const std::string* game = Game(request, answer);
   if (!game) return answer;
@@ -71,13 +71,18 @@ HttpResponse Rank(const HttpRequest& request, const ScoreStore& store) {
   if (!scoreText) return answer;
   const auto score = ParseScore(*scoreText, true);
   if (!score) return BadRequest("the score is not a whole number from 0 to 2147483647");
-  return TextResponse(200, std::to_string(store.PercentBelow(*game, *score)) + "\n");
+  return TextResponse(200, std::to_string(RankPercent(store, *game, *score, countUnverified)) + "\n");
 }
 
 }  // namespace
 
+int32_t RankPercent(const ScoreStore& store, const std::string& game, int32_t score,
+                    bool countUnverified) {
+  return countUnverified ? store.PercentBelow(game, score) : store.VerifiedPercentBelow(game, score);
+}
+
 void AddScoreRoutes(Router& router, ScoreStore& store, RateLimiter& limiter,
-                    bool refuseUnverified) {
+                    bool refuseUnverified, bool countUnverified) {
   if (refuseUnverified) {
     router.Add("/projects/hscore_submit.php",
                Route{[](const HttpRequest&) {
@@ -91,5 +96,7 @@ void AddScoreRoutes(Router& router, ScoreStore& store, RateLimiter& limiter,
                      /*mayWait=*/true, /*changesState=*/true});
   }
   router.Add("/projects/hscore_getrank.php",
-             Route{[&store](const HttpRequest& r) { return Rank(r, store); }});
+             Route{[&store, countUnverified](const HttpRequest& r) {
+               return Rank(r, store, countUnverified);
+             }});
 }

@@ -59,12 +59,14 @@ class ScoreStore {
 
   // The whole percentage of the game's stored scores strictly below the score.
   virtual int32_t PercentBelow(const std::string& game, int32_t score) const = 0;
+  // The same among its verified games only.
+  virtual int32_t VerifiedPercentBelow(const std::string& game, int32_t score) const = 0;
   virtual int64_t CountScores(const std::string& game) const = 0;
 
-  // The game's best scores submitted at or after `since` (seconds since
-  // 1970; 0 for all time), highest first and, among equal scores, earliest
-  // first; at most `limit` of them. Throws StoreError when the database
-  // cannot answer.
+  // The game's best verified games submitted at or after `since` (seconds
+  // since 1970; 0 for all time), highest first and, among equal scores,
+  // earliest first; at most `limit` of them. Throws StoreError when the
+  // database cannot answer.
   virtual std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) = 0;
 
   // Adds "SCORE NAME" lines (the name is the rest of the line) for the game in
@@ -86,6 +88,13 @@ class ScoreStore {
   // it stores would not be found where the server was told to keep it.
   virtual bool FileIntact() const { return true; }
 };
+
+// Replays kept: those of the games on a board (the 100 best of all time and
+// of the last 7 days) and of each name's best game; the others are dropped
+// after every kRetentionEvery verified games a server stores.
+constexpr int kKeptBoardReplays = 100;
+constexpr int kRetentionEvery = 100;
+constexpr int64_t kWeekSeconds = 7 * 24 * 3600;
 
 // A PostgreSQL store for "postgresql://..." and "postgres://..." URIs and for
 // "key=value" connection strings; an SQLite file for anything else. Throws

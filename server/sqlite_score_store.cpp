@@ -30,6 +30,7 @@ const char* const kSchema =
     "  id TEXT PRIMARY KEY,"
     "  used_at INTEGER NOT NULL"
     ");"
+    "CREATE INDEX IF NOT EXISTS scores_by_name ON scores (game, name, score);"
     "CREATE TABLE IF NOT EXISTS replays ("
     "  score_id INTEGER PRIMARY KEY,"
     "  bytes BLOB NOT NULL"
@@ -157,8 +158,9 @@ sqlite3_stmt* SqliteScoreStore::Prepare(const char* sql) {
 }
 
 void SqliteScoreStore::LoadCounts() {
-  GameCounts::Map fresh;
-  sqlite3_stmt* groups = Prepare("SELECT game, score, COUNT(*) FROM scores GROUP BY game, score");
+  GameCounts::Map fresh, freshVerified;
+  sqlite3_stmt* groups =
+      Prepare("SELECT game, score, COUNT(*), verified FROM scores GROUP BY game, score, verified");
   int rc;
   while ((rc = sqlite3_step(groups)) == SQLITE_ROW) {
     const auto* game = reinterpret_cast<const char*>(sqlite3_column_text(groups, 0));
@@ -167,10 +169,12 @@ void SqliteScoreStore::LoadCounts() {
     // Rows written by hand with a score out of range are kept but not ranked.
     if (!game || score < 0 || score > INT32_MAX) continue;
     fresh[game].Add(static_cast<int32_t>(score), n);
+    if (sqlite3_column_int(groups, 3) != 0) freshVerified[game].Add(static_cast<int32_t>(score), n);
   }
   sqlite3_finalize(groups);
   if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the stored scores"));
   counts.ReplaceAll(std::move(fresh));
+  verifiedCounts.ReplaceAll(std::move(freshVerified));
 }
 
 bool SqliteScoreStore::Submit(const std::string& game, const std::string& name, int32_t score) {
@@ -323,6 +327,10 @@ VerifiedOutcome SqliteScoreStore::SubmitVerified(const std::string& game, const 
     sqlite3_bind_blob(replay, 2, played.replay.data(), static_cast<int>(played.replay.size()), SQLITE_STATIC);
     rc = step(replay);
   }
+  if (rc == SQLITE_DONE && ++storedSinceRetention >= kRetentionEvery) {
+    storedSinceRetention = 0;
+    if (!DropOldReplays(game, now)) rc = SQLITE_ERROR;
+  }
   if (rc == SQLITE_DONE) {
     rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_DONE : SQLITE_ERROR;
   }
@@ -333,8 +341,27 @@ VerifiedOutcome SqliteScoreStore::SubmitVerified(const std::string& game, const 
   }
   if (!StillAtPath()) return VerifiedOutcome::Failed;
   counts.Add(game, played.score);
+  verifiedCounts.Add(game, played.score);
   CheckpointWhenLong();
   return VerifiedOutcome::Stored;
+}
+
+bool SqliteScoreStore::DropOldReplays(const std::string& game, int64_t now) {
+  sqlite3_stmt* drop = Prepare(
+      "DELETE FROM replays WHERE score_id NOT IN ("
+      " SELECT id FROM (SELECT id,"
+      "   ROW_NUMBER() OVER (ORDER BY score DESC, id) AS place,"
+      "   ROW_NUMBER() OVER (PARTITION BY name ORDER BY score DESC, id) AS placeOfName"
+      "   FROM scores WHERE game = ?1 AND verified = 1)"
+      "  WHERE place <= ?3 OR placeOfName = 1"
+      " UNION SELECT id FROM (SELECT id FROM scores WHERE game = ?1 AND verified = 1"
+      "  AND submitted_at >= ?2 ORDER BY score DESC, id LIMIT ?3))");
+  sqlite3_bind_text(drop, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(drop, 2, now - kWeekSeconds);
+  sqlite3_bind_int(drop, 3, kKeptBoardReplays);
+  const bool ok = sqlite3_step(drop) == SQLITE_DONE;
+  sqlite3_finalize(drop);
+  return ok;
 }
 
 std::optional<std::string> SqliteScoreStore::ReplayOf(int64_t id) {
@@ -358,6 +385,10 @@ int32_t SqliteScoreStore::PercentBelow(const std::string& game, int32_t score) c
   return counts.PercentBelow(game, score);
 }
 
+int32_t SqliteScoreStore::VerifiedPercentBelow(const std::string& game, int32_t score) const {
+  return verifiedCounts.PercentBelow(game, score);
+}
+
 int64_t SqliteScoreStore::CountScores(const std::string& game) const {
   return counts.Total(game);
 }
@@ -367,8 +398,8 @@ std::vector<TopScore> SqliteScoreStore::Top(const std::string& game, int64_t sin
   if (!db) throw StoreError("the store is closed");
   if (!StillAtPath()) throw StoreError("the database file was deleted, replaced or overwritten");
   sqlite3_stmt* select = Prepare(
-      "SELECT name, score, submitted_at FROM scores WHERE game = ?1 AND submitted_at >= ?2 "
-      "ORDER BY score DESC, id ASC LIMIT ?3");
+      "SELECT name, score, submitted_at, id FROM scores WHERE game = ?1 AND submitted_at >= ?2 "
+      "AND verified = 1 ORDER BY score DESC, id ASC LIMIT ?3");
   sqlite3_bind_text(select, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
   sqlite3_bind_int64(select, 2, since);
   sqlite3_bind_int(select, 3, limit);
@@ -376,7 +407,8 @@ std::vector<TopScore> SqliteScoreStore::Top(const std::string& game, int64_t sin
   int rc;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-    top.push_back({name ? name : "", sqlite3_column_int(select, 1), sqlite3_column_int64(select, 2)});
+    top.push_back({name ? name : "", sqlite3_column_int(select, 1), sqlite3_column_int64(select, 2),
+                   sqlite3_column_int64(select, 3)});
   }
   sqlite3_finalize(select);
   if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the best scores"));

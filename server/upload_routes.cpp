@@ -8,6 +8,7 @@
 #include "server/rate_limiter.h"
 #include "server/replay_verdict.h"
 #include "server/router.h"
+#include "server/score_routes.h"
 #include "server/score_store.h"
 #include "server/ticket.h"
 #include "server/verify_pool.h"
@@ -58,7 +59,8 @@ HttpResponse VerifyAndStore(const UploadRoutes& routes, const Ticket& ticket, in
   switch (routes.store.SubmitVerified(kGame, played)) {
     case VerifiedOutcome::Stored:
       return TextResponse(200, "verified " + std::to_string(verdict.score) + " " +
-                                   std::to_string(routes.store.PercentBelow(kGame, verdict.score)) +
+                                   std::to_string(RankPercent(routes.store, kGame, verdict.score,
+                                                              routes.countUnverified)) +
                                    "\n");
     case VerifiedOutcome::AlreadyUploaded:
       return Refusal(403, "this game was uploaded already");

@@ -26,6 +26,7 @@ struct UploadRoutes {
   RateLimiter& ticketLimiter;
   RateLimiter& uploadLimiter;
   int64_t clockOffset = 0;  // seconds added to the system clock (tests only)
+  bool countUnverified = false;  // the rank in the answer counts unverified scores
 };
 
 // Adds the two endpoints; the routes and all they name must outlive the router.

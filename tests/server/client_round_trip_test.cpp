@@ -42,6 +42,7 @@ class ClientRoundTripTest : public ::testing::TestWithParam<StoreKind> {
     ServerOptions options;
     options.port = 0;
     options.rateLimit.count = 0;
+    options.countUnverified = true;  // the client here sends the old submission
     server = std::make_unique<ScoreServer>(*store, options);
     std::string error;
     ASSERT_TRUE(server->Bind(&error)) << error;

@@ -3,12 +3,15 @@
 // get past them.
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <signal.h>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "replay/replay_format.h"
 #include "replay/rules_version.h"
 #include "server/made_games.h"
+#include "server/postgres_cluster.h"
 #include "server/scored_process.h"
 #include "server/server_test_support.h"
 #include "server/ticket.h"
@@ -207,6 +211,40 @@ TEST(ProvenUploads, AFloodFromOneAddressIsLimitedWhileRanksAreAnswered) {
   EXPECT_EQ(refused.status, 403);
   EXPECT_EQ(refused.body.rfind("refused: ", 0), 0u) << refused.body;
   EXPECT_EQ(refused.body.find('\n'), refused.body.size() - 1);
+}
+
+TEST(ProvenUploads, AGameUploadedToTwoServersOnOnePostgresIsStoredOnce) {
+  std::string whyNot;
+  PostgresCluster* cluster = PostgresCluster::Shared(&whyNot);
+  if (!cluster) GTEST_SKIP() << whyNot;
+  const std::string db = cluster->NewDatabase();
+  TempDir dir;
+  const std::string key = dir.File("ticket.key");
+  std::vector<std::unique_ptr<ScoredProcess>> servers;
+  std::vector<int> ports;
+  for (int i = 0; i < 2; ++i) {
+    servers.push_back(std::make_unique<ScoredProcess>(std::vector<std::string>{
+        "--port", "0", "--db", db, "--rate-limit", "off", "--key-file", key}));
+    ports.push_back(servers.back()->WaitUntilListening());
+    ASSERT_GT(ports.back(), 0) << servers.back()->Text();
+  }
+  const std::string ticket = TicketsFrom(dir, key, -10, 1)[0];
+  const std::string game = ShortGame(TicketState(ticket)).replay;
+  // Both at once, as a client resending to a balancer might.
+  HttpAnswer answers[2];
+  std::thread second([&] { answers[1] = HttpPost(ports[1], UploadTarget("Twice", ticket), game); });
+  answers[0] = HttpPost(ports[0], UploadTarget("Twice", ticket), game);
+  second.join();
+  std::multiset<int> statuses = {answers[0].status, answers[1].status};
+  EXPECT_EQ(statuses, (std::multiset<int>{200, 403})) << answers[0].body << answers[1].body;
+
+  PGconn* conn = PQconnectdb(db.c_str());
+  PGresult* rows = PQexec(conn, "SELECT COUNT(*) FROM scores s JOIN replays r ON r.score_id = s.id "
+                                "WHERE s.verified AND s.name = 'Twice'");
+  ASSERT_EQ(PQresultStatus(rows), PGRES_TUPLES_OK) << PQerrorMessage(conn);
+  EXPECT_STREQ(PQgetvalue(rows, 0, 0), "1");
+  PQclear(rows);
+  PQfinish(conn);
 }
 
 }  // namespace

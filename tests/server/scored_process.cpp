@@ -151,5 +151,5 @@ int ScoredProcess::OpenDescriptors() const {
 }
 
 std::vector<std::string> ServeArgs(const std::string& folder, const char* rateLimit) {
-  return {"--port", "0", "--db", folder + "/scores.db", "--rate-limit", rateLimit};
+  return {"--port", "0", "--db", folder + "/scores.db", "--rate-limit", rateLimit, "--count-unverified"};
 }

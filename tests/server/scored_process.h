@@ -58,5 +58,6 @@ class ScoredProcess {
   std::unique_ptr<ReachableFolder> reachable;
 };
 
-// Arguments that serve on a free port with a database in the folder.
+// Arguments that serve on a free port with a database in the folder; the old
+// submission's scores count in the ranks.
 std::vector<std::string> ServeArgs(const std::string& folder, const char* rateLimit = "off");

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+
+#include "server/score_store.h"
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "scored-test-XXXXXX").string();
@@ -212,4 +215,11 @@ std::string SubmitTarget(const std::string& name, int score) {
 
 std::string RankTarget(int score) {
   return "/projects/hscore_getrank.php?game=brinebash&score=" + std::to_string(score);
+}
+
+bool SubmitVerifiedScore(ScoreStore& store, const std::string& name, int score) {
+  static std::atomic<uint64_t> tickets{0};
+  VerifiedGame game{name, score, "test-ticket-" + std::to_string(getpid()) + "-" + std::to_string(++tickets),
+                    "replay of " + name + " " + std::to_string(score)};
+  return store.SubmitVerified("brinebash", game) == VerifiedOutcome::Stored;
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+class ScoreStore;
+
 class TempDir {
  public:
   TempDir();
@@ -72,3 +74,8 @@ std::string PercentEncode(std::string_view text);
 
 std::string SubmitTarget(const std::string& name, int score);
 std::string RankTarget(int score);
+
+// Stores a verified game straight into the store, as an upload that replayed
+// does, with a fresh ticket id; its replay is a stand-in made of the name and
+// score. True when it was stored.
+bool SubmitVerifiedScore(ScoreStore& store, const std::string& name, int score);
