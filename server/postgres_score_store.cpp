@@ -6,6 +6,7 @@
 #include <ctime>
 #include <limits>
 
+#include "server/hex_text.h"
 #include "server/line_output.h"
 
 namespace {
@@ -38,16 +39,7 @@ const char* const kUpgradeSchemaToV2[] = {
     "INSERT INTO brinebash_schema (version) VALUES (2)"};
 
 // A bytea parameter in text form: \x and hex digits.
-std::string ByteaText(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text = "\\x";
-  text.reserve(2 + bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    text += digits[c >> 4];
-    text += digits[c & 15];
-  }
-  return text;
-}
+std::string ByteaText(const std::string& bytes) { return "\\x" + HexText(bytes.data(), bytes.size()); }
 
 // Rows the counts take per query while catching up.
 constexpr int kCatchUpPage = 10000;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "server/hex_text.h"
 #include "server/router.h"
 #include "server/score_store.h"
 
@@ -16,13 +17,7 @@ std::string ETagOf(const std::string& bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
-  static const char digits[] = "0123456789abcdef";
-  std::string tag = "\"";
-  for (unsigned int i = 0; i < size; ++i) {
-    tag += digits[digest[i] >> 4];
-    tag += digits[digest[i] & 15];
-  }
-  return tag + "\"";
+  return "\"" + HexText(digest, size) + "\"";
 }
 
 // Whether an If-None-Match list names the tag (or is "*").

@@ -6,21 +6,13 @@
 #include <charconv>
 #include <vector>
 
+#include "server/hex_text.h"
+
 namespace {
 
 constexpr size_t kIdDigits = 32;
 constexpr size_t kStateDigits = 16;
 constexpr size_t kMacDigits = 64;
-
-std::string HexOf(const unsigned char* bytes, size_t size) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (size_t i = 0; i < size; ++i) {
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 15];
-  }
-  return text;
-}
 
 bool LowerHex(const std::string& text, size_t digits) {
   if (text.size() != digits) return false;
@@ -51,7 +43,7 @@ std::string IssueTicket(const TicketKey& key, int64_t now) {
   while (std::string(reinterpret_cast<char*>(state), sizeof state) == std::string(sizeof state, '\0')) {
     if (RAND_bytes(state, sizeof state) != 1) return "";
   }
-  const std::string body = "1." + HexOf(id, sizeof id) + "." + HexOf(state, sizeof state) + "." +
+  const std::string body = "1." + HexText(id, sizeof id) + "." + HexText(state, sizeof state) + "." +
                            std::to_string(now);
   return body + "." + key.Sign(body);
 }

@@ -11,18 +11,9 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
+#include "server/hex_text.h"
 
-std::string Hex(const unsigned char* bytes, size_t size) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(size * 2);
-  for (size_t i = 0; i < size; ++i) {
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 15];
-  }
-  return text;
-}
+namespace {
 
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -101,7 +92,7 @@ std::string TicketKey::Sign(const std::string& text) const {
   unsigned int size = 0;
   HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
        reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &size);
-  return Hex(mac, size);
+  return HexText(mac, size);
 }
 
 std::string DefaultKeyPath(const std::string& databaseFolder) {

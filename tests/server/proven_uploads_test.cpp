@@ -6,9 +6,11 @@
 #include <libpq-fe.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -84,9 +86,8 @@ MadeGame LongGame(uint64_t state) { return MakeGame(state, 80000, 3000); }
 
 TEST(ProvenUploads, OnlyGamesThatReplayOnTheirOwnTicketAreStored) {
   TempDir dir;
-  std::vector<std::string> args = ServeArgs(dir.path);
-  args.insert(args.end(), {"--request-timeout", "2"});
-  ScoredProcess server(args);
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", "off",
+                        "--request-timeout", "2"});
   const int port = server.WaitUntilListening();
   ASSERT_GT(port, 0) << server.Text();
   const std::string key = dir.File("ticket.key");
@@ -165,6 +166,12 @@ TEST(ProvenUploads, OnlyGamesThatReplayOnTheirOwnTicketAreStored) {
   EXPECT_EQ(HttpPost(port, "/api/v1/games?n=Tess", honest).status, 400);
   EXPECT_EQ(HttpGet(port, "/api/v1/games").status, 405);
   EXPECT_EQ(HttpGet(port, SubmitTarget("Forger", 2147483647)).status, 200);
+  // The forged score is neither ranked nor on the board: every verified game
+  // (two of score 0) lies below the highest score.
+  EXPECT_EQ(HttpGet(port, RankTarget(2147483647)).body, "100\n");
+  const HttpAnswer board = HttpGet(port, "/api/v1/top");
+  EXPECT_EQ(board.body.find("Forger"), std::string::npos) << board.body;
+  EXPECT_NE(board.body.find("\"name\":\"Tess\""), std::string::npos) << board.body;
 
   server.Signal(SIGTERM);
   ASSERT_EQ(server.Wait(), 0) << server.Text();
@@ -211,6 +218,18 @@ TEST(ProvenUploads, AFloodFromOneAddressIsLimitedWhileRanksAreAnswered) {
   EXPECT_EQ(refused.status, 403);
   EXPECT_EQ(refused.body.rfind("refused: ", 0), 0u) << refused.body;
   EXPECT_EQ(refused.body.find('\n'), refused.body.size() - 1);
+}
+
+TEST(ProvenUploads, AServerWillNotStartOnAKeyOthersCanRead) {
+  TempDir dir;
+  const std::string key = dir.File("shared.key");
+  std::ofstream(key) << std::string(32, 'k');
+  chmod(key.c_str(), 0644);
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--key-file", key});
+  EXPECT_EQ(server.Wait(), 1);
+  EXPECT_NE(server.Text().find("cannot use the ticket key " + key + ": other users may read"),
+            std::string::npos) << server.Text();
+  EXPECT_EQ(server.Text().find(std::string(32, 'k')), std::string::npos);
 }
 
 TEST(ProvenUploads, AGameUploadedToTwoServersOnOnePostgresIsStoredOnce) {
