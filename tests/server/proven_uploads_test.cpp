@@ -64,18 +64,27 @@ int64_t CountRows(const std::string& db, const char* sql) {
   return count;
 }
 
-// A replay that asks for 49,999,999 updates of 0 ms: a few dozen bytes that
-// would cost seconds of CPU if they were stepped.
-std::string ZeroMsBomb(uint64_t state) {
-  ReplayStepWriter writer;
-  for (int i = 0; i < 49'999'999; ++i) writer.Append(ReplayStep{});
-  ReplayHeader header;
-  header.rulesVersion = kRulesVersion;
-  header.generatorState = state;
-  header.tutorialPage = 7;
-  header.updateCount = writer.updates();
-  return EncodeReplay(header, writer.Finish());
-}
+// The steps of a replay that asks for 49,999,999 updates of 0 ms: a few
+// dozen bytes that would cost seconds of CPU if they were stepped.
+struct ZeroMsSteps {
+  ZeroMsSteps() {
+    ReplayStepWriter writer;
+    for (int i = 0; i < 49'999'999; ++i) writer.Append(ReplayStep{});
+    updates = writer.updates();
+    steps = writer.Finish();
+  }
+  // The whole file, for a ticket's generator start.
+  std::string Replay(uint64_t state) const {
+    ReplayHeader header;
+    header.rulesVersion = kRulesVersion;
+    header.generatorState = state;
+    header.tutorialPage = 7;
+    header.updateCount = updates;
+    return EncodeReplay(header, steps);
+  }
+  uint64_t updates = 0;
+  std::string steps;
+};
 
 // Games of the tests: a short one (6 s of game time) and a long one, which
 // reads the tutorial for 80 s first (86 s).
@@ -92,19 +101,21 @@ TEST(ProvenUploads, OnlyGamesThatReplayOnTheirOwnTicketAreStored) {
   ASSERT_GT(port, 0) << server.Text();
   const std::string key = dir.File("ticket.key");
 
-  // Tickets issued a little while ago (a game's length) and long ago, by
-  // servers sharing the key; and one of this server's, fresh.
-  std::vector<std::string> recent = TicketsFrom(dir, key, -10, 7);
-  const std::string minuteAndAHalf = TicketsFrom(dir, key, -90, 2)[0];
+  // Tickets issued long ago and a little while ago (a short game's length),
+  // by servers sharing the key; and one of this server's, fresh. The recent
+  // ones last, so that they are still recent for the short games.
+  const std::vector<std::string> minuteAndAHalf = TicketsFrom(dir, key, -90, 2);
   const std::string threeMinutes = TicketsFrom(dir, key, -175, 1)[0];
   const std::string expired = TicketsFrom(dir, key, -3700, 1)[0];
+  const ZeroMsSteps bomb;
+  std::vector<std::string> recent = TicketsFrom(dir, key, -10, 7);
   const std::string fresh = TicketOf(HttpPost(port, "/api/v1/tickets", ""));
   const std::string otherKeys = IssueTicket(TicketKey::FromBytes(std::string(32, 'x')), std::time(nullptr) - 10);
   std::string neverIssued = recent[5];
   neverIssued[2] = neverIssued[2] == 'a' ? 'b' : 'a';
 
   const std::string honest = ShortGame(TicketState(recent[0])).replay;
-  const std::string honestLong = LongGame(TicketState(minuteAndAHalf)).replay;
+  const std::string honestLong = LongGame(TicketState(minuteAndAHalf[0])).replay;
   struct Case {
     const char* threat;
     std::string ticket;
@@ -129,17 +140,15 @@ TEST(ProvenUploads, OnlyGamesThatReplayOnTheirOwnTicketAreStored) {
        "refused: implausible game time\n"},
       {"played faster than the clock", fresh, LongGame(TicketState(fresh)).replay, 422,
        "refused: implausible game time\n"},
-      {"a short game on an old ticket", TicketsFrom(dir, key, -90, 1)[0], "", 422,
-       "refused: implausible game time\n"},
-      {"the 0 ms bomb", recent[3], ZeroMsBomb(TicketState(recent[3])), 422, "refused: *"},
+      {"a short game on an old ticket", minuteAndAHalf[1], ShortGame(TicketState(minuteAndAHalf[1])).replay,
+       422, "refused: implausible game time\n"},
+      {"the 0 ms bomb", recent[3], bomb.Replay(TicketState(recent[3])), 422, "refused: *"},
       {"a truncated replay", recent[4], honest.substr(0, honest.size() / 2), 422, "refused: *"},
       {"8 MiB of noise", recent[6], std::string(8 << 20, '\x5a'), 413, "refused: too large\n"},
-      {"an honest long game", minuteAndAHalf, honestLong, 200, "verified 0 *"},
+      {"an honest long game", minuteAndAHalf[0], honestLong, 200, "verified 0 *"},
   };
   for (const Case& c : cases) {
-    // The short game on an old ticket is made for its ticket's state.
-    const std::string body = c.body.empty() ? ShortGame(TicketState(c.ticket)).replay : c.body;
-    const HttpAnswer answer = HttpPost(port, UploadTarget("Tess", c.ticket), body);
+    const HttpAnswer answer = HttpPost(port, UploadTarget("Tess", c.ticket), c.body);
     EXPECT_EQ(answer.status, c.status) << c.threat << ": " << answer.body;
     if (c.answer.back() == '*') {
       EXPECT_EQ(answer.body.rfind(c.answer.substr(0, c.answer.size() - 1), 0), 0u)
@@ -184,7 +193,9 @@ TEST(ProvenUploads, OnlyGamesThatReplayOnTheirOwnTicketAreStored) {
 
 TEST(ProvenUploads, AFloodFromOneAddressIsLimitedWhileRanksAreAnswered) {
   TempDir dir;
-  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--refuse-unverified"});
+  // A burst of 10, earned back far slower than the flood takes, however loaded the machine.
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--refuse-unverified",
+                        "--rate-limit", "10/3600"});
   const int port = server.WaitUntilListening();
   ASSERT_GT(port, 0) << server.Text();
 
@@ -210,7 +221,7 @@ TEST(ProvenUploads, AFloodFromOneAddressIsLimitedWhileRanksAreAnswered) {
   }
   watcher.join();
   EXPECT_EQ(limited + other, 1000);
-  EXPECT_EQ(other, 10) << "the default burst, refused for its ticket";
+  EXPECT_EQ(other, 10) << "the burst, refused for its ticket";
   EXPECT_EQ(answered, ranks);
   EXPECT_GT(ranks, 0);
 
