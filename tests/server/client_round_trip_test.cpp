@@ -79,10 +79,9 @@ TEST_P(ClientRoundTripTest, SubmittedNameArrivesExactlyWithItsScore) {
   serving.join();
   store->Close();
 
-  // Read back from the database itself, through a store opened anew.
-  std::vector<std::pair<std::string, int>> stored;
-  for (const TopScore& row : OpenScoreStore(db)->Top("brinebash", 0, 100))
-    stored.emplace_back(row.name, row.score);
+  // Read back from the database itself (the old submission's scores are
+  // not verified games, so not on the board).
+  std::vector<std::pair<std::string, int>> stored = AllStoredScores(db);
   std::sort(stored.begin(), stored.end());
   auto expected = players;
   std::sort(expected.begin(), expected.end());
