@@ -17,6 +17,7 @@ struct HttpRequest {
   std::string clientAddress;  // as the server sees it
   std::string acceptEncoding;  // the Accept-Encoding header, "" when absent
   std::string ifNoneMatch;     // the If-None-Match header, "" when absent
+  std::string body;            // for routes that take one (POST)
 };
 
 struct HttpResponse {

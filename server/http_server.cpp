@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -41,7 +42,12 @@ class RequestHeadParser final : public http::basic_parser<true> {
  public:
   RequestHeadParser(const HttpLimits& limits) : maxFields(limits.maxHeaderFields) {
     header_limit(static_cast<std::uint32_t>(limits.maxHeadBytes));
+    // The routes judge the body's length themselves (413 or 400).
+    body_limit(std::numeric_limits<std::uint64_t>::max());
   }
+
+  // Where the body goes once a route takes one; null: bodies are not kept.
+  std::string* body = nullptr;
 
   std::string method;
   std::string target;
@@ -74,8 +80,9 @@ class RequestHeadParser final : public http::basic_parser<true> {
   }
   void on_header_impl(beast::error_code&) override {}
   void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {}
-  std::size_t on_body_impl(beast::string_view body, beast::error_code&) override {
-    return body.size();
+  std::size_t on_body_impl(beast::string_view part, beast::error_code&) override {
+    if (body) body->append(part.data(), part.size());
+    return part.size();
   }
   void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {}
   std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view body,
@@ -88,7 +95,7 @@ class RequestHeadParser final : public http::basic_parser<true> {
   int fields = 0;
 };
 
-HttpResponse Run(const HttpHandler& handler, const HttpRequest& request) {
+HttpResponse RunHandler(const HttpHandler& handler, const HttpRequest& request) {
   try {
     return handler(request);
   } catch (const std::exception&) {
@@ -195,6 +202,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
                              if (self->closed) return;
                              if (ec) return self->Close();
                              self->buffer.commit(n);
+                             if (self->readingBody) return self->ParseBody();
                              self->Parse();
                            });
   }
@@ -209,30 +217,92 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   void Handle() {
     if (!parser->keep_alive()) closeAfterAnswer = true;
-    // Nothing after a head is read as a body: a request with one is refused
-    // and the connection closed, so its body is never taken for a request.
-    const auto length = parser->content_length();
-    if (parser->transferCoding || parser->chunked() || (length && *length > 0)) {
-      closeAfterAnswer = true;
-      return Respond(BadRequest("a request here has no body"), parser->method, parser->target);
-    }
     HttpRequest request = MakeRequest(parser->method, parser->target, address);
     request.acceptEncoding = parser->acceptEncoding;
     request.ifNoneMatch = parser->ifNoneMatch;
     Dispatch dispatch = server.router.Find(request);
+    // Nothing after a head is read as a body unless its route takes one
+    // framed by Content-Length: any other request with a body is refused and
+    // the connection closed, so its body is never taken for a request.
+    const auto length = parser->content_length();
+    const bool framed = !parser->transferCoding && !parser->chunked();
+    const bool takesBody = dispatch.route && dispatch.route->post;
+    if (!framed || (length && *length > 0 && !takesBody)) {
+      closeAfterAnswer = true;
+      return Respond(BadRequest("a request here has no body"), parser->method, parser->target);
+    }
     if (!dispatch.route) return Respond(std::move(dispatch.answer), request.method, request.target);
-    if (!dispatch.route->mayWait) {
-      return Respond(Run(dispatch.route->handler, request), request.method, request.target);
+    if (takesBody) {
+      if (!length) {
+        closeAfterAnswer = true;
+        return Respond(BadRequest("the body needs a Content-Length"), request.method, request.target);
+      }
+      if (*length > dispatch.route->maxBody) {
+        // Answered before the body is read; the connection is closed after.
+        closeAfterAnswer = true;
+        return Respond(TextResponse(413, "refused: too large\n"), request.method, request.target);
+      }
+      pending = std::move(request);
+      pendingRoute = dispatch.route;
+      pending.body.reserve(static_cast<size_t>(*length));
+      parser->body = &pending.body;
+      readingBody = true;
+      // The body gets the time a head gets.
+      Enter(ConnectionPhase::ReadingHead, Now() + server.options.limits.requestSeconds);
+      return ParseBody();
+    }
+    Run(dispatch.route, std::move(request));
+  }
+
+  // Feeds the body to the parser until it is whole, reading more as needed.
+  void ParseBody() {
+    for (;;) {
+      if (parser->is_done()) {
+        readingBody = false;
+        parser->body = nullptr;
+        return Run(pendingRoute, std::move(pending));
+      }
+      if (buffer.size() == 0) return Read();
+      beast::error_code ec;
+      const size_t used = parser->put(buffer.data(), ec);
+      buffer.consume(used);
+      if (ec && ec != http::error::need_more) {
+        readingBody = false;
+        return Refuse(ec);
+      }
+      if (used == 0) return Read();
+    }
+  }
+
+  void Run(const Route* route, HttpRequest request) {
+    if (route->later) {
+      Enter(ConnectionPhase::Busy, ConnectionTable::kNoDeadline);
+      const std::string method = request.method, target = request.target;
+      HttpReply reply = [self = shared_from_this(), method, target](HttpResponse answer) {
+        asio::post(self->socket.get_executor(),
+                   [self, method, target, answer = std::move(answer)]() mutable {
+                     self->Respond(std::move(answer), method, target);
+                   });
+      };
+      try {
+        route->later(std::move(request), std::move(reply));
+      } catch (const std::exception&) {
+        Respond(TextResponse(500, "internal error\n"), method, target);
+      }
+      return;
+    }
+    if (!route->mayWait) {
+      return Respond(RunHandler(route->handler, request), request.method, request.target);
     }
     Enter(ConnectionPhase::Busy, ConnectionTable::kNoDeadline);
-    asio::post(server.waiting, [self = shared_from_this(), route = dispatch.route,
+    asio::post(server.waiting, [self = shared_from_this(), route,
                                 request = std::move(request)]() mutable {
       // Requests still waiting for a thread when the server stops are dropped
       // unanswered, and so not stored either.
       if (self->server.stopping) {
         return asio::post(self->socket.get_executor(), [self] { self->Close(); });
       }
-      HttpResponse answer = Run(route->handler, request);
+      HttpResponse answer = RunHandler(route->handler, request);
       asio::post(self->socket.get_executor(), [self, answer = std::move(answer),
                                                 request = std::move(request)]() mutable {
         self->Respond(std::move(answer), request.method, request.target);
@@ -303,6 +373,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   double deadline = 0;
   bool closeAfterAnswer = false;
   bool closed = false;
+  bool readingBody = false;
+  HttpRequest pending;  // a request whose body is being read
+  const Route* pendingRoute = nullptr;
 };
 
 void HttpServer::Impl::Accept() {

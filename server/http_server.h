@@ -5,7 +5,9 @@
 // from holding it: a request head must arrive whole within a deadline, heads
 // are capped in size and fields, connections are capped per client address and
 // in all (idle ones are given up first when full), requests with a body are
-// refused, and pipelined requests are answered in order.
+// refused but on the routes that take one (framed by Content-Length, capped,
+// and given the head's deadline), and pipelined requests are answered in
+// order. Routes may answer later, from another thread, without holding one.
 
 #include <functional>
 #include <memory>

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int64_t kWeekSeconds = 7 * 24 * 3600;
-
 double SteadySeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();

@@ -90,7 +90,9 @@ HttpResponse TopScoresReply(const HttpRequest& request, LeaderboardCache& cache)
                       {"name", rows[i].name},
                       {"score", rows[i].score},
                       {"date", date.empty() ? nlohmann::json() : nlohmann::json(date)},
-                      {"submitted_at", rows[i].submittedAt}});
+                      {"submitted_at", rows[i].submittedAt},
+                      {"id", rows[i].id},
+                      {"replay", "/api/v1/replays/" + std::to_string(rows[i].id)}});
   }
   const nlohmann::json answer = {{"period", period}, {"total", board->total}, {"scores", scores}};
   // A name written into the database by hand may not be UTF-8: its bad bytes
@@ -109,7 +111,8 @@ void AddLeaderboardRoutes(Router& router, LeaderboardCache& cache) {
   router.Add("/", page);
   router.Add("/leaderboard", page);
   router.Add(kLeaderboardStylePath, Route{[](const HttpRequest&) { return LeaderboardStyleReply(); }});
-  router.Add("/api/top",
-             Route{[&cache](const HttpRequest& r) { return TopScoresReply(r, cache); },
-                   /*mayWait=*/true});
+  const Route top{[&cache](const HttpRequest& r) { return TopScoresReply(r, cache); },
+                  /*mayWait=*/true};
+  router.Add("/api/top", top);
+  router.Add("/api/v1/top", top);
 }

@@ -19,6 +19,7 @@
 #include "server/options.h"
 #include "server/score_server.h"
 #include "server/score_store.h"
+#include "server/ticket_key.h"
 
 namespace {
 
@@ -148,7 +149,33 @@ int main(int argc, char** argv) {
     if (!line.importPath.empty()) return Import(store, line.importPath);
 
     RaiseFileLimit();
-    ScoreServer server(store, line.server);
+    ServerOptions options = line.server;
+    std::string keyPath = line.keyPath;
+    if (keyPath.empty()) {
+      const std::string folderOf =
+          postgres ? DefaultDatabasePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                                         std::getenv("STATE_DIRECTORY"))
+                   : path;
+      if (folderOf.empty()) {
+        std::cerr << "brinebash-scored: no folder for the ticket key; give --key-file FILE\n";
+        return 1;
+      }
+      const std::filesystem::path folder = std::filesystem::path(folderOf).parent_path();
+      std::error_code ignored;
+      std::filesystem::create_directories(folder, ignored);
+      keyPath = DefaultKeyPath(folder.string());
+    }
+    std::string keyError;
+    options.ticketKey = TicketKey::LoadOrCreate(keyPath, &keyError);
+    if (!options.ticketKey) {
+      std::cerr << "brinebash-scored: " << keyError << "\n";
+      return 1;
+    }
+    // Tests of old and expired tickets run a server whose clock is behind.
+    if (const char* offset = std::getenv("BRINEBASH_SCORED_CLOCK_OFFSET")) {
+      options.clockOffset = std::strtoll(offset, nullptr, 10);
+    }
+    ScoreServer server(store, options);
     std::string error;
     if (!server.Bind(&error)) {
       std::cerr << "brinebash-scored: " << error << "\n";

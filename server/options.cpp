@@ -36,11 +36,20 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.server.logRequests = true;
       continue;
     }
+    if (option == "--count-unverified" && !inlineValue) {
+      line.server.countUnverified = true;
+      continue;
+    }
+    if (option == "--refuse-unverified" && !inlineValue) {
+      line.server.refuseUnverified = true;
+      continue;
+    }
     const bool takesValue = option == "--address" || option == "--port" || option == "--db" ||
                             option == "--rate-limit" || option == "--threads" ||
                             option == "--import" || option == "--max-connections" ||
                             option == "--max-per-address" || option == "--request-timeout" ||
-                            option == "--db-timeout" || option == "--web-root";
+                            option == "--db-timeout" || option == "--web-root" ||
+                            option == "--key-file" || option == "--verify-threads";
     if (!takesValue) {
       parsed.error = "unknown option " + args[i];
       return parsed;
@@ -92,6 +101,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (option == "--web-root") {
       if (value.empty()) parsed.error = "--web-root needs a folder";
       line.server.webRoot = value;
+    } else if (option == "--key-file") {
+      if (value.empty()) parsed.error = "--key-file needs a file name";
+      line.keyPath = value;
+    } else if (option == "--verify-threads") {
+      const auto threads = Number(value, 1, 1024);
+      if (!threads) parsed.error = "--verify-threads needs a number from 1 to 1024";
+      line.server.verifyThreads = threads.value_or(1);
     } else if (option == "--import") {
       if (value.empty()) parsed.error = "--import needs a file name or -";
       line.importPath = value;
@@ -127,6 +143,15 @@ std::string UsageText() {
          "  --max-per-address N  open connections per client address (default 16)\n"
          "  --request-timeout S  seconds a client has to send a whole request head, from\n"
          "                       connecting or from the previous answer (default 5)\n"
+         "  --key-file FILE      the key that signs tickets: 32 bytes or more, readable by\n"
+         "                       the server's user only; created when missing (default\n"
+         "                       ticket.key in the database's folder, or in the default\n"
+         "                       database's folder for PostgreSQL)\n"
+         "  --verify-threads N   threads that replay uploaded games (default: one per core)\n"
+         "  --refuse-unverified  answer the old score submission, which sends no replay,\n"
+         "                       with 403 instead of storing it as unverified\n"
+         "  --count-unverified   rank queries count the old submissions' scores too, not\n"
+         "                       only games the server has replayed\n"
          "  --import FILE        add the scores in FILE (- for standard input), one\n"
          "                       \"SCORE NAME\" per line, in one transaction, then exit\n"
          "  --web-root DIR       the game's browser build, served at /play/ (default\n"
@@ -136,11 +161,14 @@ std::string UsageText() {
          "  -h, --help           show this help and exit\n"
          "\n"
          "Endpoints:\n"
-         "  GET /projects/hscore_submit.php?game=brinebash&n=NAME&s=SCORE\n"
+         "  POST /api/v1/tickets  a signed ticket for the next game\n"
+         "  POST /api/v1/games?n=NAME&t=TICKET  a game's replay, replayed and ranked\n"
+         "  GET /projects/hscore_submit.php?game=brinebash&n=NAME&s=SCORE  (unverified)\n"
          "  GET /projects/hscore_getrank.php?game=brinebash&score=SCORE\n"
          "      answers the whole percentage of stored scores below SCORE\n"
          "  GET /  (or /leaderboard)  the best scores as a web page\n"
-         "  GET /api/top?period=all|week&limit=N  the same as JSON\n"
+         "  GET /api/top?period=all|week&limit=N  the same as JSON (also /api/v1/top)\n"
+         "  GET /api/v1/replays/ID  the replay of a game on the board\n"
          "  GET /play/  the game in the browser, from --web-root\n";
 }
 

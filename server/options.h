@@ -10,6 +10,7 @@ struct CommandLine {
   ServerOptions server;
   std::string databasePath;  // empty: the default path
   std::string importPath;    // set: import scores from it ("-": standard input) and exit
+  std::string keyPath;       // the ticket key; empty: ticket.key in the state folder
   double databaseSeconds = 3;  // PostgreSQL's time to connect or answer a statement
   bool help = false;
 };

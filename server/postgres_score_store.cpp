@@ -6,6 +6,7 @@
 #include <ctime>
 #include <limits>
 
+#include "server/hex_text.h"
 #include "server/line_output.h"
 
 namespace {
@@ -25,6 +26,20 @@ const char* const kCreateSchemaV1[] = {
     // Serves the leaderboard: best scores first, the earliest of equal ones.
     "CREATE INDEX scores_by_game_score ON scores (game, score DESC, id)",
     "INSERT INTO brinebash_schema (version) VALUES (1)"};
+
+// Verified games: a flag on the score, its replay, and the ids of the tickets
+// whose games are stored (unique, so two servers store a game once).
+const char* const kUpgradeSchemaToV2[] = {
+    "ALTER TABLE scores ADD COLUMN verified boolean NOT NULL DEFAULT false",
+    "CREATE TABLE used_tickets (id text PRIMARY KEY, used_at bigint NOT NULL)",
+    "CREATE INDEX scores_by_name ON scores (game, name, score DESC, id)",
+    "CREATE TABLE replays ("
+    "  score_id bigint PRIMARY KEY REFERENCES scores (id) ON DELETE CASCADE,"
+    "  bytes bytea NOT NULL)",
+    "INSERT INTO brinebash_schema (version) VALUES (2)"};
+
+// A bytea parameter in text form: \x and hex digits.
+std::string ByteaText(const std::string& bytes) { return "\\x" + HexText(bytes.data(), bytes.size()); }
 
 // Rows the counts take per query while catching up.
 constexpr int kCatchUpPage = 10000;
@@ -49,7 +64,8 @@ PostgresScoreStore::PostgresScoreStore(const std::string& conninfo, double secon
     : giveUpAt(std::numeric_limits<double>::infinity()),
       writeConn(conninfo, seconds, giveUpAt),
       followConn(conninfo, seconds, giveUpAt),
-      readConn(conninfo, seconds, giveUpAt) {
+      readConn(conninfo, seconds, giveUpAt),
+      verifiedConn(conninfo, seconds, giveUpAt) {
   writeConn.Connect();
   CreateSchema();
   LoadCounts();
@@ -85,6 +101,9 @@ void PostgresScoreStore::CreateSchema() {
   if (found == 0) {
     for (const char* sql : kCreateSchemaV1) run(sql);
   }
+  if (found < 2) {
+    for (const char* sql : kUpgradeSchemaToV2) run(sql);
+  }
   run("COMMIT");
 }
 
@@ -99,12 +118,17 @@ void PostgresScoreStore::LoadCounts() {
   run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
   const int64_t last = Int64(run("SELECT COALESCE(MAX(id), 0) FROM scores"), 0, 0);
   const PgResult groups = run(
-      "SELECT game, score, COUNT(*) FROM scores WHERE id <= $1 GROUP BY game, score",
+      "SELECT game, score, COUNT(*), verified FROM scores WHERE id <= $1 "
+      "GROUP BY game, score, verified",
       {std::to_string(last)});
   for (int row = 0; row < PQntuples(groups.get()); ++row) {
     const int64_t score = Int64(groups, row, 1);
     if (score < 0) continue;  // rows written by hand out of range are not ranked
     counts.Add(PQgetvalue(groups.get(), row, 0), static_cast<int32_t>(score), Int64(groups, row, 2));
+    if (PQgetvalue(groups.get(), row, 3)[0] == 't') {
+      verifiedCounts.Add(PQgetvalue(groups.get(), row, 0), static_cast<int32_t>(score),
+                         Int64(groups, row, 2));
+    }
   }
   run("COMMIT");
   lastCounted = last;
@@ -114,13 +138,17 @@ bool PostgresScoreStore::CatchUp(PgConnection& conn) {
   std::lock_guard<std::mutex> lock(catchUpMutex);
   for (;;) {
     const PgResult rows =
-        conn.Exec("SELECT id, game, score FROM scores WHERE id > $1 ORDER BY id LIMIT $2",
+        conn.Exec("SELECT id, game, score, verified FROM scores WHERE id > $1 ORDER BY id LIMIT $2",
                   {std::to_string(lastCounted), std::to_string(kCatchUpPage)});
     if (!rows) return false;
     const int n = PQntuples(rows.get());
     for (int row = 0; row < n; ++row) {
       const int64_t score = Int64(rows, row, 2);
-      if (score >= 0) counts.Add(PQgetvalue(rows.get(), row, 1), static_cast<int32_t>(score));
+      if (score < 0) continue;
+      counts.Add(PQgetvalue(rows.get(), row, 1), static_cast<int32_t>(score));
+      if (PQgetvalue(rows.get(), row, 3)[0] == 't') {
+        verifiedCounts.Add(PQgetvalue(rows.get(), row, 1), static_cast<int32_t>(score));
+      }
     }
     if (n > 0) lastCounted = Int64(rows, n - 1, 0);
     if (n < kCatchUpPage) return true;
@@ -202,6 +230,10 @@ int32_t PostgresScoreStore::PercentBelow(const std::string& game, int32_t score)
   return counts.PercentBelow(game, score);
 }
 
+int32_t PostgresScoreStore::VerifiedPercentBelow(const std::string& game, int32_t score) const {
+  return verifiedCounts.PercentBelow(game, score);
+}
+
 int64_t PostgresScoreStore::CountScores(const std::string& game) const { return counts.Total(game); }
 
 std::vector<TopScore> PostgresScoreStore::Top(const std::string& game, int64_t since, int limit) {
@@ -212,15 +244,15 @@ std::vector<TopScore> PostgresScoreStore::Top(const std::string& game, int64_t s
   for (int attempt = 0; attempt < 2 && !rows && (attempt == 0 || !readConn.TimedOut());
        ++attempt) {
     rows = readConn.Exec(
-        "SELECT name, score, submitted_at FROM scores WHERE game = $1 AND submitted_at >= $2 "
-        "ORDER BY score DESC, id LIMIT $3",
+        "SELECT name, score, submitted_at, id FROM scores WHERE game = $1 AND submitted_at >= $2 "
+        "AND verified ORDER BY score DESC, id LIMIT $3",
         {game, std::to_string(since), std::to_string(limit)});
   }
   if (!rows) throw StoreError("cannot read the best scores: " + readConn.Error());
   std::vector<TopScore> top;
   for (int row = 0; row < PQntuples(rows.get()); ++row) {
     top.push_back({PQgetvalue(rows.get(), row, 0), static_cast<int32_t>(Int64(rows, row, 1)),
-                   Int64(rows, row, 2)});
+                   Int64(rows, row, 2), Int64(rows, row, 3)});
   }
   return top;
 }
@@ -258,6 +290,76 @@ int64_t PostgresScoreStore::Import(const std::string& game, std::istream& lines)
   return static_cast<int64_t>(read.size());
 }
 
+VerifiedOutcome PostgresScoreStore::SubmitVerified(const std::string& game,
+                                                   const VerifiedGame& played) {
+  std::lock_guard<std::mutex> lock(verifiedMutex);
+  const std::string now = std::to_string(std::time(nullptr));
+  const std::string forgetBefore = std::to_string(std::time(nullptr) - 2 * 3600);
+  bool ok = verifiedConn.Exec("BEGIN") && verifiedConn.Exec(kLockWriters) &&
+            verifiedConn.Exec("DELETE FROM used_tickets WHERE used_at < $1", {forgetBefore});
+  PgResult used;
+  if (ok) {
+    used = verifiedConn.Exec(
+        "INSERT INTO used_tickets (id, used_at) VALUES ($1, $2) ON CONFLICT (id) DO NOTHING",
+        {played.ticketId, now});
+    ok = used != nullptr;
+  }
+  if (ok && std::string(PQcmdTuples(used.get())) == "0") {
+    verifiedConn.Exec("ROLLBACK");
+    return VerifiedOutcome::AlreadyUploaded;
+  }
+  PgResult row;
+  if (ok) {
+    row = verifiedConn.Exec(
+        "INSERT INTO scores (game, name, score, submitted_at, verified) "
+        "VALUES ($1, $2, $3, $4, true) RETURNING id",
+        {game, played.name, std::to_string(played.score), now});
+    ok = row && PQntuples(row.get()) == 1;
+  }
+  if (ok) {
+    ok = verifiedConn.Exec("INSERT INTO replays (score_id, bytes) VALUES ($1, $2)",
+                           {PQgetvalue(row.get(), 0, 0), ByteaText(played.replay)}) != nullptr;
+  }
+  if (ok && ++storedSinceRetention >= kRetentionEvery) {
+    storedSinceRetention = 0;
+    // Drops the replays no board or name's best holds any more.
+    ok = verifiedConn.Exec(
+             "DELETE FROM replays WHERE score_id NOT IN ("
+             " SELECT id FROM (SELECT id,"
+             "   ROW_NUMBER() OVER (ORDER BY score DESC, id) AS place,"
+             "   ROW_NUMBER() OVER (PARTITION BY name ORDER BY score DESC, id) AS place_of_name"
+             "   FROM scores WHERE game = $1 AND verified) ranked"
+             "  WHERE place <= $3 OR place_of_name = 1"
+             " UNION SELECT id FROM (SELECT id FROM scores WHERE game = $1 AND verified"
+             "  AND submitted_at >= $2 ORDER BY score DESC, id LIMIT $3) week)",
+             {game, std::to_string(std::time(nullptr) - kWeekSeconds),
+              std::to_string(kKeptBoardReplays)}) != nullptr;
+  }
+  const PgResult commit = ok ? verifiedConn.Exec("COMMIT") : nullptr;
+  if (!commit || std::string(PQcmdStatus(commit.get())) != "COMMIT") {
+    Complain("cannot store a verified game: " + verifiedConn.Error());
+    verifiedConn.Exec("ROLLBACK");
+    return VerifiedOutcome::Failed;
+  }
+  CatchUp(verifiedConn);
+  return VerifiedOutcome::Stored;
+}
+
+std::optional<std::string> PostgresScoreStore::ReplayOf(int64_t id) {
+  std::lock_guard<std::mutex> lock(readMutex);
+  const PgResult rows =
+      readConn.Exec("SELECT bytes FROM replays WHERE score_id = $1", {std::to_string(id)});
+  if (!rows) throw StoreError("cannot read a replay: " + readConn.Error());
+  if (PQntuples(rows.get()) == 0) return std::nullopt;
+  size_t size = 0;
+  unsigned char* bytes = PQunescapeBytea(
+      reinterpret_cast<const unsigned char*>(PQgetvalue(rows.get(), 0, 0)), &size);
+  if (!bytes) throw StoreError("cannot read a replay: out of memory");
+  std::string replay(reinterpret_cast<char*>(bytes), size);
+  PQfreemem(bytes);
+  return replay;
+}
+
 void PostgresScoreStore::StopWaitingAfter(double seconds) {
   using namespace std::chrono;
   const double now = duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -274,6 +376,10 @@ void PostgresScoreStore::Close() {
   if (writer) writer->Close();
   writeConn.Drop();
   followConn.Drop();
+  {
+    std::lock_guard<std::mutex> verifiedLock(verifiedMutex);
+    verifiedConn.Drop();
+  }
   std::lock_guard<std::mutex> lock(readMutex);
   readConn.Drop();
 }

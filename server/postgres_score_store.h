@@ -41,14 +41,17 @@ class PostgresScoreStore : public ScoreStore {
 
   bool Submit(const std::string& game, const std::string& name, int32_t score) override;
   int32_t PercentBelow(const std::string& game, int32_t score) const override;
+  int32_t VerifiedPercentBelow(const std::string& game, int32_t score) const override;
   int64_t CountScores(const std::string& game) const override;
   std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
   int64_t Import(const std::string& game, std::istream& lines) override;
+  VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) override;
+  std::optional<std::string> ReplayOf(int64_t id) override;
   void Close() override;
   void StopWaitingAfter(double seconds) override;
 
   // The schema this server writes; a database with a newer one is refused.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
  private:
   void CreateSchema();
@@ -62,12 +65,15 @@ class PostgresScoreStore : public ScoreStore {
 
   // Every wait on PostgreSQL ends once this passes (steady seconds).
   std::atomic<double> giveUpAt;
-  PgConnection writeConn, followConn, readConn;
-  std::mutex readMutex;     // Top and Import take turns on readConn
+  PgConnection writeConn, followConn, readConn, verifiedConn;
+  std::mutex readMutex;      // Top, ReplayOf and Import take turns on readConn
+  std::mutex verifiedMutex;  // verified games take turns on verifiedConn
   std::mutex catchUpMutex;  // one catch-up at a time, and lastCounted with it
   int64_t lastCounted = 0;  // highest id in the counts
 
   GameCounts counts;
+  GameCounts verifiedCounts;
+  int storedSinceRetention = 0;  // verified games stored since replays were last dropped
 
   bool writing = true;  // the last batch was stored (the writer's own)
   std::unique_ptr<GroupCommit> writer;  // made once the schema is there

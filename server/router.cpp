@@ -48,6 +48,15 @@ Dispatch Router::Find(const HttpRequest& request) const {
     return dispatch;
   }
   const Route& route = *found;
+  if (route.post) {
+    if (request.method == "POST") {
+      dispatch.route = &route;
+    } else {
+      dispatch.answer = TextResponse(405, "method not allowed: use POST\n");
+      dispatch.answer.headers.emplace_back("Allow", "POST");
+    }
+    return dispatch;
+  }
   const bool allowed = request.method == "GET" || (request.method == "HEAD" && !route.changesState);
   if (!allowed) {
     dispatch.answer = TextResponse(405, route.changesState ? "method not allowed: use GET\n"

@@ -12,11 +12,20 @@
 #include "server/http_message.h"
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
+// Answers later: called on a network thread, it must not wait, and calls the
+// reply exactly once, from any thread (or drops it when the server stops).
+using HttpReply = std::function<void(HttpResponse)>;
+using LaterHandler = std::function<void(HttpRequest, HttpReply)>;
 
 struct Route {
   HttpHandler handler;
   bool mayWait = false;       // waits on the database: run away from the network threads
   bool changesState = false;  // answers GET only; HEAD gets 405
+  // Answers POST only, with a body of at most this many bytes (413 beyond),
+  // framed by Content-Length.
+  bool post = false;
+  size_t maxBody = 0;
+  LaterHandler later = nullptr;  // set: used instead of handler
 };
 
 // A request either answered at once (route is null) or for a route's handler.

@@ -63,7 +63,7 @@ HttpResponse Submit(const HttpRequest& request, ScoreStore& store, RateLimiter& 
   return TextResponse(200, "ok\n");
 }
 
-HttpResponse Rank(const HttpRequest& request, const ScoreStore& store) {
+HttpResponse Rank(const HttpRequest& request, const ScoreStore& store, bool countUnverified) {
   HttpResponse answer;
   const std::string* game = Game(request, answer);
   if (!game) return answer;
@@ -71,15 +71,32 @@ HttpResponse Rank(const HttpRequest& request, const ScoreStore& store) {
   if (!scoreText) return answer;
   const auto score = ParseScore(*scoreText, true);
   if (!score) return BadRequest("the score is not a whole number from 0 to 2147483647");
-  return TextResponse(200, std::to_string(store.PercentBelow(*game, *score)) + "\n");
+  return TextResponse(200, std::to_string(RankPercent(store, *game, *score, countUnverified)) + "\n");
 }
 
 }  // namespace
 
-void AddScoreRoutes(Router& router, ScoreStore& store, RateLimiter& limiter) {
-  router.Add("/projects/hscore_submit.php",
-             Route{[&store, &limiter](const HttpRequest& r) { return Submit(r, store, limiter); },
-                   /*mayWait=*/true, /*changesState=*/true});
+int32_t RankPercent(const ScoreStore& store, const std::string& game, int32_t score,
+                    bool countUnverified) {
+  return countUnverified ? store.PercentBelow(game, score) : store.VerifiedPercentBelow(game, score);
+}
+
+void AddScoreRoutes(Router& router, ScoreStore& store, RateLimiter& limiter,
+                    bool refuseUnverified, bool countUnverified) {
+  if (refuseUnverified) {
+    router.Add("/projects/hscore_submit.php",
+               Route{[](const HttpRequest&) {
+                       return TextResponse(403, "refused: this server ranks only games it has "
+                                                "replayed; update the game to send its replay\n");
+                     },
+                     /*mayWait=*/false, /*changesState=*/true});
+  } else {
+    router.Add("/projects/hscore_submit.php",
+               Route{[&store, &limiter](const HttpRequest& r) { return Submit(r, store, limiter); },
+                     /*mayWait=*/true, /*changesState=*/true});
+  }
   router.Add("/projects/hscore_getrank.php",
-             Route{[&store](const HttpRequest& r) { return Rank(r, store); }});
+             Route{[&store, countUnverified](const HttpRequest& r) {
+               return Rank(r, store, countUnverified);
+             }});
 }

@@ -2,6 +2,7 @@
 
 #include "server/leaderboard_handlers.h"
 #include "server/line_output.h"
+#include "server/replay_routes.h"
 #include "server/score_routes.h"
 #include "server/static_files.h"
 
@@ -22,13 +23,30 @@ HttpServerOptions TransportOptions(const ServerOptions& options) {
 }  // namespace
 
 ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options)
-    : limiter(options.rateLimit), leaderboard(store, "brinebash") {
-  AddScoreRoutes(router, store, limiter);
+    : limiter(options.rateLimit),
+      ticketLimiter(options.rateLimit),
+      uploadLimiter(options.rateLimit),
+      leaderboard(store, "brinebash") {
+  AddScoreRoutes(router, store, limiter, options.refuseUnverified, options.countUnverified);
+  if (options.ticketKey) {
+    verifiers = std::make_unique<VerifyPool>(
+        options.verifyThreads > 0 ? options.verifyThreads : DefaultVerifyThreads(), options.verifyQueue);
+    uploads = std::make_unique<UploadRoutes>(UploadRoutes{
+        store, *options.ticketKey, *verifiers, ticketLimiter, uploadLimiter, options.clockOffset,
+        options.countUnverified});
+    AddUploadRoutes(router, *uploads);
+  }
   AddLeaderboardRoutes(router, leaderboard);
+  AddReplayRoutes(router, store);
   if (!options.webRoot.empty()) AddPlayRoutes(router, options.webRoot);
   http = std::make_unique<HttpServer>(router, TransportOptions(options));
 }
 
 ScoreServer::~ScoreServer() = default;
+
+void ScoreServer::Serve() {
+  http->Serve();
+  if (verifiers) verifiers->Stop();
+}
 
 bool ScoreServer::Bind(std::string* error) { return http->Bind(error); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,22 @@ struct TopScore {
   std::string name;
   int32_t score = 0;
   int64_t submittedAt = 0;  // seconds since 1970-01-01 UTC
+  int64_t id = 0;           // the row's id, which names its replay
+};
+
+// A game that replayed to its score, with the replay and the id of the
+// ticket it was played on.
+struct VerifiedGame {
+  std::string name;
+  int32_t score = 0;
+  std::string ticketId;
+  std::string replay;
+};
+
+enum class VerifiedOutcome {
+  Stored,
+  AlreadyUploaded,  // a game with this ticket is stored already, by any server
+  Failed,           // the database refused it, cannot be reached or is closing
 };
 
 class ScoreStore {
@@ -30,14 +47,26 @@ class ScoreStore {
   // the store is closing.
   virtual bool Submit(const std::string& game, const std::string& name, int32_t score) = 0;
 
+  // Stores a verified game with its replay and marks its ticket used, all in
+  // one transaction; the ticket's id is unique in the database, so two
+  // servers sharing it store a game once.
+  virtual VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) = 0;
+
+  // The replay of a stored verified game; nothing when there is none (unknown
+  // id, or dropped by the retention). Throws StoreError when the database
+  // cannot answer.
+  virtual std::optional<std::string> ReplayOf(int64_t id) = 0;
+
   // The whole percentage of the game's stored scores strictly below the score.
   virtual int32_t PercentBelow(const std::string& game, int32_t score) const = 0;
+  // The same among its verified games only.
+  virtual int32_t VerifiedPercentBelow(const std::string& game, int32_t score) const = 0;
   virtual int64_t CountScores(const std::string& game) const = 0;
 
-  // The game's best scores submitted at or after `since` (seconds since
-  // 1970; 0 for all time), highest first and, among equal scores, earliest
-  // first; at most `limit` of them. Throws StoreError when the database
-  // cannot answer.
+  // The game's best verified games submitted at or after `since` (seconds
+  // since 1970; 0 for all time), highest first and, among equal scores,
+  // earliest first; at most `limit` of them. Throws StoreError when the
+  // database cannot answer.
   virtual std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) = 0;
 
   // Adds "SCORE NAME" lines (the name is the rest of the line) for the game in
@@ -59,6 +88,13 @@ class ScoreStore {
   // it stores would not be found where the server was told to keep it.
   virtual bool FileIntact() const { return true; }
 };
+
+// Replays kept: those of the games on a board (the 100 best of all time and
+// of the last 7 days) and of each name's best game; the others are dropped
+// after every kRetentionEvery verified games a server stores.
+constexpr int kKeptBoardReplays = 100;
+constexpr int kRetentionEvery = 100;
+constexpr int64_t kWeekSeconds = 7 * 24 * 3600;
 
 // A PostgreSQL store for "postgresql://..." and "postgres://..." URIs and for
 // "key=value" connection strings; an SQLite file for anything else. Throws

@@ -23,7 +23,18 @@ const char* const kSchema =
     "  score INTEGER NOT NULL,"
     "  submitted_at INTEGER NOT NULL"  // seconds since 1970-01-01 UTC
     ");"
-    "CREATE INDEX IF NOT EXISTS scores_by_game_score ON scores (game, score);";
+    "CREATE INDEX IF NOT EXISTS scores_by_game_score ON scores (game, score);"
+    // The ids of the tickets whose games are stored, kept while the tickets
+    // could still be used, so a game is stored once.
+    "CREATE TABLE IF NOT EXISTS used_tickets ("
+    "  id TEXT PRIMARY KEY,"
+    "  used_at INTEGER NOT NULL"
+    ");"
+    "CREATE INDEX IF NOT EXISTS scores_by_name ON scores (game, name, score);"
+    "CREATE TABLE IF NOT EXISTS replays ("
+    "  score_id INTEGER PRIMARY KEY,"
+    "  bytes BLOB NOT NULL"
+    ");";
 
 std::string ErrorText(sqlite3* db, const std::string& what) {
   return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
@@ -96,6 +107,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) : path(path) {
     Execute("PRAGMA cache_size=-65536");
     Execute("BEGIN EXCLUSIVE; COMMIT;");  // takes the lock now and keeps it
     Execute(kSchema);
+    Upgrade();
     insert = Prepare("INSERT INTO scores (game, name, score, submitted_at) VALUES (?1, ?2, ?3, ?4)");
     LoadCounts();
     // The file now holds the lock; remember which file it is, and its log.
@@ -130,6 +142,13 @@ void SqliteScoreStore::Execute(const char* sql) {
   }
 }
 
+void SqliteScoreStore::Upgrade() {
+  sqlite3_stmt* columns = Prepare("SELECT COUNT(*) FROM pragma_table_info('scores') WHERE name = 'verified'");
+  const bool has = sqlite3_step(columns) == SQLITE_ROW && sqlite3_column_int(columns, 0) > 0;
+  sqlite3_finalize(columns);
+  if (!has) Execute("ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0");
+}
+
 sqlite3_stmt* SqliteScoreStore::Prepare(const char* sql) {
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
@@ -139,8 +158,9 @@ sqlite3_stmt* SqliteScoreStore::Prepare(const char* sql) {
 }
 
 void SqliteScoreStore::LoadCounts() {
-  GameCounts::Map fresh;
-  sqlite3_stmt* groups = Prepare("SELECT game, score, COUNT(*) FROM scores GROUP BY game, score");
+  GameCounts::Map fresh, freshVerified;
+  sqlite3_stmt* groups =
+      Prepare("SELECT game, score, COUNT(*), verified FROM scores GROUP BY game, score, verified");
   int rc;
   while ((rc = sqlite3_step(groups)) == SQLITE_ROW) {
     const auto* game = reinterpret_cast<const char*>(sqlite3_column_text(groups, 0));
@@ -149,10 +169,12 @@ void SqliteScoreStore::LoadCounts() {
     // Rows written by hand with a score out of range are kept but not ranked.
     if (!game || score < 0 || score > INT32_MAX) continue;
     fresh[game].Add(static_cast<int32_t>(score), n);
+    if (sqlite3_column_int(groups, 3) != 0) freshVerified[game].Add(static_cast<int32_t>(score), n);
   }
   sqlite3_finalize(groups);
   if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the stored scores"));
   counts.ReplaceAll(std::move(fresh));
+  verifiedCounts.ReplaceAll(std::move(freshVerified));
 }
 
 bool SqliteScoreStore::Submit(const std::string& game, const std::string& name, int32_t score) {
@@ -264,8 +286,107 @@ void SqliteScoreStore::CheckpointWhenLong() {
   Read(path, mark);
 }
 
+VerifiedOutcome SqliteScoreStore::SubmitVerified(const std::string& game, const VerifiedGame& played) {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  if (!db || !StillAtPath()) return VerifiedOutcome::Failed;
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Report(ErrorText(db, "cannot begin a transaction"));
+    return VerifiedOutcome::Failed;
+  }
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  auto step = [this](sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return rc;
+  };
+  // A used ticket is kept while it could still be presented: twice its lifetime.
+  sqlite3_stmt* forget = Prepare("DELETE FROM used_tickets WHERE used_at < ?1");
+  sqlite3_bind_int64(forget, 1, now - 2 * 3600);
+  int rc = step(forget);
+  sqlite3_stmt* use = Prepare("INSERT INTO used_tickets (id, used_at) VALUES (?1, ?2)");
+  sqlite3_bind_text(use, 1, played.ticketId.data(), static_cast<int>(played.ticketId.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(use, 2, now);
+  if (rc == SQLITE_DONE) rc = step(use);
+  else sqlite3_finalize(use);
+  if (rc == SQLITE_CONSTRAINT) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return VerifiedOutcome::AlreadyUploaded;
+  }
+  if (rc == SQLITE_DONE) {
+    sqlite3_stmt* score = Prepare(
+        "INSERT INTO scores (game, name, score, submitted_at, verified) VALUES (?1, ?2, ?3, ?4, 1)");
+    sqlite3_bind_text(score, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
+    sqlite3_bind_text(score, 2, played.name.data(), static_cast<int>(played.name.size()), SQLITE_STATIC);
+    sqlite3_bind_int(score, 3, played.score);
+    sqlite3_bind_int64(score, 4, now);
+    rc = step(score);
+  }
+  if (rc == SQLITE_DONE) {
+    sqlite3_stmt* replay = Prepare("INSERT INTO replays (score_id, bytes) VALUES (?1, ?2)");
+    sqlite3_bind_int64(replay, 1, sqlite3_last_insert_rowid(db));
+    sqlite3_bind_blob(replay, 2, played.replay.data(), static_cast<int>(played.replay.size()), SQLITE_STATIC);
+    rc = step(replay);
+  }
+  if (rc == SQLITE_DONE && ++storedSinceRetention >= kRetentionEvery) {
+    storedSinceRetention = 0;
+    if (!DropOldReplays(game, now)) rc = SQLITE_ERROR;
+  }
+  if (rc == SQLITE_DONE) {
+    rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_DONE : SQLITE_ERROR;
+  }
+  if (rc != SQLITE_DONE) {
+    Report(ErrorText(db, "cannot store a verified game"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return VerifiedOutcome::Failed;
+  }
+  if (!StillAtPath()) return VerifiedOutcome::Failed;
+  counts.Add(game, played.score);
+  verifiedCounts.Add(game, played.score);
+  CheckpointWhenLong();
+  return VerifiedOutcome::Stored;
+}
+
+bool SqliteScoreStore::DropOldReplays(const std::string& game, int64_t now) {
+  sqlite3_stmt* drop = Prepare(
+      "DELETE FROM replays WHERE score_id NOT IN ("
+      " SELECT id FROM (SELECT id,"
+      "   ROW_NUMBER() OVER (ORDER BY score DESC, id) AS place,"
+      "   ROW_NUMBER() OVER (PARTITION BY name ORDER BY score DESC, id) AS placeOfName"
+      "   FROM scores WHERE game = ?1 AND verified = 1)"
+      "  WHERE place <= ?3 OR placeOfName = 1"
+      " UNION SELECT id FROM (SELECT id FROM scores WHERE game = ?1 AND verified = 1"
+      "  AND submitted_at >= ?2 ORDER BY score DESC, id LIMIT ?3))");
+  sqlite3_bind_text(drop, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(drop, 2, now - kWeekSeconds);
+  sqlite3_bind_int(drop, 3, kKeptBoardReplays);
+  const bool ok = sqlite3_step(drop) == SQLITE_DONE;
+  sqlite3_finalize(drop);
+  return ok;
+}
+
+std::optional<std::string> SqliteScoreStore::ReplayOf(int64_t id) {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  if (!db) throw StoreError("the store is closed");
+  if (!StillAtPath()) throw StoreError("the database file was deleted, replaced or overwritten");
+  sqlite3_stmt* select = Prepare("SELECT bytes FROM replays WHERE score_id = ?1");
+  sqlite3_bind_int64(select, 1, id);
+  std::optional<std::string> bytes;
+  const int rc = sqlite3_step(select);
+  if (rc == SQLITE_ROW) {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(select, 0));
+    bytes = std::string(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read a replay"));
+  return bytes;
+}
+
 int32_t SqliteScoreStore::PercentBelow(const std::string& game, int32_t score) const {
   return counts.PercentBelow(game, score);
+}
+
+int32_t SqliteScoreStore::VerifiedPercentBelow(const std::string& game, int32_t score) const {
+  return verifiedCounts.PercentBelow(game, score);
 }
 
 int64_t SqliteScoreStore::CountScores(const std::string& game) const {
@@ -277,8 +398,8 @@ std::vector<TopScore> SqliteScoreStore::Top(const std::string& game, int64_t sin
   if (!db) throw StoreError("the store is closed");
   if (!StillAtPath()) throw StoreError("the database file was deleted, replaced or overwritten");
   sqlite3_stmt* select = Prepare(
-      "SELECT name, score, submitted_at FROM scores WHERE game = ?1 AND submitted_at >= ?2 "
-      "ORDER BY score DESC, id ASC LIMIT ?3");
+      "SELECT name, score, submitted_at, id FROM scores WHERE game = ?1 AND submitted_at >= ?2 "
+      "AND verified = 1 ORDER BY score DESC, id ASC LIMIT ?3");
   sqlite3_bind_text(select, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
   sqlite3_bind_int64(select, 2, since);
   sqlite3_bind_int(select, 3, limit);
@@ -286,7 +407,8 @@ std::vector<TopScore> SqliteScoreStore::Top(const std::string& game, int64_t sin
   int rc;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-    top.push_back({name ? name : "", sqlite3_column_int(select, 1), sqlite3_column_int64(select, 2)});
+    top.push_back({name ? name : "", sqlite3_column_int(select, 1), sqlite3_column_int64(select, 2),
+                   sqlite3_column_int64(select, 3)});
   }
   sqlite3_finalize(select);
   if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the best scores"));

@@ -44,15 +44,22 @@ class SqliteScoreStore : public ScoreStore {
 
   bool Submit(const std::string& game, const std::string& name, int32_t score) override;
   int32_t PercentBelow(const std::string& game, int32_t score) const override;
+  int32_t VerifiedPercentBelow(const std::string& game, int32_t score) const override;
   int64_t CountScores(const std::string& game) const override;
   std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
   int64_t Import(const std::string& game, std::istream& lines) override;
+  VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) override;
+  std::optional<std::string> ReplayOf(int64_t id) override;
   // Commits what is waiting, stops the writer and closes the database.
   void Close() override;
   bool FileIntact() const override { return !fileLost; }
 
  private:
   void Execute(const char* sql);
+  // Adds what a database made before verified games lacks.
+  void Upgrade();
+  // Drops the replays no board or name's best holds any more.
+  bool DropOldReplays(const std::string& game, int64_t now);
   sqlite3_stmt* Prepare(const char* sql);
   void LoadCounts();
   bool CommitBatch(const std::vector<const PendingScore*>& batch);
@@ -84,6 +91,8 @@ class SqliteScoreStore : public ScoreStore {
   std::mutex dbMutex;  // the writer and Import take turns on the connection
 
   GameCounts counts;
+  GameCounts verifiedCounts;
+  int storedSinceRetention = 0;  // verified games stored since replays were last dropped
 
   std::unique_ptr<GroupCommit> writer;  // made once the database is open
 

@@ -42,6 +42,7 @@ class ClientRoundTripTest : public ::testing::TestWithParam<StoreKind> {
     ServerOptions options;
     options.port = 0;
     options.rateLimit.count = 0;
+    options.countUnverified = true;  // the client here sends the old submission
     server = std::make_unique<ScoreServer>(*store, options);
     std::string error;
     ASSERT_TRUE(server->Bind(&error)) << error;
@@ -78,10 +79,9 @@ TEST_P(ClientRoundTripTest, SubmittedNameArrivesExactlyWithItsScore) {
   serving.join();
   store->Close();
 
-  // Read back from the database itself, through a store opened anew.
-  std::vector<std::pair<std::string, int>> stored;
-  for (const TopScore& row : OpenScoreStore(db)->Top("brinebash", 0, 100))
-    stored.emplace_back(row.name, row.score);
+  // Read back from the database itself (the old submission's scores are
+  // not verified games, so not on the board).
+  std::vector<std::pair<std::string, int>> stored = AllStoredScores(db);
   std::sort(stored.begin(), stored.end());
   auto expected = players;
   std::sort(expected.begin(), expected.end());

@@ -139,6 +139,8 @@ class LeaderboardBrowserTest : public ::testing::Test {
                             "('brinebash', 'old salt', 999, " +
                             std::to_string(std::time(nullptr) - 30 * 86400) + ")";
     EXPECT_EQ(sqlite3_exec(db, old.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    // The board shows verified games only: these stand for such.
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE scores SET verified = 1", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 
     server = std::make_unique<ScoredProcess>(
@@ -220,6 +222,7 @@ TEST(LeaderboardBrowser, TenDigitScoresAndDatesKeepToTheirColumnsAtEveryWidth) {
                          "('brinebash', 'past all years', 1300000000, 9000000000000000000)",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "UPDATE scores SET verified = 1", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   ScoredProcess server({"--port", "0", "--db", dir.File("scores.db")});
   const int port = server.WaitUntilListening();
@@ -235,7 +238,10 @@ TEST(LeaderboardBrowser, TenDigitScoresAndDatesKeepToTheirColumnsAtEveryWidth) {
   EXPECT_EQ(HttpGet(port, SubmitTarget(std::string(16, ' '), 5)).status, 400);
   const HttpAnswer top = HttpGet(port, "/api/top");
   EXPECT_EQ(top.status, 200) << top.body;
-  EXPECT_NE(top.body.find("\"date\":null,\"name\":\"far future\""), std::string::npos) << top.body;
+  const size_t farFuture = top.body.find("\"name\":\"far future\"");
+  ASSERT_NE(farFuture, std::string::npos) << top.body;
+  const size_t entry = top.body.rfind('{', farFuture);
+  EXPECT_NE(top.body.substr(entry, farFuture - entry).find("\"date\":null,"), std::string::npos) << top.body;
 
   const std::string shots = BRINEBASH_SCREENSHOT_DIR;
   std::filesystem::create_directories(shots);

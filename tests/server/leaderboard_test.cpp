@@ -6,7 +6,6 @@
 
 #include <ctime>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,11 +26,8 @@ class LeaderboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store = std::make_unique<SqliteScoreStore>(dir.File("scores.db"));
-    std::string lines;
     for (int score = 1; score <= 120; ++score)
-      lines += std::to_string(score) + " p" + std::to_string(score) + "\n";
-    std::istringstream input(lines);
-    ASSERT_EQ(store->Import("brinebash", input), 120);
+      ASSERT_TRUE(SubmitVerifiedScore(*store, "p" + std::to_string(score), score));
     cache = std::make_unique<LeaderboardCache>(*store, "brinebash", [this] { return now; });
   }
 
@@ -83,7 +79,7 @@ TEST_F(LeaderboardTest, TopScoresTakesPeriodAndLimitOrRefusesThem) {
 }
 
 TEST_F(LeaderboardTest, PageEscapesNamesAndCarriesItsPolicy) {
-  ASSERT_TRUE(store->Submit("brinebash", "<b>&\"'", 500));
+  ASSERT_TRUE(SubmitVerifiedScore(*store, "<b>&\"'", 500));
   const HttpResponse page = LeaderboardPageReply(*cache);
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
@@ -98,7 +94,7 @@ TEST_F(LeaderboardTest, PageEscapesNamesAndCarriesItsPolicy) {
 TEST_F(LeaderboardTest, ReadsTheStoreAtMostOnceASecondAndOutlivesItsFailure) {
   const auto first = cache->Get();
   ASSERT_TRUE(first);
-  ASSERT_TRUE(store->Submit("brinebash", "newcomer", 1000));
+  ASSERT_TRUE(SubmitVerifiedScore(*store, "newcomer", 1000));
   now += 0.9;
   EXPECT_EQ(cache->Get(), first) << "read the store again within a second";
   now += 0.2;

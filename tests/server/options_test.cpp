@@ -12,6 +12,9 @@ TEST(CommandLine, DefaultsMeetTheGamesDefaultServer) {
   EXPECT_TRUE(parsed.line.server.rateLimit.Enabled());
   EXPECT_EQ(parsed.line.databasePath, "");
   EXPECT_FALSE(parsed.line.server.logRequests);
+  EXPECT_FALSE(parsed.line.server.refuseUnverified);
+  EXPECT_FALSE(parsed.line.server.countUnverified);
+  EXPECT_EQ(parsed.line.keyPath, "");
   EXPECT_FALSE(parsed.line.help);
   EXPECT_EQ(parsed.line.databaseSeconds, 3);
 }
@@ -21,7 +24,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
       ParseCommandLine({"--address", "0.0.0.0", "--port=9000", "--db", "/tmp/s.db",
                         "--rate-limit=3/10", "--threads", "4", "--import", "-", "--log-requests",
                         "--max-connections", "300", "--max-per-address=5",
-                        "--request-timeout", "9", "--db-timeout=7", "--help"});
+                        "--request-timeout", "9", "--db-timeout=7", "--key-file", "/k",
+                        "--verify-threads=3", "--refuse-unverified", "--count-unverified", "--help"});
   ASSERT_EQ(parsed.error, "");
   const CommandLine& line = parsed.line;
   EXPECT_EQ(line.server.address, "0.0.0.0");
@@ -36,6 +40,10 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(line.server.limits.maxPerAddress, 5);
   EXPECT_EQ(line.server.limits.requestSeconds, 9);
   EXPECT_EQ(line.databaseSeconds, 7);
+  EXPECT_EQ(line.keyPath, "/k");
+  EXPECT_EQ(line.server.verifyThreads, 3);
+  EXPECT_TRUE(line.server.refuseUnverified);
+  EXPECT_TRUE(line.server.countUnverified);
   EXPECT_TRUE(line.help);
 }
 
@@ -45,7 +53,8 @@ TEST(CommandLine, RefusesBadArguments) {
       {"--rate-limit", "fast"}, {"--db", ""},  {"--verbose"},      {"extra"},
       {"--log-requests=yes"}, {"--max-connections", "0"}, {"--max-per-address", "-1"},
       {"--request-timeout", "0"}, {"--db-timeout", "0"}, {"--db-timeout", "0.5"},
-      {"--db-timeout", "601"},
+      {"--db-timeout", "601"}, {"--key-file", ""}, {"--verify-threads", "0"},
+      {"--count-unverified=yes"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseCommandLine(args).error, "") << args[0];

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/postgres_cluster.h"
+#include "server/server_test_support.h"
 
 namespace {
 
@@ -56,13 +57,13 @@ bool WaitFor(Done done, int seconds = 20) {
 TEST_F(PostgresStoreTest, SchemaIsMadeOnceAndANewerOneIsRefused) {
   { PostgresScoreStore first(db); }
   { PostgresScoreStore again(db); }
-  EXPECT_EQ(Sql("SELECT string_agg(version::text, ',') FROM brinebash_schema"), "1");
-  Sql("UPDATE brinebash_schema SET version = 2");
+  EXPECT_EQ(Sql("SELECT string_agg(version::text, ',' ORDER BY version) FROM brinebash_schema"), "1,2");
+  Sql("UPDATE brinebash_schema SET version = 3 WHERE version = 2");
   try {
     PostgresScoreStore newer(db);
     FAIL() << "a store opened a database of a newer schema";
   } catch (const StoreError& e) {
-    EXPECT_NE(std::string(e.what()).find("schema 2"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("schema 3"), std::string::npos) << e.what();
   }
 }
 
@@ -112,10 +113,12 @@ TEST_F(PostgresStoreTest, OutageFailsSubmissionsKeepsRanksAndRecovers) {
   EXPECT_THROW(store.Top("brinebash", 0, 10), StoreError);
   ASSERT_TRUE(cluster->Start());
 
-  // Every connection comes back without help: writing, following, reading.
+  // Every connection comes back without help: writing, verified games,
+  // following, reading.
   EXPECT_TRUE(store.Submit("brinebash", "after", 60));
-  EXPECT_EQ(store.Top("brinebash", 0, 1).at(0).name, "after");
-  EXPECT_TRUE(WaitFor([&] { return other.CountScores("brinebash") == 5; }))
+  EXPECT_TRUE(SubmitVerifiedScore(store, "verified after", 70));
+  EXPECT_EQ(store.Top("brinebash", 0, 1).at(0).name, "verified after");
+  EXPECT_TRUE(WaitFor([&] { return other.CountScores("brinebash") == 6; }))
       << other.CountScores("brinebash");
   EXPECT_EQ(Sql("SELECT count(*) FROM scores WHERE name = 'during'"), "0");
 }

@@ -26,7 +26,10 @@ namespace {
 PostgresCluster* ClusterOrSkip(std::string* whyNot) { return PostgresCluster::Shared(whyNot); }
 
 std::vector<std::string> PostgresServeArgs(const std::string& db) {
-  return {"--port", "0", "--db", db, "--rate-limit", "off", "--threads", "8"};
+  // One ticket key for every server of the test process, removed at its end.
+  static TempDir keys;
+  return {"--port", "0", "--db", db, "--rate-limit", "off", "--threads", "8",
+          "--key-file", keys.File("ticket.key"), "--count-unverified"};
 }
 
 std::multiset<std::string> StoredNames(const std::string& db) {
@@ -38,6 +41,15 @@ std::multiset<std::string> StoredNames(const std::string& db) {
   PQclear(result);
   PQfinish(conn);
   return names;
+}
+
+// Takes every stored score as verified, so that the board shows it.
+void MarkVerified(const std::string& db) {
+  PGconn* conn = PQconnectdb(db.c_str());
+  PGresult* result = PQexec(conn, "UPDATE scores SET verified = true");
+  EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+  PQclear(result);
+  PQfinish(conn);
 }
 
 // Submitters that spread unique names over the given servers until stopped,
@@ -224,7 +236,12 @@ TEST(PostgresScoredProcess, AFrozenDatabaseIsTakenAsDownAndHoldsNobody) {
   for (int score : {10, 20, 30}) {
     ASSERT_EQ(HttpGet(port, SubmitTarget("before", score)).status, 200);
   }
-  ASSERT_EQ(HttpGet(port, "/api/top").status, 200);
+  MarkVerified(db);
+  bool boardHasThem = false;
+  for (const auto start = std::chrono::steady_clock::now(); !boardHasThem && SecondsSince(start) < 10;) {
+    boardHasThem = HttpGet(port, "/api/top").body.find("\"score\":30") != std::string::npos;
+  }
+  ASSERT_TRUE(boardHasThem);
 
   {
     FrozenCluster frozen(*cluster);
@@ -266,6 +283,7 @@ TEST(PostgresScoredProcess, AFrozenDatabaseIsTakenAsDownAndHoldsNobody) {
     status = HttpGet(port, SubmitTarget("after", 40)).status;
   }
   EXPECT_EQ(status, 200) << server.Text();
+  MarkVerified(db);
   // And the board reads it again (it holds the old rows for at most a second).
   bool boardCaughtUp = false;
   while (!boardCaughtUp && SecondsSince(recovering) < 30) {

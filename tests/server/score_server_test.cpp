@@ -28,6 +28,8 @@ class ScoreServerTest : public ::testing::Test {
     options.port = 0;
     options.rateLimit = limit;
     options.threads = 8;
+    // The old submission's scores count in the ranks these tests ask for.
+    options.countUnverified = true;
     server = std::make_unique<ScoreServer>(*store, options);
     std::string error;
     ASSERT_TRUE(server->Bind(&error)) << error;
@@ -171,7 +173,8 @@ TEST_F(ScoreServerTest, UnknownPathsAndOtherMethodsStoreNothing) {
 
 TEST_F(ScoreServerTest, LeaderboardIsServedWithItsOwnHeaders) {
   Start();
-  ASSERT_EQ(Get(SubmitTarget("<i>top</i>", 7)).status, 200);
+  ASSERT_TRUE(SubmitVerifiedScore(*store, "<i>top</i>", 7));
+  ASSERT_EQ(Get(SubmitTarget("unverified", 9)).status, 200);
   for (const char* target : {"/", "/leaderboard"}) {
     const HttpAnswer page = Get(target);
     EXPECT_EQ(page.status, 200) << target;
@@ -192,6 +195,30 @@ TEST_F(ScoreServerTest, LeaderboardIsServedWithItsOwnHeaders) {
   const HttpAnswer top = Get("/api/top?period=week&limit=5");
   EXPECT_EQ(top.status, 200);
   EXPECT_NE(top.body.find("\"name\":\"<i>top</i>\""), std::string::npos) << top.body;
+  EXPECT_EQ(top.body.find("unverified"), std::string::npos) << top.body;
+  // Each game on the board links its replay, which is served for keeping.
+  const std::string link = "\"replay\":\"/api/v1/replays/";
+  const size_t at = top.body.find(link);
+  ASSERT_NE(at, std::string::npos) << top.body;
+  const size_t start = top.body.find("/api/v1/", at);
+  const std::string path = top.body.substr(start, top.body.find('"', start) - start);
+  EXPECT_EQ(Get("/api/v1/top").body, Get("/api/top").body);
+  const HttpAnswer replay = Get(path);
+  EXPECT_EQ(replay.status, 200) << path;
+  EXPECT_EQ(replay.body, "replay of <i>top</i> 7");
+  EXPECT_NE(replay.head.find("Cache-Control: public, max-age=86400"), std::string::npos) << replay.head;
+  const size_t tagAt = replay.head.find("ETag: ");
+  ASSERT_NE(tagAt, std::string::npos) << replay.head;
+  const std::string tag = replay.head.substr(tagAt + 6, replay.head.find("\r\n", tagAt) - tagAt - 6);
+  RawConnection again(port);
+  ASSERT_TRUE(again.Send("GET " + path + " HTTP/1.1\r\nHost: x\r\nIf-None-Match: " + tag +
+                         "\r\nConnection: close\r\n\r\n"));
+  EXPECT_EQ(again.ReadUntilClosed(5000).rfind("HTTP/1.1 304", 0), 0u);
+  for (const char* missing : {"/api/v1/replays/999", "/api/v1/replays/01", "/api/v1/replays/x"}) {
+    const HttpAnswer answer = Get(missing);
+    EXPECT_EQ(answer.status, 404) << missing;
+    EXPECT_EQ(answer.body, "refused: no such replay\n");
+  }
   EXPECT_EQ(Get("/api/top?limit=-1").status, 400);
   EXPECT_EQ(Get("/api/top?period=year").status, 400);
 }

@@ -37,14 +37,21 @@ TEST_P(ScoreStoreTest, RanksAndBestScoresSurviveReopening) {
   EXPECT_EQ(store->PercentBelow("brinebash", 5), 0);
   EXPECT_TRUE(store->Top("brinebash", 0, 100).empty());
   const int64_t before = std::time(nullptr);
+  // Verified games, and scores of the old submission (not on the board).
   for (auto [name, score] : {std::pair{"ann", 20}, {"bob", 5}, {"cy", 20}, {"di", 15}, {"ed", 10}}) {
-    ASSERT_TRUE(store->Submit("brinebash", name, score));
+    if (name[0] == 'b' || name[0] == 'e') {
+      ASSERT_TRUE(store->Submit("brinebash", name, score));
+    } else {
+      ASSERT_TRUE(SubmitVerifiedScore(*store, name, score));
+    }
   }
   EXPECT_EQ(store->PercentBelow("brinebash", 15), 40);
+  EXPECT_EQ(store->VerifiedPercentBelow("brinebash", 20), 33);
+  EXPECT_EQ(store->VerifiedPercentBelow("brinebash", 15), 0);
   EXPECT_EQ(store->CountScores("brinebash"), 5);
   EXPECT_EQ(store->CountScores("other"), 0);
   // Best first; of equal scores the earlier one first.
-  EXPECT_EQ(Rows(store->Top("brinebash", 0, 100)), "ann=20 cy=20 di=15 ed=10 bob=5 ");
+  EXPECT_EQ(Rows(store->Top("brinebash", 0, 100)), "ann=20 cy=20 di=15 ");
   EXPECT_EQ(Rows(store->Top("brinebash", 0, 2)), "ann=20 cy=20 ");
   EXPECT_EQ(Rows(store->Top("brinebash", before + 3600, 100)), "");
   const std::vector<TopScore> recent = store->Top("brinebash", before, 1);
@@ -58,7 +65,34 @@ TEST_P(ScoreStoreTest, RanksAndBestScoresSurviveReopening) {
   EXPECT_EQ(store->CountScores("brinebash"), 5);
   EXPECT_EQ(store->PercentBelow("brinebash", 15), 40);
   EXPECT_EQ(store->PercentBelow("brinebash", 21), 100);
+  EXPECT_EQ(store->VerifiedPercentBelow("brinebash", 20), 33);
   EXPECT_EQ(Rows(store->Top("brinebash", 0, 3)), "ann=20 cy=20 di=15 ");
+}
+
+TEST_P(ScoreStoreTest, AVerifiedGameIsStoredOnceWithItsReplay) {
+  const VerifiedGame game{"ann", 30, "0123456789abcdef0123456789abcdef", std::string("BBR\0\xff\x01", 6)};
+  EXPECT_EQ(store->SubmitVerified("brinebash", game), VerifiedOutcome::Stored);
+  VerifiedGame again = game;
+  again.name = "bob";
+  EXPECT_EQ(store->SubmitVerified("brinebash", again), VerifiedOutcome::AlreadyUploaded);
+  const std::vector<TopScore> top = store->Top("brinebash", 0, 10);
+  ASSERT_EQ(Rows(top), "ann=30 ");
+  EXPECT_EQ(store->ReplayOf(top[0].id), game.replay);
+  EXPECT_EQ(store->ReplayOf(top[0].id + 1), std::nullopt);
+  EXPECT_EQ(store->CountScores("brinebash"), 1);
+}
+
+TEST_P(ScoreStoreTest, ReplaysOffTheBoardsAndNotANamesBestAreDropped) {
+  // One name, 200 games of rising scores: the first 100 fall off the board
+  // and none is the name's best.
+  for (int score = 1; score <= 2 * kKeptBoardReplays; ++score) {
+    ASSERT_TRUE(SubmitVerifiedScore(*store, "same", score));
+  }
+  ASSERT_EQ(kRetentionEvery, kKeptBoardReplays);
+  EXPECT_EQ(store->ReplayOf(1), std::nullopt) << "the first game's replay";
+  EXPECT_EQ(store->ReplayOf(kKeptBoardReplays), std::nullopt);
+  EXPECT_NE(store->ReplayOf(kKeptBoardReplays + 1), std::nullopt);
+  EXPECT_EQ(store->ReplayOf(store->Top("brinebash", 0, 1).at(0).id), "replay of same 200");
 }
 
 TEST_P(ScoreStoreTest, ImportsAllLinesOrNone) {
@@ -66,7 +100,8 @@ TEST_P(ScoreStoreTest, ImportsAllLinesOrNone) {
   EXPECT_EQ(store->Import("brinebash", good), 4);
   EXPECT_EQ(store->CountScores("brinebash"), 4);
   EXPECT_EQ(store->PercentBelow("brinebash", 30), 50);
-  EXPECT_EQ(Rows(store->Top("brinebash", 0, 2)), "back\\slash=40 [Anonymous]=30 ");
+  // Imported scores were never replayed: ranked, but not on the board.
+  EXPECT_EQ(Rows(store->Top("brinebash", 0, 2)), "");
 
   for (const char* bad : {"40 ok\n50 fine\n0 zero\n", "40 ok\nnoscore\n", "40 ok\n40 \n",
                           "40 ok\n40 a name that is far too long\n"}) {

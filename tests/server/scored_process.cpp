@@ -47,10 +47,12 @@ std::string ReachableFolder::WithCopiedSuppressions(const std::string& variable)
   return variable.substr(0, at) + Copy(file) + variable.substr(end);
 }
 
-ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid, long maxFileBytes) {
+ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid, long maxFileBytes,
+                             const std::vector<std::string>& added) {
   std::string program = BRINEBASH_SCORED_PATH;
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  environment.insert(environment.end(), added.begin(), added.end());
   // Another user may not reach the build folder (a clone in a private home):
   // that user runs a copy, with a copy of the leak suppressions beside it.
   if (uid != -1) {
@@ -149,5 +151,5 @@ int ScoredProcess::OpenDescriptors() const {
 }
 
 std::vector<std::string> ServeArgs(const std::string& folder, const char* rateLimit) {
-  return {"--port", "0", "--db", folder + "/scores.db", "--rate-limit", rateLimit};
+  return {"--port", "0", "--db", folder + "/scores.db", "--rate-limit", rateLimit, "--count-unverified"};
 }

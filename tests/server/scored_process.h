@@ -30,7 +30,9 @@ class ScoredProcess {
   // (the test must be root for that), then from a copy that user can reach.
   // With `maxFileBytes` above 0, the files it writes cannot grow past that
   // size: a disk that is full for it.
-  explicit ScoredProcess(std::vector<std::string> args, int uid = -1, long maxFileBytes = 0);
+  // `environment`: NAME=VALUE settings added to this process's own.
+  explicit ScoredProcess(std::vector<std::string> args, int uid = -1, long maxFileBytes = 0,
+                         const std::vector<std::string>& environment = {});
   ~ScoredProcess();
   ScoredProcess(const ScoredProcess&) = delete;
   ScoredProcess& operator=(const ScoredProcess&) = delete;
@@ -56,5 +58,6 @@ class ScoredProcess {
   std::unique_ptr<ReachableFolder> reachable;
 };
 
-// Arguments that serve on a free port with a database in the folder.
+// Arguments that serve on a free port with a database in the folder; the old
+// submission's scores count in the ranks.
 std::vector<std::string> ServeArgs(const std::string& folder, const char* rateLimit = "off");

@@ -47,7 +47,8 @@ TEST(ScoredProcess, HelpAndBadOptions) {
   EXPECT_EQ(help.Wait(), 0);
   for (const char* option :
        {"--address", "--port", "--db", "--rate-limit", "--threads", "--import", "--max-connections",
-        "--max-per-address", "--request-timeout", "--db-timeout", "--log-requests"}) {
+        "--max-per-address", "--request-timeout", "--db-timeout", "--log-requests", "--key-file",
+        "--verify-threads", "--refuse-unverified", "--count-unverified"}) {
     EXPECT_NE(help.Text().find(option), std::string::npos) << option;
   }
 

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+
+#include "server/score_store.h"
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "scored-test-XXXXXX").string();
@@ -51,15 +54,13 @@ int Connect(int port, const char* from) {
 
 }  // namespace
 
-HttpAnswer HttpGet(int port, const std::string& target, const char* from, const char* method) {
+namespace {
+
+// Sends the request whole on a fresh connection and reads the answer.
+HttpAnswer Exchange(int port, const std::string& request, const char* from) {
   HttpAnswer answer;
   const int fd = Connect(port, from);
   if (fd < 0) return answer;
-
-  const bool hasBody = std::string(method) != "GET" && std::string(method) != "HEAD";
-  const std::string request = std::string(method) + " " + target +
-                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
-                              (hasBody ? "Content-Length: 0\r\n" : "") + "\r\n";
   size_t sent = 0;
   while (sent < request.size()) {
     const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
@@ -83,6 +84,25 @@ HttpAnswer HttpGet(int port, const std::string& target, const char* from, const 
   answer.head = raw.substr(0, headEnd);
   answer.body = raw.substr(headEnd + 4);
   return answer;
+}
+
+}  // namespace
+
+HttpAnswer HttpGet(int port, const std::string& target, const char* from, const char* method) {
+  const bool hasBody = std::string(method) != "GET" && std::string(method) != "HEAD";
+  return Exchange(port,
+                  std::string(method) + " " + target +
+                      " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                      (hasBody ? "Content-Length: 0\r\n" : "") + "\r\n",
+                  from);
+}
+
+HttpAnswer HttpPost(int port, const std::string& target, const std::string& body, const char* from) {
+  return Exchange(port,
+                  "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                      "Content-Type: application/octet-stream\r\nContent-Length: " +
+                      std::to_string(body.size()) + "\r\n\r\n" + body,
+                  from);
 }
 
 RawConnection::RawConnection(int port, const std::string& from) : fd(Connect(port, from.c_str())) {}
@@ -195,4 +215,11 @@ std::string SubmitTarget(const std::string& name, int score) {
 
 std::string RankTarget(int score) {
   return "/projects/hscore_getrank.php?game=brinebash&score=" + std::to_string(score);
+}
+
+bool SubmitVerifiedScore(ScoreStore& store, const std::string& name, int score) {
+  static std::atomic<uint64_t> tickets{0};
+  VerifiedGame game{name, score, "test-ticket-" + std::to_string(getpid()) + "-" + std::to_string(++tickets),
+                    "replay of " + name + " " + std::to_string(score)};
+  return store.SubmitVerified("brinebash", game) == VerifiedOutcome::Stored;
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+class ScoreStore;
+
 class TempDir {
  public:
   TempDir();
@@ -27,6 +29,10 @@ struct HttpAnswer {
 // made from the local address `from` (any 127.x.y.z works on loopback).
 HttpAnswer HttpGet(int port, const std::string& target, const char* from = "127.0.0.1",
                    const char* method = "GET");
+
+// A POST of the body (Content-Length framed), as HttpGet.
+HttpAnswer HttpPost(int port, const std::string& target, const std::string& body,
+                    const char* from = "127.0.0.1");
 
 // A raw TCP connection to 127.0.0.1:port from the local address `from`, for
 // sending requests byte by byte, in pieces or pipelined. Closed on destruction.
@@ -68,3 +74,8 @@ std::string PercentEncode(std::string_view text);
 
 std::string SubmitTarget(const std::string& name, int score);
 std::string RankTarget(int score);
+
+// Stores a verified game straight into the store, as an upload that replayed
+// does, with a fresh ticket id; its replay is a stand-in made of the name and
+// score. True when it was stored.
+bool SubmitVerifiedScore(ScoreStore& store, const std::string& name, int score);

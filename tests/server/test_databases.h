@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/server_test_support.h"
 
@@ -18,3 +20,7 @@ std::string StoreKindName(const testing::TestParamInfo<StoreKind>& info);
 // The --db value of a new, empty database, or "" with the reason in *whyNot
 // when PostgreSQL cannot be had.
 std::string NewTestDatabase(StoreKind kind, const TempDir& dir, std::string* whyNot);
+
+// Every stored score, verified or not, as (name, score), read from the
+// database itself (a closed SQLite file, or PostgreSQL).
+std::vector<std::pair<std::string, int>> AllStoredScores(const std::string& db);

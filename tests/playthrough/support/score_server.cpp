@@ -37,8 +37,10 @@ ScoreServerRun::ScoreServerRun(const std::string& folder, const std::vector<std:
     }
   }
   SpawnOptions options;
+  // The game here sends the old submission, whose scores the ranks count
+  // only when asked to.
   options.argv = {BRINEBASH_SCORED_EXE, "--port", "0", "--db", DatabasePath(), "--rate-limit",
-                  "off", "--log-requests"};
+                  "off", "--log-requests", "--count-unverified"};
   options.stdoutPath = LogPath();
   options.stderrPath = folder + "/server.err";
   server = ChildProcess(options);

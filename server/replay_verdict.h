@@ -1,0 +1,33 @@
+#pragma once
+// Whether an uploaded replay earns its score: it decodes under the caps of the
+// replay reader, starts from the ticket's generator state, lasts as long as
+// the time between ticket and upload allows, and replays, within a CPU budget,
+// to its recorded score and final state.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The game time that fits `elapsedSeconds` between a ticket's issue and the
+// upload. A game cannot take less wall time than game time (one played or
+// computed faster than the clock: the 2 s allow for the whole-second issue
+// time and clocks of servers a little apart), and an honest game spends at
+// most a fade, the fall, the network and some pausing beyond its game time:
+// 45 s and a quarter of the game. A game played on a clock slowed to half
+// speed takes twice its game time, past this bound once it lasts a minute.
+bool PlausibleGameTime(uint64_t gameMs, int64_t elapsedSeconds);
+
+// CPU time one replay may take on a worker thread before it is stopped.
+constexpr double kVerifyCpuSeconds = 2.0;
+
+struct ReplayVerdict {
+  bool verified = false;
+  int32_t score = 0;
+  std::string reason;  // why not, in words for "refused: ..."
+};
+
+ReplayVerdict JudgeReplay(const std::string& bytes, uint64_t ticketState, int64_t elapsedSeconds,
+                          double cpuSeconds = kVerifyCpuSeconds);
+
+// The sum of the steps' milliseconds, or nothing when the steps do not read.
+std::optional<uint64_t> ReplayGameMs(const std::string& steps);

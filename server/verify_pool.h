@@ -1,0 +1,40 @@
+#pragma once
+// Worker threads that replay uploaded games, behind a bounded queue: when the
+// queue is full a job is refused at once (the upload gets 503), so a flood of
+// uploads costs the server a fixed amount of memory and CPU, and the network
+// threads, which hand jobs over and go back to their connections, never wait.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class VerifyPool {
+ public:
+  VerifyPool(int threads, size_t capacity);
+  ~VerifyPool();
+  VerifyPool(const VerifyPool&) = delete;
+  VerifyPool& operator=(const VerifyPool&) = delete;
+
+  // Queues the job; false when the queue is full or the pool stopping.
+  bool TryPost(std::function<void()> job);
+  // Drops what is still queued (its uploads go unanswered, as the server
+  // stops) and waits for the jobs under way.
+  void Stop();
+
+ private:
+  void Work();
+
+  const size_t capacity;
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::function<void()>> queue;
+  bool stopping = false;
+  std::vector<std::thread> workers;
+};
+
+// One per core.
+int DefaultVerifyThreads();

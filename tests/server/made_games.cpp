@@ -1,0 +1,52 @@
+#include "server/made_games.h"
+
+#include <string>
+
+#include "match/match.h"
+#include "replay/game_checksum.h"
+#include "replay/replay_format.h"
+#include "replay/rules_version.h"
+
+MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs, uint32_t stepMs,
+                  int32_t claimedScore) {
+  Match match;
+  MatchStart start;
+  start.generatorState = generatorState;
+  start.tutorialPage = tutorialMs > 0 ? 0 : kTutorialPageCount;
+  match.Start(start);
+  ReplayStepWriter writer;
+  MadeGame made;
+  uint64_t playingSince = 0;  // game time when the last page was turned
+  bool pressedLast = false;
+  // Ten minutes of game time at most, which no test needs.
+  while (match.phase != MatchPhase::Over && made.gameMs < 600000) {
+    ReplayStep step;
+    step.ms = stepMs;
+    if (match.TutorialShown()) {
+      // A page turns on a press; a key held down presses once.
+      if (made.gameMs >= tutorialMs && !pressedLast) step.input.pressed = kPressReturn;
+      pressedLast = step.input.pressed != 0;
+      playingSince = made.gameMs + stepMs;
+    } else if (made.gameMs >= playingSince + standMs) {
+      step.input.held = kHeldA;
+    }
+    writer.Append(step);
+    match.Step(step.input, double(step.ms) / 1000.0);
+    made.gameMs += stepMs;
+  }
+  ReplayHeader header;
+  header.rulesVersion = kRulesVersion;
+  header.generatorState = generatorState;
+  header.tutorialPage = uint8_t(start.tutorialPage);
+  header.updateCount = writer.updates();
+  header.finalScore = claimedScore >= 0 ? claimedScore : match.score;
+  header.finalChecksum = GameChecksum(match);
+  made.score = match.score;
+  made.replay = EncodeReplay(header, writer.Finish());
+  return made;
+}
+
+uint64_t TicketState(const std::string& ticket) {
+  // 1.<32 hex>.<16 hex>.
+  return ticket.size() > 51 ? std::stoull(ticket.substr(35, 16), nullptr, 16) : 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Real games for the upload tests, played headless from a chosen generator
+// start (a ticket's) and recorded as the game records them: the player
+// reads the tutorial's pages for a while (which holds the game but counts as
+// game time, so a long game needs no skill), stands, then walks west until it
+// falls off the deck.
+
+#include <cstdint>
+#include <string>
+
+struct MadeGame {
+  std::string replay;  // the replay file's bytes
+  int32_t score = 0;
+  uint64_t gameMs = 0;  // the sum of its steps
+};
+
+// `tutorialMs`: how long the first tutorial page is read (0: no tutorial);
+// `standMs`: how long the player stands after that before walking (it may
+// fall sooner); `stepMs`: every update's time step. `claimedScore` at 0 or above replaces
+// the score written into the file (which is sealed again, as a forger would).
+MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs,
+                  uint32_t stepMs = 16, int32_t claimedScore = -1);
+
+// The generator state in a ticket's text ("1.<id>.<state>.<issued>.<mac>").
+uint64_t TicketState(const std::string& ticket);

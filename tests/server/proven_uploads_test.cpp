@@ -1,0 +1,280 @@
+// Proven scores against the real brinebash-scored program: tickets, uploads
+// replayed before they are ranked, and the ways a forger or a flood tries to
+// get past them.
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "replay/replay_format.h"
+#include "replay/rules_version.h"
+#include "server/made_games.h"
+#include "server/postgres_cluster.h"
+#include "server/scored_process.h"
+#include "server/server_test_support.h"
+#include "server/ticket.h"
+#include "server/ticket_key.h"
+
+namespace {
+
+std::string UploadTarget(const std::string& name, const std::string& ticket) {
+  return "/api/v1/games?n=" + PercentEncode(name) + "&t=" + PercentEncode(ticket);
+}
+
+std::string TicketOf(const HttpAnswer& answer) {
+  EXPECT_EQ(answer.status, 200) << answer.body;
+  EXPECT_NE(answer.head.find("Cache-Control: no-store"), std::string::npos) << answer.head;
+  return answer.body.empty() ? "" : answer.body.substr(0, answer.body.size() - 1);
+}
+
+// Tickets issued by a server whose clock is `offset` seconds off, signed with
+// the key file given (as from another server behind the same balancer).
+std::vector<std::string> TicketsFrom(const TempDir& dir, const std::string& keyFile, int offset,
+                                     int count) {
+  const std::string db = dir.File("issuer" + std::to_string(-offset) + ".db");
+  ScoredProcess issuer({"--port", "0", "--db", db, "--rate-limit", "off", "--key-file", keyFile}, -1,
+                       0, {"BRINEBASH_SCORED_CLOCK_OFFSET=" + std::to_string(offset)});
+  const int port = issuer.WaitUntilListening();
+  EXPECT_GT(port, 0) << issuer.Text();
+  std::vector<std::string> tickets;
+  for (int i = 0; i < count; ++i) tickets.push_back(TicketOf(HttpPost(port, "/api/v1/tickets", "")));
+  return tickets;
+}
+
+int64_t CountRows(const std::string& db, const char* sql) {
+  sqlite3* conn = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(conn, sql, -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(conn);
+  const int64_t count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+  sqlite3_finalize(statement);
+  sqlite3_close(conn);
+  return count;
+}
+
+// The steps of a replay that asks for 49,999,999 updates of 0 ms: a few
+// dozen bytes that would cost seconds of CPU if they were stepped.
+struct ZeroMsSteps {
+  ZeroMsSteps() {
+    ReplayStepWriter writer;
+    for (int i = 0; i < 49'999'999; ++i) writer.Append(ReplayStep{});
+    updates = writer.updates();
+    steps = writer.Finish();
+  }
+  // The whole file, for a ticket's generator start.
+  std::string Replay(uint64_t state) const {
+    ReplayHeader header;
+    header.rulesVersion = kRulesVersion;
+    header.generatorState = state;
+    header.tutorialPage = 7;
+    header.updateCount = updates;
+    return EncodeReplay(header, steps);
+  }
+  uint64_t updates = 0;
+  std::string steps;
+};
+
+// Games of the tests: a short one (6 s of game time) and a long one, which
+// reads the tutorial for 80 s first (86 s).
+MadeGame ShortGame(uint64_t state, int32_t claimedScore = -1) {
+  return MakeGame(state, 0, 3000, 16, claimedScore);
+}
+MadeGame LongGame(uint64_t state) { return MakeGame(state, 80000, 3000); }
+
+TEST(ProvenUploads, OnlyGamesThatReplayOnTheirOwnTicketAreStored) {
+  TempDir dir;
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", "off",
+                        "--request-timeout", "2"});
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  const std::string key = dir.File("ticket.key");
+
+  // Tickets issued long ago and a little while ago (a short game's length),
+  // by servers sharing the key; and one of this server's, fresh. The recent
+  // ones last, so that they are still recent for the short games.
+  const std::vector<std::string> minuteAndAHalf = TicketsFrom(dir, key, -90, 2);
+  const std::string threeMinutes = TicketsFrom(dir, key, -175, 1)[0];
+  const std::string expired = TicketsFrom(dir, key, -3700, 1)[0];
+  const ZeroMsSteps bomb;
+  std::vector<std::string> recent = TicketsFrom(dir, key, -10, 7);
+  const std::string fresh = TicketOf(HttpPost(port, "/api/v1/tickets", ""));
+  const std::string otherKeys = IssueTicket(TicketKey::FromBytes(std::string(32, 'x')), std::time(nullptr) - 10);
+  std::string neverIssued = recent[5];
+  neverIssued[2] = neverIssued[2] == 'a' ? 'b' : 'a';
+
+  const std::string honest = ShortGame(TicketState(recent[0])).replay;
+  const std::string honestLong = LongGame(TicketState(minuteAndAHalf[0])).replay;
+  struct Case {
+    const char* threat;
+    std::string ticket;
+    std::string body;
+    int status;
+    std::string answer;  // the whole answer, or its start when it ends in "*"
+  };
+  const Case cases[] = {
+      {"an honest game", recent[0], honest, 200, "verified 0 *"},
+      {"the same game again", recent[0], honest, 403, "refused: this game was uploaded already\n"},
+      {"its score edited, its checksum fixed up", recent[1],
+       ShortGame(TicketState(recent[1]), 5000).replay, 422, "refused: does not replay to its score\n"},
+      {"another generator start", recent[2], ShortGame(TicketState(recent[2]) ^ 1).replay, 422,
+       "refused: its generator start is not the ticket's\n"},
+      {"a ticket signed with another key", otherKeys, ShortGame(TicketState(otherKeys)).replay, 403,
+       "refused: the ticket is not one of this server's\n"},
+      {"a ticket id never issued", neverIssued, ShortGame(TicketState(neverIssued)).replay, 403,
+       "refused: the ticket is not one of this server's\n"},
+      {"an expired ticket", expired, ShortGame(TicketState(expired)).replay, 403,
+       "refused: the ticket has expired\n"},
+      {"played at half speed", threeMinutes, LongGame(TicketState(threeMinutes)).replay, 422,
+       "refused: implausible game time\n"},
+      {"played faster than the clock", fresh, LongGame(TicketState(fresh)).replay, 422,
+       "refused: implausible game time\n"},
+      {"a short game on an old ticket", minuteAndAHalf[1], ShortGame(TicketState(minuteAndAHalf[1])).replay,
+       422, "refused: implausible game time\n"},
+      {"the 0 ms bomb", recent[3], bomb.Replay(TicketState(recent[3])), 422, "refused: *"},
+      {"a truncated replay", recent[4], honest.substr(0, honest.size() / 2), 422, "refused: *"},
+      {"8 MiB of noise", recent[6], std::string(8 << 20, '\x5a'), 413, "refused: too large\n"},
+      {"an honest long game", minuteAndAHalf[0], honestLong, 200, "verified 0 *"},
+  };
+  for (const Case& c : cases) {
+    const HttpAnswer answer = HttpPost(port, UploadTarget("Tess", c.ticket), c.body);
+    EXPECT_EQ(answer.status, c.status) << c.threat << ": " << answer.body;
+    if (c.answer.back() == '*') {
+      EXPECT_EQ(answer.body.rfind(c.answer.substr(0, c.answer.size() - 1), 0), 0u)
+          << c.threat << ": " << answer.body;
+      EXPECT_EQ(answer.body.find('\n'), answer.body.size() - 1) << c.threat << ": one line";
+    } else {
+      EXPECT_EQ(answer.body, c.answer) << c.threat;
+    }
+  }
+
+  // A body that stops coming is given the head's time, then the connection
+  // is closed unanswered.
+  RawConnection slow(port);
+  const std::string ticket = TicketOf(HttpPost(port, "/api/v1/tickets", ""));
+  const std::string game = ShortGame(TicketState(ticket)).replay;
+  ASSERT_TRUE(slow.Send("POST " + UploadTarget("Slow", ticket) + " HTTP/1.1\r\nHost: x\r\n" +
+                        "Content-Length: " + std::to_string(game.size()) + "\r\n\r\n" +
+                        game.substr(0, game.size() / 2)));
+  bool closed = false;
+  EXPECT_EQ(slow.ReadUntilClosed(10000, &closed), "");
+  EXPECT_TRUE(closed);
+
+  // Malformed uploads, and the old submission, kept as unverified.
+  EXPECT_EQ(HttpPost(port, "/api/v1/games?n=Tess", honest).status, 400);
+  EXPECT_EQ(HttpGet(port, "/api/v1/games").status, 405);
+  EXPECT_EQ(HttpGet(port, SubmitTarget("Forger", 2147483647)).status, 200);
+  // The forged score is neither ranked nor on the board: every verified game
+  // (two of score 0) lies below the highest score.
+  EXPECT_EQ(HttpGet(port, RankTarget(2147483647)).body, "100\n");
+  const HttpAnswer board = HttpGet(port, "/api/v1/top");
+  EXPECT_EQ(board.body.find("Forger"), std::string::npos) << board.body;
+  EXPECT_NE(board.body.find("\"name\":\"Tess\""), std::string::npos) << board.body;
+
+  server.Signal(SIGTERM);
+  ASSERT_EQ(server.Wait(), 0) << server.Text();
+  const std::string db = dir.File("scores.db");
+  EXPECT_EQ(CountRows(db, "SELECT COUNT(*) FROM scores WHERE verified = 1"), 2);
+  EXPECT_EQ(CountRows(db, "SELECT COUNT(*) FROM replays"), 2);
+  EXPECT_EQ(CountRows(db, "SELECT COUNT(*) FROM scores WHERE verified = 0 AND name = 'Forger'"), 1);
+  EXPECT_EQ(CountRows(db, "SELECT COUNT(*) FROM scores"), 3);
+}
+
+TEST(ProvenUploads, AFloodFromOneAddressIsLimitedWhileRanksAreAnswered) {
+  TempDir dir;
+  // A burst of 10, earned back far slower than the flood takes, however loaded the machine.
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--refuse-unverified",
+                        "--rate-limit", "10/3600"});
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+
+  std::atomic<int> limited{0}, other{0};
+  std::atomic<bool> flooding{true};
+  std::vector<std::thread> flood;
+  for (int t = 0; t < 4; ++t) {
+    flood.emplace_back([&] {
+      for (int i = 0; i < 250; ++i) {
+        const int status = HttpPost(port, UploadTarget("Flood", "1.forged"), "x", "127.0.0.9").status;
+        (status == 429 ? limited : other)++;
+      }
+    });
+  }
+  std::thread watcher([&] {
+    for (std::thread& f : flood) f.join();
+    flooding = false;
+  });
+  int ranks = 0, answered = 0;
+  while (flooding) {
+    ++ranks;
+    if (HttpGet(port, RankTarget(10)).body == "0\n") ++answered;
+  }
+  watcher.join();
+  EXPECT_EQ(limited + other, 1000);
+  EXPECT_EQ(other, 10) << "the burst, refused for its ticket";
+  EXPECT_EQ(answered, ranks);
+  EXPECT_GT(ranks, 0);
+
+  const HttpAnswer refused = HttpGet(port, SubmitTarget("Old", 10));
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_EQ(refused.body.rfind("refused: ", 0), 0u) << refused.body;
+  EXPECT_EQ(refused.body.find('\n'), refused.body.size() - 1);
+}
+
+TEST(ProvenUploads, AServerWillNotStartOnAKeyOthersCanRead) {
+  TempDir dir;
+  const std::string key = dir.File("shared.key");
+  std::ofstream(key) << std::string(32, 'k');
+  chmod(key.c_str(), 0644);
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--key-file", key});
+  EXPECT_EQ(server.Wait(), 1);
+  EXPECT_NE(server.Text().find("cannot use the ticket key " + key + ": other users may read"),
+            std::string::npos) << server.Text();
+  EXPECT_EQ(server.Text().find(std::string(32, 'k')), std::string::npos);
+}
+
+TEST(ProvenUploads, AGameUploadedToTwoServersOnOnePostgresIsStoredOnce) {
+  std::string whyNot;
+  PostgresCluster* cluster = PostgresCluster::Shared(&whyNot);
+  if (!cluster) GTEST_SKIP() << whyNot;
+  const std::string db = cluster->NewDatabase();
+  TempDir dir;
+  const std::string key = dir.File("ticket.key");
+  std::vector<std::unique_ptr<ScoredProcess>> servers;
+  std::vector<int> ports;
+  for (int i = 0; i < 2; ++i) {
+    servers.push_back(std::make_unique<ScoredProcess>(std::vector<std::string>{
+        "--port", "0", "--db", db, "--rate-limit", "off", "--key-file", key}));
+    ports.push_back(servers.back()->WaitUntilListening());
+    ASSERT_GT(ports.back(), 0) << servers.back()->Text();
+  }
+  const std::string ticket = TicketsFrom(dir, key, -10, 1)[0];
+  const std::string game = ShortGame(TicketState(ticket)).replay;
+  // Both at once, as a client resending to a balancer might.
+  HttpAnswer answers[2];
+  std::thread second([&] { answers[1] = HttpPost(ports[1], UploadTarget("Twice", ticket), game); });
+  answers[0] = HttpPost(ports[0], UploadTarget("Twice", ticket), game);
+  second.join();
+  std::multiset<int> statuses = {answers[0].status, answers[1].status};
+  EXPECT_EQ(statuses, (std::multiset<int>{200, 403})) << answers[0].body << answers[1].body;
+
+  PGconn* conn = PQconnectdb(db.c_str());
+  PGresult* rows = PQexec(conn, "SELECT COUNT(*) FROM scores s JOIN replays r ON r.score_id = s.id "
+                                "WHERE s.verified AND s.name = 'Twice'");
+  ASSERT_EQ(PQresultStatus(rows), PGRES_TUPLES_OK) << PQerrorMessage(conn);
+  EXPECT_STREQ(PQgetvalue(rows, 0, 0), "1");
+  PQclear(rows);
+  PQfinish(conn);
+}
+
+}  // namespace
