@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     RaiseFileLimit();
     ServerOptions options = line.server;
     std::string keyPath = line.keyPath;
-    if (keyPath.empty()) {
+    if (!options.noTickets && keyPath.empty()) {
       const std::string folderOf =
           postgres ? DefaultDatabasePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
                                          std::getenv("STATE_DIRECTORY"))
@@ -165,11 +165,13 @@ int main(int argc, char** argv) {
       std::filesystem::create_directories(folder, ignored);
       keyPath = DefaultKeyPath(folder.string());
     }
-    std::string keyError;
-    options.ticketKey = TicketKey::LoadOrCreate(keyPath, &keyError);
-    if (!options.ticketKey) {
-      std::cerr << "brinebash-scored: " << keyError << "\n";
-      return 1;
+    if (!options.noTickets) {
+      std::string keyError;
+      options.ticketKey = TicketKey::LoadOrCreate(keyPath, &keyError);
+      if (!options.ticketKey) {
+        std::cerr << "brinebash-scored: " << keyError << "\n";
+        return 1;
+      }
     }
     // Tests of old and expired tickets run a server whose clock is behind.
     if (const char* offset = std::getenv("BRINEBASH_SCORED_CLOCK_OFFSET")) {

@@ -40,6 +40,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.server.countUnverified = true;
       continue;
     }
+    if (option == "--no-tickets" && !inlineValue) {
+      line.server.noTickets = true;
+      continue;
+    }
     if (option == "--refuse-unverified" && !inlineValue) {
       line.server.refuseUnverified = true;
       continue;
@@ -148,6 +152,8 @@ std::string UsageText() {
          "                       ticket.key in the database's folder, or in the default\n"
          "                       database's folder for PostgreSQL)\n"
          "  --verify-threads N   threads that replay uploaded games (default: one per core)\n"
+         "  --no-tickets         issue no tickets and take no uploads: every game comes the\n"
+         "                       old way, unverified (needs no key)\n"
          "  --refuse-unverified  answer the old score submission, which sends no replay,\n"
          "                       with 403 instead of storing it as unverified\n"
          "  --count-unverified   rank queries count the old submissions' scores too, not\n"

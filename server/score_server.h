@@ -30,6 +30,7 @@ struct ServerOptions {
   int verifyThreads = 0;  // 0: one per core
   size_t verifyQueue = 256;  // uploads waiting for a verifier; more get 503
   bool refuseUnverified = false;  // the old submission gets 403
+  bool noTickets = false;         // no tickets, no uploads, no key
   bool countUnverified = false;   // ranks count the old submissions' scores too
   int64_t clockOffset = 0;  // seconds added to the system clock, for tests of old tickets
 };

@@ -13,6 +13,7 @@ TEST(CommandLine, DefaultsMeetTheGamesDefaultServer) {
   EXPECT_EQ(parsed.line.databasePath, "");
   EXPECT_FALSE(parsed.line.server.logRequests);
   EXPECT_FALSE(parsed.line.server.refuseUnverified);
+  EXPECT_FALSE(parsed.line.server.noTickets);
   EXPECT_FALSE(parsed.line.server.countUnverified);
   EXPECT_EQ(parsed.line.keyPath, "");
   EXPECT_FALSE(parsed.line.help);
@@ -25,7 +26,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
                         "--rate-limit=3/10", "--threads", "4", "--import", "-", "--log-requests",
                         "--max-connections", "300", "--max-per-address=5",
                         "--request-timeout", "9", "--db-timeout=7", "--key-file", "/k",
-                        "--verify-threads=3", "--refuse-unverified", "--count-unverified", "--help"});
+                        "--verify-threads=3", "--refuse-unverified", "--count-unverified", "--no-tickets",
+                        "--help"});
   ASSERT_EQ(parsed.error, "");
   const CommandLine& line = parsed.line;
   EXPECT_EQ(line.server.address, "0.0.0.0");
@@ -44,6 +46,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(line.server.verifyThreads, 3);
   EXPECT_TRUE(line.server.refuseUnverified);
   EXPECT_TRUE(line.server.countUnverified);
+  EXPECT_TRUE(line.server.noTickets);
   EXPECT_TRUE(line.help);
 }
 
@@ -54,7 +57,7 @@ TEST(CommandLine, RefusesBadArguments) {
       {"--log-requests=yes"}, {"--max-connections", "0"}, {"--max-per-address", "-1"},
       {"--request-timeout", "0"}, {"--db-timeout", "0"}, {"--db-timeout", "0.5"},
       {"--db-timeout", "601"}, {"--key-file", ""}, {"--verify-threads", "0"},
-      {"--count-unverified=yes"},
+      {"--count-unverified=yes"}, {"--no-tickets=yes"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseCommandLine(args).error, "") << args[0];

@@ -48,7 +48,7 @@ TEST(ScoredProcess, HelpAndBadOptions) {
   for (const char* option :
        {"--address", "--port", "--db", "--rate-limit", "--threads", "--import", "--max-connections",
         "--max-per-address", "--request-timeout", "--db-timeout", "--log-requests", "--key-file",
-        "--verify-threads", "--refuse-unverified", "--count-unverified"}) {
+        "--verify-threads", "--refuse-unverified", "--count-unverified", "--no-tickets"}) {
     EXPECT_NE(help.Text().find(option), std::string::npos) << option;
   }
 

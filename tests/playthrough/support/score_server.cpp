@@ -37,10 +37,11 @@ ScoreServerRun::ScoreServerRun(const std::string& folder, const std::vector<std:
     }
   }
   SpawnOptions options;
-  // The game here sends the old submission, whose scores the ranks count
-  // only when asked to.
+  // The games here run on a scripted clock, faster than the server's, and
+  // from a known generator start: they send the old submission (no
+  // tickets), whose scores the ranks count only when asked to.
   options.argv = {BRINEBASH_SCORED_EXE, "--port", "0", "--db", DatabasePath(), "--rate-limit",
-                  "off", "--log-requests", "--count-unverified"};
+                  "off", "--log-requests", "--count-unverified", "--no-tickets"};
   options.stdoutPath = LogPath();
   options.stderrPath = folder + "/server.err";
   server = ChildProcess(options);
