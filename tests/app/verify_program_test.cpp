@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,26 +12,13 @@
 #include <vector>
 
 #include "persistence/replay_files.h"
+#include "support/command_output.h"
 
 namespace {
 
-struct CommandRun {
-  int status = -1;
-  std::string output;  // standard output and error, as they came
-};
-
 // Runs a command from the root folder, with no display and no data folder.
-CommandRun RunFromRoot(const std::string& command) {
-  std::string line = "cd / && env -u DISPLAY BRINEBASH_DATA_DIR=/nonexistent/brinebash " +
-                     command + " 2>&1";
-  CommandRun run;
-  FILE* pipe = popen(line.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+CommandOutput RunFromRoot(const std::string& command) {
+  return RunCommand("cd / && env -u DISPLAY BRINEBASH_DATA_DIR=/nonexistent/brinebash " + command);
 }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
@@ -70,8 +56,8 @@ TEST_F(VerifyProgramTest, ReportsAndExitsAsTheGamesVerifyOption) {
   };
   std::string together, allFiles;
   for (const auto& c : cases) {
-    CommandRun game = RunFromRoot(std::string(BRINEBASH_PROGRAM) + " --verify " + Quoted(c.file));
-    CommandRun verify = RunFromRoot(std::string(BRINEBASH_VERIFY_PROGRAM) + " " + Quoted(c.file));
+    CommandOutput game = RunFromRoot(std::string(BRINEBASH_PROGRAM) + " --verify " + Quoted(c.file));
+    CommandOutput verify = RunFromRoot(std::string(BRINEBASH_VERIFY_PROGRAM) + " " + Quoted(c.file));
     EXPECT_EQ(game.status, c.status) << c.file << "\n" << game.output;
     EXPECT_EQ(verify.status, c.status) << c.file << "\n" << verify.output;
     EXPECT_EQ(verify.output, game.output) << c.file;
@@ -80,23 +66,23 @@ TEST_F(VerifyProgramTest, ReportsAndExitsAsTheGamesVerifyOption) {
   }
 
   // Several files: each report headed by its name, and the worst status.
-  CommandRun all = RunFromRoot(std::string(BRINEBASH_VERIFY_PROGRAM) + allFiles);
+  CommandOutput all = RunFromRoot(std::string(BRINEBASH_VERIFY_PROGRAM) + allFiles);
   EXPECT_EQ(all.status, 2);
   EXPECT_EQ(all.output, together);
-  CommandRun goodAndMismatched =
+  CommandOutput goodAndMismatched =
       RunFromRoot(std::string(BRINEBASH_VERIFY_PROGRAM) + " " + Quoted(good) + " " + Quoted(mismatched));
   EXPECT_EQ(goodAndMismatched.status, 1) << goodAndMismatched.output;
 
-  CommandRun none = RunFromRoot(BRINEBASH_VERIFY_PROGRAM);
+  CommandOutput none = RunFromRoot(BRINEBASH_VERIFY_PROGRAM);
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.output.find("Usage: brinebash-verify FILE..."), std::string::npos) << none.output;
-  CommandRun unknown = RunFromRoot(std::string(BRINEBASH_VERIFY_PROGRAM) + " --fast " + Quoted(good));
+  CommandOutput unknown = RunFromRoot(std::string(BRINEBASH_VERIFY_PROGRAM) + " --fast " + Quoted(good));
   EXPECT_EQ(unknown.status, 2) << unknown.output;
 }
 
 // What makes it start at once, and run where there is no display or sound.
 TEST(VerifyProgramLinks, NoWindowSoundOrNetworkLibrary) {
-  CommandRun needed = RunFromRoot(std::string("readelf -d ") + BRINEBASH_VERIFY_PROGRAM);
+  CommandOutput needed = RunFromRoot(std::string("readelf -d ") + BRINEBASH_VERIFY_PROGRAM);
   ASSERT_EQ(needed.status, 0) << needed.output;
   ASSERT_NE(needed.output.find("(NEEDED)"), std::string::npos) << needed.output;
   for (const char* library : {"libSDL", "libGL", "libcurl", "libasound", "libpulse", "libX11", "libpng"})

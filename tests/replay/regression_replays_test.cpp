@@ -4,7 +4,6 @@
 // raises the rules version and records them again.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "game/engine_screen.h"
 #include "replay/playback.h"
 #include "persistence/replay_files.h"
+#include "support/command_output.h"
 #include "support/game_fixture.h"
 #include "support/recorded_game.h"
 
@@ -79,26 +79,13 @@ TEST(RegressionReplaysTest, ThisBuildRecordsTheSameBytesAsTheReleaseBuild) {
   }
 }
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-
-ProgramRun RunProgram(const std::string& option, const std::string& file) {
+CommandOutput RunProgram(const std::string& option, const std::string& file) {
   // No display, and for --verify neither data folder nor working folder of
   // the game's: the rules alone replay the game.
   std::string env = "env -u DISPLAY ";
   if (option == "--verify") env = "cd / && env -u DISPLAY BRINEBASH_DATA_DIR=/nonexistent/brinebash ";
-  std::string command = env + std::string(BRINEBASH_PROGRAM) + " " + option + " '" +
-                        std::filesystem::absolute(file).string() + "' 2>&1";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return RunCommand(env + std::string(BRINEBASH_PROGRAM) + " " + option + " '" +
+                    std::filesystem::absolute(file).string() + "'");
 }
 
 TEST(RegressionReplaysTest, TheProgramVerifiesWithoutAWindowAndSaysWhy) {
@@ -128,12 +115,12 @@ TEST(RegressionReplaysTest, TheProgramVerifiesWithoutAWindowAndSaysWhy) {
       {(folder / "missing").string(), 2, "cannot read"},
   };
   for (const Case& c : cases) {
-    ProgramRun run = RunProgram("--verify", c.file);
+    CommandOutput run = RunProgram("--verify", c.file);
     EXPECT_EQ(run.status, c.status) << c.file << "\n" << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.file << "\n" << run.output;
     // Watching refuses a file it cannot read the same way, before any window.
     if (c.status == 2) {
-      ProgramRun watch = RunProgram("--replay", c.file);
+      CommandOutput watch = RunProgram("--replay", c.file);
       EXPECT_EQ(watch.status, 2) << c.file << "\n" << watch.output;
       EXPECT_NE(watch.output.find(c.says), std::string::npos) << c.file << "\n" << watch.output;
     }
