@@ -1,7 +1,8 @@
 // The program's folders include one another only downward: no two folders
 // reach each other through their #include "..." lines, and the rules of a
 // game include nothing but the rules, so that they build and run without a
-// window, a file or the pages around them.
+// window, a file or the pages around them. Only the platform and the
+// drawing include SDL and OpenGL; everything else runs without a screen.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ namespace {
 
 // The folders that make up the rules of a game.
 const std::set<std::string> kRulesFolders = {"exact_math", "match", "replay"};
+// The folders that may include SDL's and OpenGL's headers.
+const std::set<std::string> kPlatformFolders = {"shell", "render"};
 
 struct SourceFile {
   std::string path;  // from the tree's root, with '/'
@@ -134,6 +137,22 @@ std::vector<std::string> RulesReachingOut(const FolderGraph& graph) {
   return messages;
 }
 
+// Every include of SDL or OpenGL outside the platform's folders.
+std::vector<std::string> PlatformIncludesOutside(const std::vector<SourceFile>& files) {
+  static const std::regex kPlatformInclude(R"(^\s*#\s*include\s*[<"]((SDL|GL|GLES[0-9]*|EGL)[/_.][^>"]*)[>"])");
+  std::vector<std::string> messages;
+  for (const SourceFile& file : files) {
+    if (kPlatformFolders.count(TopFolder(file.path))) continue;
+    std::istringstream lines(file.text);
+    std::string line;
+    std::smatch match;
+    while (std::getline(lines, line))
+      if (std::regex_search(line, match, kPlatformInclude))
+        messages.push_back(file.path + " includes " + match[1].str());
+  }
+  return messages;
+}
+
 bool IsSource(const fs::path& path) {
   const std::string ext = path.extension().string();
   return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc" || ext == ".c";
@@ -212,6 +231,19 @@ TEST(FolderIncludes, RulesThatIncludeAnythingElseAreNamed) {
             std::vector<std::string>{"the rules include game/: replay/watch.cpp includes game/screen.h"});
 }
 
+TEST(FolderIncludes, SdlAndOpenGlOutsideThePlatformAreNamed) {
+  const std::vector<SourceFile> files = {
+      {"shell/input.cpp", "#include <SDL/SDL.h>\n"},
+      {"render/video.cpp", "#include <GL/gl.h>\n#include <SDL/SDL_ttf.h>\n"},
+      {"app/main.cpp", "#include <SDL/SDL_mixer.h>\n#include <cstdio>\n// #include <SDL/SDL.h>\n"},
+      {"game/screen.cpp", "#include \"shell/input.h\"\n  #  include <GL/glu.h>\n"},
+      {"frontend/menu.cpp", "#include <SDL.h>\n#include <SDLish/thing.h>\n"},
+  };
+  EXPECT_EQ(PlatformIncludesOutside(files),
+            (std::vector<std::string>{"app/main.cpp includes SDL/SDL_mixer.h", "game/screen.cpp includes GL/glu.h",
+                                      "frontend/menu.cpp includes SDL.h"}));
+}
+
 TEST(FolderIncludes, TheProgramsFoldersIncludeOnlyDownward) {
   const std::vector<SourceFile> files = ReadSourceTree(BRINEBASH_SOURCE_DIR);
   const FolderGraph graph = GraphOf(files);
@@ -221,6 +253,7 @@ TEST(FolderIncludes, TheProgramsFoldersIncludeOnlyDownward) {
 
   EXPECT_EQ(Joined(Cycles(graph)), "");
   EXPECT_EQ(Joined(RulesReachingOut(graph)), "");
+  EXPECT_EQ(Joined(PlatformIncludesOutside(files)), "");
 }
 
 }  // namespace
