@@ -75,7 +75,7 @@ void EngineScreen::LoadGameObjects() {
   LoadDeckPresentation();
   LoadTutorialPages();
   LoadPauseOverlay();
-  LoadTitleMenuContent(font, blackTexture);
+  LoadTitleMenuContent(titleMenu, font, blackTexture);
   LoadGameOverContent(font);
 }
 
@@ -137,7 +137,7 @@ void EngineScreen::StepFrontEnd(double seconds) {
       if (match.circle.AtRest()) choice = UpdateGameOver(seconds);
       break;
     case TitleMenu:
-      choice = UpdateTitleMenu(float(seconds));
+      choice = UpdateTitleMenu(titleMenu, float(seconds));
       break;
     case NameEntry:
       choice = UpdateNameEntry();
@@ -166,7 +166,7 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
       break;
     case PageChoice::WatchBestGame:
       // Watching starts once this update is over.
-      if (bestReplay) WatchAfterThisUpdate(*bestReplay);
+      if (titleMenu.bestReplay) WatchAfterThisUpdate(*titleMenu.bestReplay);
       break;
     case PageChoice::Quit:
       running = false;
@@ -193,7 +193,7 @@ bool EngineScreen::ViewHiddenInBlack() const {
   // The covers reach past the view's edges only while it stands still.
   if (PlainDrawing() || ShakenViewX(match.shake) != 0.0f || ShakenViewY(match.shake) != 0.0f)
     return false;
-  return state == NameEntry || (state == TitleMenu && TitleMenuInBlack());
+  return state == NameEntry || (state == TitleMenu && TitleMenuInBlack(titleMenu));
 }
 
 void EngineScreen::Draw() {
@@ -211,8 +211,8 @@ void EngineScreen::Draw() {
     if (state == Paused) DrawPauseOverlay();
     if (state == GameOver && match.circle.AtRest()) DrawGameOver();
     if (state == TitleMenu) {
-      if (!hidden) DrawTitleMenu();
-      DrawTitleMenuFade();
+      if (!hidden) DrawTitleMenu(titleMenu);
+      DrawTitleMenuFade(titleMenu);
     }
     if (state == NameEntry) DrawNameEntry();
   }
@@ -258,5 +258,5 @@ void EngineScreen::ShowTitleMenu() {
   MatchStart backdrop;
   backdrop.game = false;
   match.Start(backdrop);
-  EnterTitleMenu();
+  EnterTitleMenu(titleMenu);
 }

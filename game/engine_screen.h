@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frontend/page_choice.h"
+#include "frontend/title_menu.h"
 #include "match/match.h"
 #include "shell/screen_stack.h"
 
@@ -51,6 +52,7 @@ class EngineScreen : public InvGameScreen {
   Texture* nameTexture = nullptr;
   Texture* promptTexture = nullptr;
   Music* music = nullptr;
+  TitleMenuPage titleMenu;
 
  private:
   void LoadGameObjects();

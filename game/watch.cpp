@@ -133,7 +133,7 @@ void StopWatching(EngineScreen& screen) {
   watch.reset();
   // The player's own match stood still meanwhile: the menu returns over it.
   screen.state = TitleMenu;
-  EnterTitleMenu();
+  EnterTitleMenu(screen.titleMenu);
   if (nameEntry) screen.ShowNamePrompt();
 }
 

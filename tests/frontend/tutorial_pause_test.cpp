@@ -26,13 +26,13 @@ TEST_F(TutorialTest, ChoosingTutorialOpensOnTheFirstPageAndSevenPressesStartPlay
   FinishMenuFadeIn();
   Frame({kKeyDown});
   Frame({kKeyReturn});
-  ASSERT_TRUE(tutorialChosen);
-  ASSERT_TRUE(fadingOut);
+  ASSERT_TRUE(GameMenu().tutorialChosen);
+  ASSERT_TRUE(GameMenu().fadingOut);
   // Presses while the menu fades out turn no page: 32 steps of 1/32 s make
   // the black opaque, the next one starts the game.
   for (int i = 0; i < 32; ++i) Frame({kKeySpace, kKeyReturn}, true, 1.0 / 32.0);
   ASSERT_EQ(screen->state, TitleMenu);
-  ASSERT_EQ(fadeAlpha, 1.0f);
+  ASSERT_EQ(GameMenu().fadeAlpha, 1.0f);
   Frame({}, false, 1.0 / 32.0);
   ASSERT_EQ(screen->state, Playing);
   EXPECT_EQ(GameMatch().tutorialPage, 0);

@@ -327,12 +327,12 @@ TEST_F(EngineScreenTest, APressCountsOnceInASlowFrame) {
 
   // One press of Down in the title menu moves one item.
   SetGameState(*screen_, TitleMenu);
-  EnterTitleMenu();
+  EnterTitleMenu(GameMenu());
   BeginInputFrame();
   InputKeyDown(KeyRecord{uint8_t(kKeyDown), kKeyDown, 0, 0});
   InputKeyUp(uint8_t(kKeyDown));
   screen_->Update(kSlowFrame);
-  EXPECT_EQ(menuIndex, 1);
+  EXPECT_EQ(GameMenu().menuIndex, 1);
 }
 
 TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
@@ -410,8 +410,8 @@ TEST_F(EngineScreenTest, WhatAnOpaqueBlackHidesIsNotDrawn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetGameState(*screen_, c.state);
-    EnterTitleMenu();
-    fadeAlpha = c.fade;
+    EnterTitleMenu(GameMenu());
+    GameMenu().fadeAlpha = c.fade;
     GameMatch().shake.cameraX = c.shakeX;
     StartDrawRecording();
     screen_->Draw();
@@ -423,7 +423,7 @@ TEST_F(EngineScreenTest, WhatAnOpaqueBlackHidesIsNotDrawn) {
     };
     EXPECT_EQ(drawn(seaPicture), c.beneathDrawn);
     if (c.state == TitleMenu) {
-      EXPECT_EQ(drawn(titleMenuPictures.title), c.beneathDrawn);
+      EXPECT_EQ(drawn(GameMenu().pictures.title), c.beneathDrawn);
     }
     // The black itself is always drawn, over everything else of the game.
     ASSERT_TRUE(drawn(screen_->blackTexture));

@@ -87,7 +87,6 @@ void ResetGameModules() {
   ClearRecordedDraws();
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
   ResetCircleShade();
-  ResetTitleMenu();
   ResetGameOver();
   killCounts[0] = 0;
   killCounts[1] = 0;
@@ -98,6 +97,7 @@ void ResetGameModules() {
   volumeBarTime = 0.0;
   shakeViewScale = 1.0f;
   if (gameScreen) {
+    ResetTitleMenu(gameScreen->titleMenu);
     gameScreen->match = Match();
     gameScreen->match.enemies.reserve(64);
   }
@@ -118,6 +118,11 @@ EngineScreen& HeadlessGameScreen() {
 Match& GameMatch() {
   if (!gameScreen) HeadlessGameScreen();
   return gameScreen->match;
+}
+
+TitleMenuPage& GameMenu() {
+  if (!gameScreen) HeadlessGameScreen();
+  return gameScreen->titleMenu;
 }
 
 EngineScreen& StartHeadlessGame(std::function<int()> draws) {

@@ -9,6 +9,7 @@
 class EngineScreen;
 class Enemy;
 struct Match;
+struct TitleMenuPage;
 
 // Puts the front end and the shell's modules back to their start (input,
 // draw recording and colour, circle shading, title menu, game-over screen,
@@ -22,6 +23,8 @@ EngineScreen& HeadlessGameScreen();
 // The match of the game screen in use (the headless one unless a test put
 // its own in gameScreen).
 Match& GameMatch();
+// Likewise its title menu.
+TitleMenuPage& GameMenu();
 
 // Resets every module and starts a game in a fresh match: the state is
 // Playing and the death circle is still opening. The start and everything
