@@ -76,7 +76,7 @@ void EngineScreen::LoadGameObjects() {
   LoadTutorialPages();
   LoadPauseOverlay();
   LoadTitleMenuContent(titleMenu, font, blackTexture);
-  LoadGameOverContent(font);
+  LoadGameOverContent(gameOver, font);
 }
 
 void EngineScreen::Update(double seconds) {
@@ -134,7 +134,7 @@ void EngineScreen::StepFrontEnd(double seconds) {
       break;
     case GameOver:
       // The game-over screen shows only once the circle has closed.
-      if (match.circle.AtRest()) choice = UpdateGameOver(seconds);
+      if (match.circle.AtRest()) choice = UpdateGameOver(gameOver, seconds);
       break;
     case TitleMenu:
       choice = UpdateTitleMenu(titleMenu, float(seconds));
@@ -182,7 +182,7 @@ void EngineScreen::Apply(const MatchEvents& events) {
   if (events.playerFell) {
     state = GameOver;
     SaveProfile();
-    BeginGameOver(match.score);
+    BeginGameOver(gameOver, match.score);
     SetMusicVolume(kFallenMusicVolume);
   }
 }
@@ -209,7 +209,7 @@ void EngineScreen::Draw() {
     const bool hidden = ViewHiddenInBlack();
     if (!hidden) DrawSeaShipAndDeck(match);
     if (state == Paused) DrawPauseOverlay();
-    if (state == GameOver && match.circle.AtRest()) DrawGameOver();
+    if (state == GameOver && match.circle.AtRest()) DrawGameOver(gameOver);
     if (state == TitleMenu) {
       if (!hidden) DrawTitleMenu(titleMenu);
       DrawTitleMenuFade(titleMenu);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frontend/game_over.h"
 #include "frontend/page_choice.h"
 #include "frontend/title_menu.h"
 #include "match/match.h"
@@ -53,6 +54,7 @@ class EngineScreen : public InvGameScreen {
   Texture* promptTexture = nullptr;
   Music* music = nullptr;
   TitleMenuPage titleMenu;
+  GameOverPage gameOver;
 
  private:
   void LoadGameObjects();

@@ -196,8 +196,8 @@ TEST_F(ScreenStatesTest, AFallEndsTheGameEvenWithEscapeInTheSameUpdate) {
   Frame({kKeyEscape});
 
   EXPECT_EQ(screen->state, GameOver);
-  EXPECT_EQ(finalScore, 6);
-  EXPECT_TRUE(rankToAsk);
+  EXPECT_EQ(GameOverScreen().finalScore, 6);
+  EXPECT_TRUE(GameOverScreen().rankToAsk);
   EXPECT_LE(screen->match.cannons.countdown, 12.0);  // armed afresh
   EXPECT_EQ(CurrentMusicVolume(), 20);
   std::optional<std::string> saved = ReadBytes(DataFile("profile"));
@@ -211,13 +211,13 @@ TEST_F(ScreenStatesTest, TheGameOverScreenWaitsForTheCircleToClose) {
   Frame({kKeyEscape});
   Frame({kKeyReturn}, true);
   EXPECT_EQ(screen->state, GameOver);
-  EXPECT_EQ(gameOverTitleLine.delay, 0.1f);  // not updated yet
-  EXPECT_EQ(FindDraw(DrawFrame(), gameOverPictures.title), nullptr);
+  EXPECT_EQ(GameOverScreen().gameOverTitleLine.delay, 0.1f);  // not updated yet
+  EXPECT_EQ(FindDraw(DrawFrame(), GameOverScreen().pictures.title), nullptr);
 
   CloseCircleAfterFall();
   Frame();
   std::vector<DrawRecord> draws = DrawFrame();
-  int title = DrawIndex(draws, gameOverPictures.title);
+  int title = DrawIndex(draws, GameOverScreen().pictures.title);
   EXPECT_GT(title, DrawIndex(draws, circleBlackTexture));
 }
 

@@ -87,7 +87,6 @@ void ResetGameModules() {
   ClearRecordedDraws();
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
   ResetCircleShade();
-  ResetGameOver();
   killCounts[0] = 0;
   killCounts[1] = 0;
   ResetScreenStack();
@@ -98,6 +97,7 @@ void ResetGameModules() {
   shakeViewScale = 1.0f;
   if (gameScreen) {
     ResetTitleMenu(gameScreen->titleMenu);
+    ResetGameOver(gameScreen->gameOver);
     gameScreen->match = Match();
     gameScreen->match.enemies.reserve(64);
   }
@@ -118,6 +118,11 @@ EngineScreen& HeadlessGameScreen() {
 Match& GameMatch() {
   if (!gameScreen) HeadlessGameScreen();
   return gameScreen->match;
+}
+
+GameOverPage& GameOverScreen() {
+  if (!gameScreen) HeadlessGameScreen();
+  return gameScreen->gameOver;
 }
 
 TitleMenuPage& GameMenu() {

@@ -10,6 +10,7 @@ class EngineScreen;
 class Enemy;
 struct Match;
 struct TitleMenuPage;
+struct GameOverPage;
 
 // Puts the front end and the shell's modules back to their start (input,
 // draw recording and colour, circle shading, title menu, game-over screen,
@@ -25,6 +26,7 @@ EngineScreen& HeadlessGameScreen();
 Match& GameMatch();
 // Likewise its title menu.
 TitleMenuPage& GameMenu();
+GameOverPage& GameOverScreen();
 
 // Resets every module and starts a game in a fresh match: the state is
 // Playing and the death circle is still opening. The start and everything
