@@ -55,7 +55,7 @@ void EngineScreen::LoadContent() {
   ResetText();
   textInputLimit = int32_t(kTypedNameLimit);
   LoadGameObjects();
-  LoadVolumeBar();
+  LoadVolumeBar(volumeBar);
   LoadWatchBar();
   LoadHelpOverlay();
 
@@ -83,8 +83,8 @@ void EngineScreen::Update(double seconds) {
   // Once a frame, before the game's own steps, and also while watching: the
   // sound keys and the volume bar. Typed names may hold M, - and +; while
   // watching, the keypad's - and + change the speed.
-  if (state != NameEntry) UpdateSoundKeys(!Watching());
-  UpdateVolumeBar(seconds);
+  if (state != NameEntry) UpdateSoundKeys(volumeBar, !Watching());
+  UpdateVolumeBar(volumeBar, seconds);
   if (Watching()) {
     // The help holds the watched game while it is up.
     if (UpdateHelpOverlay()) return;
@@ -221,7 +221,7 @@ void EngineScreen::Draw() {
   SetViewProjection(0.0f, 0.0f);
   DrawWatchingBar();
   DrawHelpOverlay();
-  DrawVolumeBar();
+  DrawVolumeBar(volumeBar);
 }
 
 void EngineScreen::DrawSeaShipAndDeck(const Match& shown) { DrawDeck(shown, DrawTutorialPage); }

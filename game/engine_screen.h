@@ -8,6 +8,7 @@
 #include "frontend/game_over.h"
 #include "frontend/page_choice.h"
 #include "frontend/title_menu.h"
+#include "frontend/volume_bar.h"
 #include "match/match.h"
 #include "shell/screen_stack.h"
 
@@ -55,6 +56,7 @@ class EngineScreen : public InvGameScreen {
   Music* music = nullptr;
   TitleMenuPage titleMenu;
   GameOverPage gameOver;
+  VolumeBar volumeBar;
 
  private:
   void LoadGameObjects();

@@ -93,11 +93,11 @@ void ResetGameModules() {
   ResetSettings();
   ApplySettings();  // full volume, full shake
   helpShown = false;
-  volumeBarTime = 0.0;
   shakeViewScale = 1.0f;
   if (gameScreen) {
     ResetTitleMenu(gameScreen->titleMenu);
     ResetGameOver(gameScreen->gameOver);
+    gameScreen->volumeBar.time = 0.0;
     gameScreen->match = Match();
     gameScreen->match.enemies.reserve(64);
   }
@@ -123,6 +123,11 @@ Match& GameMatch() {
 GameOverPage& GameOverScreen() {
   if (!gameScreen) HeadlessGameScreen();
   return gameScreen->gameOver;
+}
+
+VolumeBar& GameVolumeBar() {
+  if (!gameScreen) HeadlessGameScreen();
+  return gameScreen->volumeBar;
 }
 
 TitleMenuPage& GameMenu() {

@@ -11,6 +11,7 @@ class Enemy;
 struct Match;
 struct TitleMenuPage;
 struct GameOverPage;
+struct VolumeBar;
 
 // Puts the front end and the shell's modules back to their start (input,
 // draw recording and colour, circle shading, title menu, game-over screen,
@@ -27,6 +28,7 @@ Match& GameMatch();
 // Likewise its title menu.
 TitleMenuPage& GameMenu();
 GameOverPage& GameOverScreen();
+VolumeBar& GameVolumeBar();
 
 // Resets every module and starts a game in a fresh match: the state is
 // Playing and the death circle is still opening. The start and everything
