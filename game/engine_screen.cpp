@@ -56,7 +56,7 @@ void EngineScreen::LoadContent() {
   textInputLimit = int32_t(kTypedNameLimit);
   LoadGameObjects();
   LoadVolumeBar(volumeBar);
-  LoadWatchBar();
+  LoadWatchBar(watchBar);
   LoadHelpOverlay();
 
   ShowTitleMenu();
@@ -219,7 +219,7 @@ void EngineScreen::Draw() {
 
   // The help and the volume bar stand still while the view shakes.
   SetViewProjection(0.0f, 0.0f);
-  DrawWatchingBar();
+  DrawWatchingBar(watchBar);
   DrawHelpOverlay();
   DrawVolumeBar(volumeBar);
 }

@@ -9,6 +9,7 @@
 #include "frontend/page_choice.h"
 #include "frontend/title_menu.h"
 #include "frontend/volume_bar.h"
+#include "frontend/watch_bar.h"
 #include "match/match.h"
 #include "shell/screen_stack.h"
 
@@ -57,6 +58,7 @@ class EngineScreen : public InvGameScreen {
   TitleMenuPage titleMenu;
   GameOverPage gameOver;
   VolumeBar volumeBar;
+  WatchBar watchBar;
 
  private:
   void LoadGameObjects();

@@ -137,7 +137,7 @@ void StopWatching(EngineScreen& screen) {
   if (nameEntry) screen.ShowNamePrompt();
 }
 
-void DrawWatchingBar() {
+void DrawWatchingBar(WatchBar& watchBar) {
   if (!watch) return;
   const ReplayCursor& cursor = watch->cursor;
   WatchBarState bar;
@@ -147,5 +147,5 @@ void DrawWatchingBar() {
   bar.paused = cursor.paused();
   bar.score = cursor.match().score;
   bar.alpha = WatchBarAlpha(watch->barLeft);
-  DrawWatchBar(bar);
+  DrawWatchBar(watchBar, bar);
 }
