@@ -57,7 +57,7 @@ void EngineScreen::LoadContent() {
   LoadGameObjects();
   LoadVolumeBar(volumeBar);
   LoadWatchBar(watchBar);
-  LoadHelpOverlay();
+  LoadHelpOverlay(help);
 
   ShowTitleMenu();
   LoadProfile();
@@ -74,7 +74,7 @@ void EngineScreen::LoadGameObjects() {
   match.cannons.Rearm(match.random);
   LoadDeckPresentation();
   LoadTutorialPages();
-  LoadPauseOverlay();
+  LoadPauseOverlay(pause);
   LoadTitleMenuContent(titleMenu, font, blackTexture);
   LoadGameOverContent(gameOver, font);
 }
@@ -87,12 +87,12 @@ void EngineScreen::Update(double seconds) {
   UpdateVolumeBar(volumeBar, seconds);
   if (Watching()) {
     // The help holds the watched game while it is up.
-    if (UpdateHelpOverlay()) return;
+    if (UpdateHelpOverlay(help)) return;
     UpdateWatching(*this, seconds);
     return;
   }
   // The help overlay takes the keys while it is up.
-  if (state != NameEntry && UpdateHelpOverlay()) ForgetFramePresses();
+  if (state != NameEntry && UpdateHelpOverlay(help)) ForgetFramePresses();
   UpdateGame(seconds);
   // Watching chosen in this update starts once it is over.
   StartRequestedWatching(*this);
@@ -100,7 +100,7 @@ void EngineScreen::Update(double seconds) {
 
 void EngineScreen::UpdateGame(double seconds) {
   GameInput input = CurrentGameInput();
-  input.helpShown = helpShown;
+  input.helpShown = help.shown;
   RecordUpdate(seconds, input);
   updating_ = true;
   ForEachSubStep(seconds, [&](int i, double subStep) {
@@ -208,7 +208,7 @@ void EngineScreen::Draw() {
     // a first frame reads and uploads no pictures it would never show.
     const bool hidden = ViewHiddenInBlack();
     if (!hidden) DrawSeaShipAndDeck(match);
-    if (state == Paused) DrawPauseOverlay();
+    if (state == Paused) DrawPauseOverlay(pause);
     if (state == GameOver && match.circle.AtRest()) DrawGameOver(gameOver);
     if (state == TitleMenu) {
       if (!hidden) DrawTitleMenu(titleMenu);
@@ -220,7 +220,7 @@ void EngineScreen::Draw() {
   // The help and the volume bar stand still while the view shakes.
   SetViewProjection(0.0f, 0.0f);
   DrawWatchingBar(watchBar);
-  DrawHelpOverlay();
+  DrawHelpOverlay(help);
   DrawVolumeBar(volumeBar);
 }
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "frontend/game_over.h"
+#include "frontend/help_overlay.h"
 #include "frontend/page_choice.h"
+#include "frontend/pause_overlay.h"
 #include "frontend/title_menu.h"
 #include "frontend/volume_bar.h"
 #include "frontend/watch_bar.h"
@@ -59,6 +61,8 @@ class EngineScreen : public InvGameScreen {
   GameOverPage gameOver;
   VolumeBar volumeBar;
   WatchBar watchBar;
+  HelpOverlay help;
+  PauseOverlay pause;
 
  private:
   void LoadGameObjects();

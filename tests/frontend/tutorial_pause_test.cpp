@@ -88,8 +88,8 @@ TEST_F(PauseTest, ThePausedGameIsDimmedUnderThePausePicture) {
   Frame({kKeyEscape});
   ASSERT_EQ(screen->state, Paused);
   std::vector<DrawRecord> draws = DrawFrame();
-  int dim = DrawIndex(draws, pauseDimmingPicture);
-  int picture = DrawIndex(draws, pausePicture);
+  int dim = DrawIndex(draws, screen->pause.dimming);
+  int picture = DrawIndex(draws, screen->pause.picture);
   ASSERT_GE(dim, 0);
   ASSERT_EQ(picture, int(draws.size()) - 1);  // over everything
   EXPECT_EQ(dim, picture - 1);
@@ -104,8 +104,8 @@ TEST_F(PauseTest, ThePausedGameIsDimmedUnderThePausePicture) {
   EXPECT_FLOAT_EQ(d.alpha, 0.35f);
 
   const DrawRecord& p = draws[size_t(picture)];
-  EXPECT_EQ(p.x[0], 512.0f - float(pausePicture->width) * 0.5f);
-  EXPECT_EQ(p.y[0], 384.0f - float(pausePicture->height) * 0.5f);
+  EXPECT_EQ(p.x[0], 512.0f - float(screen->pause.picture->width) * 0.5f);
+  EXPECT_EQ(p.y[0], 384.0f - float(screen->pause.picture->height) * 0.5f);
   EXPECT_EQ(p.alpha, 1.0f);
 }
 

@@ -263,7 +263,7 @@ TEST(RecordedGameTest, WatchingAGameOnThePadPlaysItOutAndLeavesThePlayersPadAlon
     sawPaused |= Watching() && WatchedMatch().phase == MatchPhase::Paused;
     sawGameOver |= Watching() && WatchedMatch().phase == MatchPhase::Over;
     // Between updates the pad and the overlay are the watcher's own.
-    if (gamepad.axes[kPadAxisLeftX] != 1234 || gamepad.stickAims || helpShown) ++padTaken;
+    if (gamepad.axes[kPadAxisLeftX] != 1234 || gamepad.stickAims || screen.help.shown) ++padTaken;
   }
   EXPECT_FALSE(Watching());
   EXPECT_TRUE(sawPaused);

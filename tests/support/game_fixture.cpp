@@ -92,12 +92,12 @@ void ResetGameModules() {
   ResetScreenStack();
   ResetSettings();
   ApplySettings();  // full volume, full shake
-  helpShown = false;
   shakeViewScale = 1.0f;
   if (gameScreen) {
     ResetTitleMenu(gameScreen->titleMenu);
     ResetGameOver(gameScreen->gameOver);
     gameScreen->volumeBar.time = 0.0;
+    gameScreen->help.shown = false;
     gameScreen->match = Match();
     gameScreen->match.enemies.reserve(64);
   }
