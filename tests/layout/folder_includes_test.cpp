@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -17,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "layout/source_tree.h"
 
 namespace {
 
@@ -26,19 +24,9 @@ const std::set<std::string> kRulesFolders = {"exact_math", "match", "replay"};
 // The folders that may include SDL's and OpenGL's headers.
 const std::set<std::string> kPlatformFolders = {"shell", "render"};
 
-struct SourceFile {
-  std::string path;  // from the tree's root, with '/'
-  std::string text;
-};
-
 // Folder -> the folders it includes, each with the first include line seen
 // that does it ("game/engine_screen.cpp includes frontend/pause_overlay.h").
 using FolderGraph = std::map<std::string, std::map<std::string, std::string>>;
-
-std::string TopFolder(const std::string& path) {
-  size_t slash = path.find('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 FolderGraph GraphOf(const std::vector<SourceFile>& files) {
   std::set<std::string> folders;
@@ -151,32 +139,6 @@ std::vector<std::string> PlatformIncludesOutside(const std::vector<SourceFile>& 
         messages.push_back(file.path + " includes " + match[1].str());
   }
   return messages;
-}
-
-bool IsSource(const fs::path& path) {
-  const std::string ext = path.extension().string();
-  return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc" || ext == ".c";
-}
-
-// Every C and C++ file of the program's folders: the tree's top-level
-// folders but tests/ and tools/, which stand above them all, build folders
-// and hidden ones.
-std::vector<SourceFile> ReadSourceTree(const fs::path& root) {
-  std::vector<SourceFile> files;
-  for (const fs::directory_entry& top : fs::directory_iterator(root)) {
-    const std::string name = top.path().filename().string();
-    if (!top.is_directory() || name == "tests" || name == "tools" || name.rfind("build", 0) == 0 ||
-        name.rfind('.', 0) == 0)
-      continue;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top.path())) {
-      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      files.push_back({fs::relative(entry.path(), root).generic_string(), text.str()});
-    }
-  }
-  return files;
 }
 
 std::string Joined(const std::vector<std::string>& messages) {
