@@ -72,7 +72,7 @@ void EngineScreen::LoadContent() {
 void EngineScreen::LoadGameObjects() {
   // The cannons of a fresh program are armed from its generator.
   match.cannons.Rearm(match.random);
-  LoadDeckPresentation();
+  LoadDeckPresentation(deck);
   LoadTutorialPages();
   LoadPauseOverlay(pause);
   LoadTitleMenuContent(titleMenu, font, blackTexture);
@@ -224,7 +224,7 @@ void EngineScreen::Draw() {
   DrawVolumeBar(volumeBar);
 }
 
-void EngineScreen::DrawSeaShipAndDeck(const Match& shown) { DrawDeck(shown, DrawTutorialPage); }
+void EngineScreen::DrawSeaShipAndDeck(const Match& shown) { DrawDeck(deck, shown, DrawTutorialPage); }
 
 void EngineScreen::UnloadContent() {}
 

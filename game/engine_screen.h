@@ -13,6 +13,7 @@
 #include "frontend/volume_bar.h"
 #include "frontend/watch_bar.h"
 #include "match/match.h"
+#include "scene/deck_drawing.h"
 #include "shell/screen_stack.h"
 
 struct Texture;
@@ -63,6 +64,7 @@ class EngineScreen : public InvGameScreen {
   WatchBar watchBar;
   HelpOverlay help;
   PauseOverlay pause;
+  DeckPictures deck;
 
  private:
   void LoadGameObjects();

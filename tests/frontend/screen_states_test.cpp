@@ -218,7 +218,7 @@ TEST_F(ScreenStatesTest, TheGameOverScreenWaitsForTheCircleToClose) {
   Frame();
   std::vector<DrawRecord> draws = DrawFrame();
   int title = DrawIndex(draws, GameOverScreen().pictures.title);
-  EXPECT_GT(title, DrawIndex(draws, circleBlackTexture));
+  EXPECT_GT(title, DrawIndex(draws, screen->deck.circle.black));
 }
 
 TEST_F(ScreenStatesTest, TheGameOverScreenStartsANewGameOrGoesBackToTheMenu) {

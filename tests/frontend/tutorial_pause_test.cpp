@@ -46,7 +46,7 @@ TEST_F(TutorialTest, ChoosingTutorialOpensOnTheFirstPageAndSevenPressesStartPlay
   EXPECT_EQ(page->y[0], 165.0f);
   EXPECT_EQ(page->x[2], float(tutorialPages[0]->width));
   EXPECT_GT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, SharedPicture("Resource/player.png")));
-  EXPECT_LT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, circleTexture));
+  EXPECT_LT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, screen->deck.circle.picture));
 
   // While a page is up the game is held: the figure does not move, the
   // cannons do not count down, Escape does not pause.

@@ -368,13 +368,13 @@ TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
       first(SharedPicture("Resource/player.png")),
       first(ropePicture),
       first(SharedPicture("Resource/en_captain.png")),
-      first(cannonPictures.ball),
+      first(GameDeck().cannons.ball),
       first(woodFragmentPictures[GameMatch().woodFragments.back().picture]),
-      first(circleTexture),
+      first(GameDeck().circle.picture),
   };
   for (size_t i = 0; i < std::size(order); ++i) EXPECT_GE(order[i], 0) << i;
   for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(order[i - 1], order[i]) << i;
-  EXPECT_EQ(last(circleBlackTexture), int(draws.size()) - 1);
+  EXPECT_EQ(last(GameDeck().circle.black), int(draws.size()) - 1);
   ClearRecordedDraws();
 
   // Outside a game the deck scene is not drawn.
@@ -385,7 +385,7 @@ TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
   EXPECT_EQ(RecordedDraws()[0].texture, seaPicture);
   const Texture* deckScene[] = {shipPictures.deck, SharedPicture("Resource/player.png"),
                                 ropePicture, SharedPicture("Resource/en_captain.png"),
-                                cannonPictures.ball, shadowPicture};
+                                GameDeck().cannons.ball, shadowPicture};
   for (const Texture* t : deckScene) EXPECT_EQ(first(t), -1);
   ClearRecordedDraws();
 }

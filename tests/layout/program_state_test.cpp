@@ -360,8 +360,7 @@ const std::set<std::string> kProcessWide = {
 // only shrinks.
 const std::set<std::string> kStillToMove = {
     "frontend/tutorial.cpp: tutorialPages", "render/digits.cpp: leftNumberDigits",
-    "scene/cannon_drawing.cpp: cannonPictures", "scene/death_circle_drawing.cpp: circleTexture",
-    "scene/death_circle_drawing.cpp: circleBlackTexture", "scene/death_circle_drawing.cpp: circleDarkness",
+    "scene/death_circle_drawing.cpp: circleDarkness",
     "scene/death_circle_drawing.cpp: circleTargetDarkness", "scene/death_circle_drawing.cpp: circleMinAlpha",
     "scene/deck_marks_drawing.cpp: woodFragmentPictures", "scene/ship_drawing.cpp: shipPictures",
     "scene/sea_drawing.cpp: seaPicture", "scene/sea_drawing.cpp: waterPictures",

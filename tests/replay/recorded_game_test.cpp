@@ -45,11 +45,11 @@ Replay Decoded(const std::string& bytes) {
 }
 
 std::vector<uint64_t> ReplayedChecksums(const Replay& replay, bool draw, ReplayCheck* check) {
-  HeadlessGameScreen();
+  const DeckPictures& deck = HeadlessGameScreen().deck;
   ResetGameModules();
   std::vector<uint64_t> sums;
   *check = CheckReplay(replay, [&](const Match& match) {
-    if (draw) DrawDeck(match);
+    if (draw) DrawDeck(deck, match);
     sums.push_back(GameChecksum(match));
   });
   ResetGameModules();

@@ -33,9 +33,7 @@ EngineScreen* headless = nullptr;
 
 // The deck's pictures as the screen loaded them; other tests may swap in
 // pictures of their own and null them afterwards.
-struct DeckPictures {
-  Texture* circle;
-  Texture* circleBlack;
+struct LoadedPictures {
   Texture* sea;
   Texture* water[2];
   Texture* splash[3];
@@ -44,14 +42,11 @@ struct DeckPictures {
   Texture* stun;
   Texture* rope;
   ShipPictures ship;
-  CannonPictures cannons;
   Sound* splashSound;
 };
-DeckPictures loaded{};
+LoadedPictures loaded{};
 
 void TakeDeckPictures() {
-  loaded.circle = circleTexture;
-  loaded.circleBlack = circleBlackTexture;
   loaded.sea = seaPicture;
   for (int i = 0; i < 2; ++i) loaded.water[i] = waterPictures[i];
   for (int i = 0; i < 3; ++i) loaded.splash[i] = splashPictures[i];
@@ -60,13 +55,10 @@ void TakeDeckPictures() {
   loaded.stun = stunPicture;
   loaded.rope = ropePicture;
   loaded.ship = shipPictures;
-  loaded.cannons = cannonPictures;
   loaded.splashSound = splashSound;
 }
 
 void RestoreDeckPictures() {
-  circleTexture = loaded.circle;
-  circleBlackTexture = loaded.circleBlack;
   seaPicture = loaded.sea;
   for (int i = 0; i < 2; ++i) waterPictures[i] = loaded.water[i];
   for (int i = 0; i < 3; ++i) splashPictures[i] = loaded.splash[i];
@@ -75,7 +67,6 @@ void RestoreDeckPictures() {
   stunPicture = loaded.stun;
   ropePicture = loaded.rope;
   shipPictures = loaded.ship;
-  cannonPictures = loaded.cannons;
   splashSound = loaded.splashSound;
 }
 }  // namespace
@@ -123,6 +114,11 @@ Match& GameMatch() {
 GameOverPage& GameOverScreen() {
   if (!gameScreen) HeadlessGameScreen();
   return gameScreen->gameOver;
+}
+
+DeckPictures& GameDeck() {
+  if (!gameScreen) HeadlessGameScreen();
+  return gameScreen->deck;
 }
 
 VolumeBar& GameVolumeBar() {

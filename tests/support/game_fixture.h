@@ -12,6 +12,7 @@ struct Match;
 struct TitleMenuPage;
 struct GameOverPage;
 struct VolumeBar;
+struct DeckPictures;
 
 // Puts the front end and the shell's modules back to their start (input,
 // draw recording and colour, circle shading, title menu, game-over screen,
@@ -29,6 +30,7 @@ Match& GameMatch();
 TitleMenuPage& GameMenu();
 GameOverPage& GameOverScreen();
 VolumeBar& GameVolumeBar();
+DeckPictures& GameDeck();
 
 // Resets every module and starts a game in a fresh match: the state is
 // Playing and the death circle is still opening. The start and everything
