@@ -58,6 +58,7 @@ class EngineScreen : public InvGameScreen {
   Texture* nameTexture = nullptr;
   Texture* promptTexture = nullptr;
   Music* music = nullptr;
+  // The pages, overlays and deck pictures around the match.
   TitleMenuPage titleMenu;
   GameOverPage gameOver;
   VolumeBar volumeBar;
