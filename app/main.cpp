@@ -1,10 +1,5 @@
 // Brinebash: start-up, the main loop and shutdown.
 
-#include <SDL/SDL.h>
-#include <SDL/SDL_image.h>
-#include <SDL/SDL_mixer.h>
-#include <SDL/SDL_ttf.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,23 +25,20 @@
 #include "shell/gamepad_device.h"
 #include "shell/heap_reuse.h"
 #include "shell/main_loop.h"
+#include "shell/platform.h"
 #include "shell/screen_stack.h"
 #include "shell/start_failure.h"
 #include "render/video.h"
-#include "app/window_mode.h"
+#include "render/window_mode.h"
 
 namespace {
 
 void SaveOnQuit() { SaveProfile(); }
 
-// SIGINT and SIGTERM become a quit event (SDL's own handlers); the sleep
-// carries on after them and the next iteration takes the quit.
-void Sleep(uint32_t ms) { SDL_Delay(ms); }
-
 // A failed check must not leave the display in the game's video mode.
 void QuitSdlOnFatal() {
   StopPicturePrefetch();
-  SDL_Quit();
+  StopPlatform();
 }
 
 // After the first frame, the pictures it did not show are read and uploaded
@@ -116,20 +108,19 @@ int main(int argc, char** argv) {
   StartReadingPictures(assets);
   PrefetchStopper stopPrefetch;
 
-  if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
+  if (!StartPlatform(PlatformParts::Everything)) {
     ExplainStartFailure(StartStep::Sdl);
     return 1;
   }
   SetFatalCheckCleanup(QuitSdlOnFatal);
 
   OpenVideoMode(!parsed.options.window);
-  IMG_Init(IMG_INIT_PNG);
-  if (TTF_Init() < 0) {
+  if (!StartPictureAndFontLibraries()) {
     ExplainStartFailure(StartStep::FontLibrary);
     FatalCheckFailed("TTF_Init() >= 0", "main", __LINE__);
   }
-  Mix_Init(8);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) < 0) {
+  StartMusicDecoders();
+  if (!OpenAudioDevice()) {
     ExplainStartFailure(StartStep::Audio);
     FatalCheckFailed("Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) >= 0", "main", __LINE__);
   }
@@ -149,7 +140,7 @@ int main(int argc, char** argv) {
   ResendQueuedUploads();
   StartMainLoop();
 
-  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, Sleep};
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, SleepMilliseconds};
   bool picturesPending = true;
   while (running) {
     WatchGamepads();
@@ -170,8 +161,7 @@ int main(int argc, char** argv) {
 
   ClearScreens();
   StopGamepads();
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_Quit();
+  CloseAudioDevice();
+  StopPlatform();
   return 0;
 }

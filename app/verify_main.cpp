@@ -1,7 +1,9 @@
 // brinebash-verify FILE...: checks recorded games as `brinebash --verify`
 // does, file by file, with the rules alone. It links no window, sound or
 // network library, so it starts in a few milliseconds: a server or a script
-// may call it for every game it is sent.
+// may call it for every game it is sent. The same program is built for
+// Node.js (tools/build-web), where it checks replays recorded on the desktop
+// with the browser's build of the rules.
 
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,6 @@
 // Brinebash in the browser: start-up, and the loop the browser drives once a
 // frame (the page's main thread must never block, so nothing sleeps).
 
-#include <SDL/SDL.h>
-#include <SDL/SDL_image.h>
-#include <SDL/SDL_mixer.h>
-#include <SDL/SDL_ttf.h>
 #include <emscripten.h>
 
 #include <cstdio>
@@ -17,9 +13,10 @@
 #include "settings/settings.h"
 #include "shell/asset_folder.h"
 #include "shell/main_loop.h"
+#include "shell/platform.h"
 #include "shell/screen_stack.h"
 #include "render/video.h"
-#include "app/window_mode.h"
+#include "render/window_mode.h"
 
 namespace {
 
@@ -57,16 +54,15 @@ void RunOneFrame(void* state) {
 
 int main() {
   UseAssetFolder(kWebAssetFolder);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
-    std::fprintf(stderr, "brinebash: SDL could not start: %s\n", SDL_GetError());
+  if (!StartPlatform(PlatformParts::VideoAndAudio)) {
+    std::fprintf(stderr, "brinebash: SDL could not start: %s\n", PlatformError());
     return 1;
   }
   OpenVideoMode(false);
-  IMG_Init(IMG_INIT_PNG);
-  TTF_Init();
+  StartPictureAndFontLibraries();
   // Sound may be refused until the player's first click or key; the game
   // plays on silent then.
-  Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
+  OpenAudioDevice();
   SetupGlState();
   LoadSettings();
 

@@ -14,17 +14,6 @@
 #include "shell/input.h"
 #include "shell/keys.h"
 
-int32_t finalScore = 0;
-float shownScore = 0.0f;
-float countSpeed = 0.0f;
-bool newBest = false;
-bool rankToAsk = false;
-GameOverLine gameOverTitleLine;
-GameOverLine gameOverScoreLine;
-GameOverLine gameOverBestLine;
-Texture* gameOverRankText = nullptr;
-GameOverPictures gameOverPictures;
-
 namespace {
 constexpr float kFadeInSpeed = 5.0f;  // a line fades in over 0.2 s
 constexpr float kSlide = 20.0f;       // pixels a line rises while it fades in
@@ -35,22 +24,22 @@ void FadeLine(GameOverLine& line, float t) {
     line.opacity = std::min(1.0f, line.opacity + kFadeInSpeed * t);
 }
 
-void AskRank() {
-  if (!rankToAsk) return;
-  rankToAsk = false;
-  DestroyTexture(gameOverRankText);
-  gameOverRankText = nullptr;
+void AskRank(GameOverPage& page) {
+  if (!page.rankToAsk) return;
+  page.rankToAsk = false;
+  DestroyTexture(page.gameOverRankText);
+  page.gameOverRankText = nullptr;
   // bestScore as RecordScore left it: the rank is always that of the best.
   StartRankQuery(bestScore);
 }
 
 // The count-up has reached the final score: the game is kept (best score,
 // submission, the best replay) and its rank asked for.
-void EndCountUp() {
-  shownScore = float(finalScore);
-  newBest = RecordScore(finalScore, GameProof{LastGameTicket(), LastGameReplay()});
-  if (newBest) KeepLastGameAsBest();
-  AskRank();
+void EndCountUp(GameOverPage& page) {
+  page.shownScore = float(page.finalScore);
+  page.newBest = RecordScore(page.finalScore, GameProof{LastGameTicket(), LastGameReplay()});
+  if (page.newBest) KeepLastGameAsBest();
+  AskRank(page);
 }
 
 // The y offset of a line that has not finished fading in.
@@ -61,8 +50,8 @@ void DrawCentred(Texture* texture, float x, float y) {
 }
 }  // namespace
 
-void LoadGameOverContent(_TTF_Font* font) {
-  GameOverPictures& p = gameOverPictures;
+void LoadGameOverContent(GameOverPage& page, _TTF_Font* font) {
+  GameOverPictures& p = page.pictures;
   p.font = font;
   p.title = LoadTexture("Resource/gameover.png");
   p.scoreLabel = LoadTexture("Resource/score.png");
@@ -71,79 +60,73 @@ void LoadGameOverContent(_TTF_Font* font) {
   p.digits = LoadDigitSet("Resource/overnum/*.png", 48);
 }
 
-void BeginGameOver(int32_t score) {
+void BeginGameOver(GameOverPage& page, int32_t score) {
   // A next game started from this screen finds its ticket waiting.
   AskForTicket();
-  finalScore = score;
-  shownScore = 0.0f;
-  newBest = false;
-  rankToAsk = true;
-  countSpeed = float(std::max(15, finalScore / 5));
-  gameOverTitleLine = {0.1f, 0.0f};
-  gameOverScoreLine = {0.3f, 0.0f};
-  gameOverBestLine = {0.5f, 0.0f};
+  page.finalScore = score;
+  page.shownScore = 0.0f;
+  page.newBest = false;
+  page.rankToAsk = true;
+  page.countSpeed = float(std::max(15, page.finalScore / 5));
+  page.gameOverTitleLine = {0.1f, 0.0f};
+  page.gameOverScoreLine = {0.3f, 0.0f};
+  page.gameOverBestLine = {0.5f, 0.0f};
 }
 
-PageChoice UpdateGameOver(double seconds) {
+PageChoice UpdateGameOver(GameOverPage& page, double seconds) {
   float t = float(seconds);
-  if (RankAnswerReady() && gameOverRankText == nullptr) gameOverRankText = RenderRankText(gameOverPictures.font);
+  if (RankAnswerReady() && page.gameOverRankText == nullptr) page.gameOverRankText = RenderRankText(page.pictures.font);
 
-  FadeLine(gameOverTitleLine, t);
-  FadeLine(gameOverScoreLine, t);
-  FadeLine(gameOverBestLine, t);
+  FadeLine(page.gameOverTitleLine, t);
+  FadeLine(page.gameOverScoreLine, t);
+  FadeLine(page.gameOverBestLine, t);
 
-  if (float(finalScore) > shownScore) {
-    shownScore += countSpeed * t;
-    if (shownScore >= float(finalScore)) EndCountUp();
-  } else if (finalScore == 0) {
-    AskRank();
+  if (float(page.finalScore) > page.shownScore) {
+    page.shownScore += page.countSpeed * t;
+    if (page.shownScore >= float(page.finalScore)) EndCountUp(page);
+  } else if (page.finalScore == 0) {
+    AskRank(page);
   }
 
   // A player who leaves before the count-up is over loses nothing by it.
   bool leaving = KeyPressed(kKeyEscape) || MenuBackPressed() || MenuChoosePressed() ||
                  MouseButtonPressed(kMouseLeft);
-  if (leaving && float(finalScore) > shownScore) EndCountUp();
+  if (leaving && float(page.finalScore) > page.shownScore) EndCountUp(page);
 
   if (MenuChoosePressed() || MouseButtonPressed(kMouseLeft)) return PageChoice::Play;
   if (KeyPressed(kKeyEscape) || MenuBackPressed()) return PageChoice::BackToMenu;
   return PageChoice::None;
 }
 
-void DrawGameOver() {
-  const GameOverPictures& p = gameOverPictures;
+void DrawGameOver(const GameOverPage& page) {
+  const GameOverPictures& p = page.pictures;
 
-  float a = gameOverTitleLine.opacity;
+  float a = page.gameOverTitleLine.opacity;
   SetDrawColor(1.0f, 1.0f, 1.0f, a);
-  DrawCentred(p.title, 512.0f, 200.0f + Slide(gameOverTitleLine));
+  DrawCentred(p.title, 512.0f, 200.0f + Slide(page.gameOverTitleLine));
 
-  a = gameOverScoreLine.opacity;
-  float dy = Slide(gameOverScoreLine);
+  a = page.gameOverScoreLine.opacity;
+  float dy = Slide(page.gameOverScoreLine);
   SetDrawColor(1.0f, 1.0f, 1.0f, a);
   DrawCentred(p.scoreLabel, 512.0f, 350.0f + dy);
-  DrawNumberCentred(p.digits, int32_t(shownScore), 512.0f, 370.0f + dy);
+  DrawNumberCentred(p.digits, int32_t(page.shownScore), 512.0f, 370.0f + dy);
 
-  a = gameOverBestLine.opacity;
-  dy = Slide(gameOverBestLine);
+  a = page.gameOverBestLine.opacity;
+  dy = Slide(page.gameOverBestLine);
   SetDrawColor(1.0f, 1.0f, 1.0f, a);
   DrawCentred(p.bestLabel, 512.0f, 480.0f + dy);
-  if (newBest)
+  if (page.newBest)
     DrawSprite(p.newBestBadge, 587.0f, 480.0f + dy, 0.0f, float(p.newBestBadge->height / 2),
                0.0f);
   DrawNumberCentred(p.digits, bestScore, 512.0f, 500.0f + dy);
-  if (RankAnswerReady() && gameOverRankText != nullptr)
-    DrawRankText(gameOverRankText, 512.0f, 575.0f + dy);
+  if (RankAnswerReady() && page.gameOverRankText != nullptr)
+    DrawRankText(page.gameOverRankText, 512.0f, 575.0f + dy);
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-void ResetGameOver() {
-  finalScore = 0;
-  shownScore = 0.0f;
-  countSpeed = 0.0f;
-  newBest = false;
-  rankToAsk = false;
-  gameOverTitleLine = {};
-  gameOverScoreLine = {};
-  gameOverBestLine = {};
-  DestroyTexture(gameOverRankText);
-  gameOverRankText = nullptr;
+void ResetGameOver(GameOverPage& page) {
+  DestroyTexture(page.gameOverRankText);
+  GameOverPictures pictures = page.pictures;
+  page = GameOverPage{};
+  page.pictures = pictures;
 }

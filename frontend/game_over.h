@@ -18,16 +18,6 @@ struct GameOverLine {
   float opacity = 0.0f;  // 0 to 1
 };
 
-extern int32_t finalScore;
-extern float shownScore;
-extern float countSpeed;  // points per second
-extern bool newBest;
-extern bool rankToAsk;    // the rank query of this game over is still to come
-extern GameOverLine gameOverTitleLine;
-extern GameOverLine gameOverScoreLine;
-extern GameOverLine gameOverBestLine;
-extern Texture* gameOverRankText;  // kept from one game over to the next
-
 struct GameOverPictures {
   Texture* title = nullptr;
   Texture* scoreLabel = nullptr;
@@ -36,15 +26,28 @@ struct GameOverPictures {
   DigitSet* digits = nullptr;
   _TTF_Font* font = nullptr;  // the game screen's, for the rank line
 };
-extern GameOverPictures gameOverPictures;
 
-void LoadGameOverContent(_TTF_Font* font);
+// The screen as the game screen keeps it from one frame to the next.
+struct GameOverPage {
+  int32_t finalScore = 0;
+  float shownScore = 0.0f;
+  float countSpeed = 0.0f;  // points per second
+  bool newBest = false;
+  bool rankToAsk = false;   // the rank query of this game over is still to come
+  GameOverLine gameOverTitleLine;
+  GameOverLine gameOverScoreLine;
+  GameOverLine gameOverBestLine;
+  Texture* gameOverRankText = nullptr;  // kept from one game over to the next
+  GameOverPictures pictures;
+};
+
+void LoadGameOverContent(GameOverPage& page, _TTF_Font* font);
 // Takes the game's score; called in the frame the player's figure is found
 // overboard.
-void BeginGameOver(int32_t score);
+void BeginGameOver(GameOverPage& page, int32_t score);
 // Runs once the death circle has closed; answers what the player asked for.
-PageChoice UpdateGameOver(double seconds);
-void DrawGameOver();
+PageChoice UpdateGameOver(GameOverPage& page, double seconds);
+void DrawGameOver(const GameOverPage& page);
 
 // Everything back to its start values, the rank text destroyed; for tests.
-void ResetGameOver();
+void ResetGameOver(GameOverPage& page);

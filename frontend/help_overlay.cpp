@@ -6,23 +6,20 @@
 #include "shell/input.h"
 #include "shell/keys.h"
 
-bool helpShown = false;
-Texture* helpPicture = nullptr;
+void LoadHelpOverlay(HelpOverlay& help) { help.picture = LoadTexture("Resource/help.png"); }
 
-void LoadHelpOverlay() { helpPicture = LoadTexture("Resource/help.png"); }
-
-bool UpdateHelpOverlay() {
-  bool wasShown = helpShown;
+bool UpdateHelpOverlay(HelpOverlay& help) {
+  bool wasShown = help.shown;
   if (KeyPressed(kKeyF1)) {
-    helpShown = !helpShown;
-  } else if (helpShown && (PausePressed() || MenuChoosePressed() || MenuBackPressed())) {
-    helpShown = false;
+    help.shown = !help.shown;
+  } else if (help.shown && (PausePressed() || MenuChoosePressed() || MenuBackPressed())) {
+    help.shown = false;
   }
-  return wasShown || helpShown;
+  return wasShown || help.shown;
 }
 
-void DrawHelpOverlay() {
-  if (!helpShown) return;
-  DrawSprite(helpPicture, 512.0f, 384.0f, float(helpPicture->width / 2),
-             float(helpPicture->height / 2), 0.0f);
+void DrawHelpOverlay(const HelpOverlay& help) {
+  if (!help.shown) return;
+  DrawSprite(help.picture, 512.0f, 384.0f, float(help.picture->width / 2),
+             float(help.picture->height / 2), 0.0f);
 }

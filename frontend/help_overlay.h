@@ -4,12 +4,14 @@
 
 struct Texture;
 
-extern bool helpShown;
-extern Texture* helpPicture;
+struct HelpOverlay {
+  bool shown = false;
+  Texture* picture = nullptr;
+};
 
-void LoadHelpOverlay();
+void LoadHelpOverlay(HelpOverlay& help);
 // Answers whether the overlay took this frame's keys (it was up, or F1
 // brought it up), so that nothing beneath it acts on them.
-bool UpdateHelpOverlay();
+bool UpdateHelpOverlay(HelpOverlay& help);
 // Drawn without the screen shake; needs a projection at rest.
-void DrawHelpOverlay();
+void DrawHelpOverlay(const HelpOverlay& help);

@@ -3,8 +3,10 @@
 
 struct Texture;
 
-extern Texture* pausePicture;
-extern Texture* pauseDimmingPicture;  // a black picture of its own
+struct PauseOverlay {
+  Texture* picture = nullptr;
+  Texture* dimming = nullptr;  // a black picture of its own
+};
 
-void LoadPauseOverlay();
-void DrawPauseOverlay();
+void LoadPauseOverlay(PauseOverlay& pause);
+void DrawPauseOverlay(const PauseOverlay& pause);

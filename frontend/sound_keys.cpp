@@ -16,7 +16,7 @@ int StepVolume(int volume, int direction) {
 
 }  // namespace
 
-void UpdateSoundKeys(bool keypad) {
+void UpdateSoundKeys(VolumeBar& bar, bool keypad) {
   Settings before = settings;
   if (KeyPressed(kKeyM)) settings.muted = !settings.muted;
   bool down = KeyPressed(kKeyMinus) || (keypad && KeyPressed(kKeyKeypadMinus));
@@ -27,7 +27,7 @@ void UpdateSoundKeys(bool keypad) {
     settings.muted = false;
   }
   if (!(down || up || KeyPressed(kKeyM))) return;
-  ShowVolumeBar();
+  ShowVolumeBar(bar);
   if (settings.volume == before.volume && settings.muted == before.muted) return;
   ApplySettings();
   SaveSettings();

@@ -4,4 +4,6 @@
 // and shown by the volume bar. Without `keypad`, the keypad's - and + are
 // left alone: watching a recorded game takes them for its speed.
 
-void UpdateSoundKeys(bool keypad = true);
+struct VolumeBar;
+
+void UpdateSoundKeys(VolumeBar& bar, bool keypad = true);

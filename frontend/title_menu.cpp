@@ -19,20 +19,6 @@
 #include "match/mathutil.h"
 #include "scene/death_circle_drawing.h"
 
-int32_t menuPage = 0;
-int32_t menuIndex = 0;
-float selectorY = 360.0f;
-float selectorTargetY = 360.0f;
-float fadeAlpha = 0.0f;
-bool fadingIn = false;
-bool fadingOut = false;
-bool tutorialChosen = false;
-Texture* statsRankText = nullptr;
-Texture* userNameText = nullptr;
-std::optional<Replay> bestReplay;
-bool bestVerified = false;
-TitleMenuPictures titleMenuPictures;
-
 namespace {
 constexpr float kItemTop = 360.0f;
 constexpr float kItemSpacing = 40.0f;
@@ -53,20 +39,20 @@ void DrawTopCentre(Texture* texture, float x, float y) {
   DrawSprite(texture, x, y, float(texture->width / 2), 0.0f, 0.0f);
 }
 
-PageChoice ChooseItem() {
-  switch (menuIndex) {
+PageChoice ChooseItem(TitleMenuPage& menu) {
+  switch (menu.menuIndex) {
     case kPlay:
-      fadingOut = true;
+      menu.fadingOut = true;
       AskForTicket();  // on its way while the menu fades
       break;
     case kTutorial:
-      tutorialChosen = true;
-      fadingOut = true;
+      menu.tutorialChosen = true;
+      menu.fadingOut = true;
       AskForTicket();
       break;
     case kStats:
-      menuPage = 1;
-      RefreshStatsPage();
+      menu.menuPage = 1;
+      RefreshStatsPage(menu);
       break;
     case kQuit:
       return PageChoice::Quit;
@@ -74,57 +60,57 @@ PageChoice ChooseItem() {
   return PageChoice::None;
 }
 
-PageChoice UpdateMainPage(float t) {
-  if (MenuUpPressed() && menuIndex > 0) {
-    menuIndex -= 1;
-    selectorTargetY = ItemY(menuIndex);
+PageChoice UpdateMainPage(TitleMenuPage& menu, float t) {
+  if (MenuUpPressed() && menu.menuIndex > 0) {
+    menu.menuIndex -= 1;
+    menu.selectorTargetY = ItemY(menu.menuIndex);
   }
-  if (MenuDownPressed() && menuIndex < 3) {
-    menuIndex += 1;
-    selectorTargetY = ItemY(menuIndex);
+  if (MenuDownPressed() && menu.menuIndex < 3) {
+    menu.menuIndex += 1;
+    menu.selectorTargetY = ItemY(menu.menuIndex);
   }
-  if (selectorY != selectorTargetY) {
-    int32_t before = Sign(selectorTargetY - selectorY);
-    selectorY += float(before) * kSelectorSpeed * t;
-    if (Sign(selectorTargetY - selectorY) != before) selectorY = selectorTargetY;
+  if (menu.selectorY != menu.selectorTargetY) {
+    int32_t before = Sign(menu.selectorTargetY - menu.selectorY);
+    menu.selectorY += float(before) * kSelectorSpeed * t;
+    if (Sign(menu.selectorTargetY - menu.selectorY) != before) menu.selectorY = menu.selectorTargetY;
   }
   PageChoice choice = PageChoice::None;
-  if (MenuChoosePressed()) choice = ChooseItem();
+  if (MenuChoosePressed()) choice = ChooseItem(menu);
   if (KeyPressed(kKeyEscape)) choice = PageChoice::Quit;
   return choice;
 }
 
-PageChoice UpdateStatsPage() {
+PageChoice UpdateStatsPage(TitleMenuPage& menu) {
   PageChoice choice = PageChoice::None;
-  if (KeyPressed(kKeyEscape) || MenuBackPressed()) menuPage = 0;
+  if (KeyPressed(kKeyEscape) || MenuBackPressed()) menu.menuPage = 0;
   // Z and R in one frame: the name comes first. R, or the pad's upper face
   // button (Y), watches the best game.
-  if ((KeyPressed(kKeyR) || PadButtonPressed(kPadButtonNorth)) && bestReplay)
+  if ((KeyPressed(kKeyR) || PadButtonPressed(kPadButtonNorth)) && menu.bestReplay)
     choice = PageChoice::WatchBestGame;
   if (KeyPressed(kKeyZ)) choice = PageChoice::ChangeName;
-  if (RankAnswerReady() && statsRankText == nullptr)
-    statsRankText = RenderRankText(titleMenuPictures.font);
+  if (RankAnswerReady() && menu.statsRankText == nullptr)
+    menu.statsRankText = RenderRankText(menu.pictures.font);
   return choice;
 }
 
-void DrawMainPage() {
-  const TitleMenuPictures& p = titleMenuPictures;
-  DrawTopCentre(p.selector, 512.0f, selectorY);
+void DrawMainPage(const TitleMenuPage& menu) {
+  const TitleMenuPictures& p = menu.pictures;
+  DrawTopCentre(p.selector, 512.0f, menu.selectorY);
   for (int32_t i = 0; i < 4; ++i) DrawTopCentre(p.items[i], 512.0f, ItemY(i));
   DrawSprite(p.credits, 512.0f, 738.0f, float(p.credits->width / 2), float(p.credits->height),
              0.0f);
 }
 
-void DrawStatsPage() {
-  const TitleMenuPictures& p = titleMenuPictures;
+void DrawStatsPage(const TitleMenuPage& menu) {
+  const TitleMenuPictures& p = menu.pictures;
   DrawTopCentre(p.bestLabel, kLeftColumn, 360.0f);
   // The best score must end before the flat figures of the right column.
   float figuresLeft = kRightColumn - 10.0f - float(p.flatFigures[0]->width);
   DrawNumberCentredWithin(p.digits, bestScore, kLeftColumn, 410.0f,
                           2.0f * (figuresLeft - kNumberMargin - kLeftColumn));
-  if (RankAnswerReady() && statsRankText != nullptr)
-    DrawRankText(statsRankText, kLeftColumn, 485.0f);
-  if (bestVerified && p.verifiedLabel != nullptr) DrawTopCentre(p.verifiedLabel, kLeftColumn, 510.0f);
+  if (RankAnswerReady() && menu.statsRankText != nullptr)
+    DrawRankText(menu.statsRankText, kLeftColumn, 485.0f);
+  if (menu.bestVerified && p.verifiedLabel != nullptr) DrawTopCentre(p.verifiedLabel, kLeftColumn, 510.0f);
 
   DrawTopCentre(p.killsLabel, kRightColumn, 330.0f);
   float digitHalfHeight = float(p.digits->digits[0]->height / 2);
@@ -139,14 +125,14 @@ void DrawStatsPage() {
   }
 
   DrawTopCentre(p.nameLabel, 512.0f, 600.0f);
-  if (userNameText != nullptr) DrawTopCentre(userNameText, 512.0f, 630.0f);
+  if (menu.userNameText != nullptr) DrawTopCentre(menu.userNameText, 512.0f, 630.0f);
   DrawTopCentre(p.nameChangeHint, 512.0f, 660.0f);
-  if (bestReplay && p.watchHint != nullptr) DrawTopCentre(p.watchHint, 512.0f, 695.0f);
+  if (menu.bestReplay && p.watchHint != nullptr) DrawTopCentre(p.watchHint, 512.0f, 695.0f);
 }
 }  // namespace
 
-void LoadTitleMenuContent(Font* font, Texture* black) {
-  TitleMenuPictures& p = titleMenuPictures;
+void LoadTitleMenuContent(TitleMenuPage& menu, Font* font, Texture* black) {
+  TitleMenuPictures& p = menu.pictures;
   p.font = font;
   p.black = black;
   p.title = LoadTexture("Resource/title.png");
@@ -171,88 +157,80 @@ void LoadTitleMenuContent(Font* font, Texture* black) {
   CloseFont(hintFont);
 }
 
-void EnterTitleMenu() {
-  selectorY = selectorTargetY = kItemTop;
-  menuIndex = kPlay;
-  menuPage = 0;
-  fadeAlpha = 1.0f;
-  fadingIn = true;
-  fadingOut = false;
-  tutorialChosen = false;
+void EnterTitleMenu(TitleMenuPage& menu) {
+  menu.selectorY = menu.selectorTargetY = kItemTop;
+  menu.menuIndex = kPlay;
+  menu.menuPage = 0;
+  menu.fadeAlpha = 1.0f;
+  menu.fadingIn = true;
+  menu.fadingOut = false;
+  menu.tutorialChosen = false;
   circleMinAlpha = 0.0f;
   SetMusicVolume(kMenuVolume);
 }
 
-PageChoice UpdateTitleMenu(float t) {
-  if (fadingOut) {
+PageChoice UpdateTitleMenu(TitleMenuPage& menu, float t) {
+  if (menu.fadingOut) {
     // No input while the menu darkens; the game starts once it is black.
-    fadeAlpha += t;
-    if (fadeAlpha > 1.0f) {
-      fadeAlpha = 1.0f;
+    menu.fadeAlpha += t;
+    if (menu.fadeAlpha > 1.0f) {
+      menu.fadeAlpha = 1.0f;
       circleMinAlpha = 1.0f;
-      return tutorialChosen ? PageChoice::PlayTutorial : PageChoice::Play;
+      return menu.tutorialChosen ? PageChoice::PlayTutorial : PageChoice::Play;
     }
     return PageChoice::None;
   }
-  if (fadingIn) {
-    fadeAlpha -= t;
-    if (fadeAlpha < 0.0f) {
-      fadeAlpha = 0.0f;
-      fadingIn = false;
+  if (menu.fadingIn) {
+    menu.fadeAlpha -= t;
+    if (menu.fadeAlpha < 0.0f) {
+      menu.fadeAlpha = 0.0f;
+      menu.fadingIn = false;
     }
   }
-  if (menuPage == 0) return UpdateMainPage(t);
-  if (menuPage == 1) return UpdateStatsPage();
+  if (menu.menuPage == 0) return UpdateMainPage(menu, t);
+  if (menu.menuPage == 1) return UpdateStatsPage(menu);
   return PageChoice::None;
 }
 
-void DrawTitleMenu() {
-  const TitleMenuPictures& p = titleMenuPictures;
+void DrawTitleMenu(const TitleMenuPage& menu) {
+  const TitleMenuPictures& p = menu.pictures;
   DrawTopCentre(p.title, 512.0f, 70.0f);
-  if (menuPage == 0) {
-    DrawMainPage();
-  } else if (menuPage == 1) {
-    DrawStatsPage();
+  if (menu.menuPage == 0) {
+    DrawMainPage(menu);
+  } else if (menu.menuPage == 1) {
+    DrawStatsPage(menu);
   }
 }
 
-void DrawTitleMenuFade() {
+void DrawTitleMenuFade(const TitleMenuPage& menu) {
   // Black at no strength changes no pixel, but would still cost a blend of
   // the whole view every frame the menu stands.
-  if (fadeAlpha <= 0.0f && !PlainDrawing()) return;
-  SetDrawColor(1.0f, 1.0f, 1.0f, fadeAlpha);
-  DrawStretched(titleMenuPictures.black, 0.0f, 1024.0f, 0.0f, 1024.0f, 0.0f, 0.0f, 0.0f);
+  if (menu.fadeAlpha <= 0.0f && !PlainDrawing()) return;
+  SetDrawColor(1.0f, 1.0f, 1.0f, menu.fadeAlpha);
+  DrawStretched(menu.pictures.black, 0.0f, 1024.0f, 0.0f, 1024.0f, 0.0f, 0.0f, 0.0f);
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-bool TitleMenuInBlack() { return fadeAlpha >= 1.0f; }
+bool TitleMenuInBlack(const TitleMenuPage& menu) { return menu.fadeAlpha >= 1.0f; }
 
-void RefreshStatsPage() {
-  DestroyTexture(userNameText);
+void RefreshStatsPage(TitleMenuPage& menu) {
+  DestroyTexture(menu.userNameText);
   // An empty name renders to nothing; the page then shows no name.
-  userNameText = RenderTextTexture(titleMenuPictures.font, userName, TextColor{220, 220, 220, 220});
-  DestroyTexture(statsRankText);
-  statsRankText = nullptr;
+  menu.userNameText = RenderTextTexture(menu.pictures.font, userName, TextColor{220, 220, 220, 220});
+  DestroyTexture(menu.statsRankText);
+  menu.statsRankText = nullptr;
   StartRankQuery(bestScore);
-  bestVerified = BestScoreVerified();
+  menu.bestVerified = BestScoreVerified();
   // The best game can be watched when its replay reads and this game plays
   // by its rules; otherwise the hint is not shown.
   std::string problem;
-  bestReplay = ReadReplayFile(ReplayPath(kBestReplay), problem);
+  menu.bestReplay = ReadReplayFile(ReplayPath(kBestReplay), problem);
 }
 
-void ResetTitleMenu() {
-  menuPage = 0;
-  menuIndex = 0;
-  selectorY = selectorTargetY = kItemTop;
-  fadeAlpha = 0.0f;
-  fadingIn = false;
-  fadingOut = false;
-  tutorialChosen = false;
-  DestroyTexture(statsRankText);
-  statsRankText = nullptr;
-  DestroyTexture(userNameText);
-  userNameText = nullptr;
-  bestReplay.reset();
-  bestVerified = false;
+void ResetTitleMenu(TitleMenuPage& menu) {
+  DestroyTexture(menu.statsRankText);
+  DestroyTexture(menu.userNameText);
+  TitleMenuPictures pictures = menu.pictures;
+  menu = TitleMenuPage{};
+  menu.pictures = pictures;
 }

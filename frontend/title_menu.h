@@ -12,23 +12,10 @@ struct Texture;
 struct DigitSet;
 struct _TTF_Font;
 
-extern int32_t menuPage;         // 0 main menu, 1 statistics page
-extern int32_t menuIndex;        // 0 Play, 1 Tutorial, 2 Stats, 3 Quit
-extern float selectorY;          // where the selection bar is
-extern float selectorTargetY;    // where it glides to: 360 + 40 * menuIndex
-extern float fadeAlpha;          // opacity of the black over the menu
-extern bool fadingIn;
-extern bool fadingOut;           // darkening before a game starts
-extern bool tutorialChosen;      // the game it starts runs the tutorial
-extern Texture* statsRankText;   // the rank line on the statistics page, or none
-extern Texture* userNameText;    // the player's name on the statistics page, or none
-extern std::optional<Replay> bestReplay;  // the best game, when it can be watched
-
 constexpr const char* kWatchHint = "Press R to watch your best game";
 constexpr int kWatchHintPoints = 19;
 // Under the best score when the score server has replayed the best game.
 constexpr const char* kVerifiedLabel = "Verified by the score server";
-extern bool bestVerified;  // as RefreshStatsPage found it
 
 // The pictures, loaded once.
 struct TitleMenuPictures {
@@ -49,22 +36,38 @@ struct TitleMenuPictures {
   _TTF_Font* font = nullptr;
   Texture* black = nullptr;
 };
-extern TitleMenuPictures titleMenuPictures;
 
-void LoadTitleMenuContent(_TTF_Font* font, Texture* black);
+// The menu as the game screen keeps it between frames.
+struct TitleMenuPage {
+  int32_t menuPage = 0;            // 0 main menu, 1 statistics page
+  int32_t menuIndex = 0;           // 0 Play, 1 Tutorial, 2 Stats, 3 Quit
+  float selectorY = 360.0f;        // where the selection bar is
+  float selectorTargetY = 360.0f;  // where it glides to: 360 + 40 * menuIndex
+  float fadeAlpha = 0.0f;          // opacity of the black over the menu
+  bool fadingIn = false;
+  bool fadingOut = false;          // darkening before a game starts
+  bool tutorialChosen = false;     // the game it starts runs the tutorial
+  Texture* statsRankText = nullptr;  // the rank line on the statistics page, or none
+  Texture* userNameText = nullptr;   // the player's name on the statistics page, or none
+  std::optional<Replay> bestReplay;  // the best game, when it can be watched
+  bool bestVerified = false;         // as RefreshStatsPage found it
+  TitleMenuPictures pictures;
+};
+
+void LoadTitleMenuContent(TitleMenuPage& menu, _TTF_Font* font, Texture* black);
 // Main page, Play selected, black clearing, the music at its playing volume.
-void EnterTitleMenu();
+void EnterTitleMenu(TitleMenuPage& menu);
 // Answers the game to start once the menu has faded to black, and the
 // statistics page's name change and replay, and quitting.
-PageChoice UpdateTitleMenu(float seconds);
+PageChoice UpdateTitleMenu(TitleMenuPage& menu, float seconds);
 // The menu's pictures, then the black it fades through.
-void DrawTitleMenu();
-void DrawTitleMenuFade();
+void DrawTitleMenu(const TitleMenuPage& menu);
+void DrawTitleMenuFade(const TitleMenuPage& menu);
 // Faded fully to black: nothing beneath the fade shows.
-bool TitleMenuInBlack();
+bool TitleMenuInBlack(const TitleMenuPage& menu);
 // Renders the name afresh, asks for the rank of the best score and reads
 // whether it was verified.
-void RefreshStatsPage();
+void RefreshStatsPage(TitleMenuPage& menu);
 
 // Forgets the menu values and its rendered texts (pictures stay); for tests.
-void ResetTitleMenu();
+void ResetTitleMenu(TitleMenuPage& menu);

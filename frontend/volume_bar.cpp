@@ -4,17 +4,14 @@
 #include "render/texture.h"
 #include "settings/settings.h"
 
-VolumeBarPictures volumeBarPictures;
-double volumeBarTime = 0.0;
-
 namespace {
 constexpr float kPanelRight = 1008.0f;
 constexpr float kPanelTop = 16.0f;
 constexpr int kNotches = 100 / kVolumeStep;
 }  // namespace
 
-void LoadVolumeBar() {
-  VolumeBarPictures& p = volumeBarPictures;
+void LoadVolumeBar(VolumeBar& bar) {
+  VolumeBarPictures& p = bar.pictures;
   p.panel = LoadTexture("Resource/volume/panel.png");
   p.speaker = LoadTexture("Resource/volume/speaker.png");
   p.speakerMuted = LoadTexture("Resource/volume/speaker_muted.png");
@@ -22,23 +19,23 @@ void LoadVolumeBar() {
   p.notchOff = LoadTexture("Resource/volume/notch_off.png");
 }
 
-void ShowVolumeBar() { volumeBarTime = kVolumeBarShown; }
+void ShowVolumeBar(VolumeBar& bar) { bar.time = kVolumeBarShown; }
 
-void UpdateVolumeBar(double seconds) {
-  volumeBarTime -= seconds;
-  if (volumeBarTime < 0.0) volumeBarTime = 0.0;
+void UpdateVolumeBar(VolumeBar& bar, double seconds) {
+  bar.time -= seconds;
+  if (bar.time < 0.0) bar.time = 0.0;
 }
 
-float VolumeBarAlpha() {
-  if (volumeBarTime >= kVolumeBarFade) return 1.0f;
-  return float(volumeBarTime / kVolumeBarFade);
+float VolumeBarAlpha(const VolumeBar& bar) {
+  if (bar.time >= kVolumeBarFade) return 1.0f;
+  return float(bar.time / kVolumeBarFade);
 }
 
-void DrawVolumeBar() {
-  if (volumeBarTime <= 0.0) return;
-  const VolumeBarPictures& p = volumeBarPictures;
+void DrawVolumeBar(const VolumeBar& bar) {
+  if (bar.time <= 0.0) return;
+  const VolumeBarPictures& p = bar.pictures;
   float left = kPanelRight - float(p.panel->width);
-  SetDrawColor(1.0f, 1.0f, 1.0f, VolumeBarAlpha());
+  SetDrawColor(1.0f, 1.0f, 1.0f, VolumeBarAlpha(bar));
   DrawSprite(p.panel, left, kPanelTop, 0.0f, 0.0f, 0.0f);
   DrawSprite(settings.muted ? p.speakerMuted : p.speaker, left + 14.0f, kPanelTop + 10.0f, 0.0f,
              0.0f, 0.0f);

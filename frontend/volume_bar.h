@@ -11,17 +11,19 @@ struct VolumeBarPictures {
   Texture* notchOn = nullptr;
   Texture* notchOff = nullptr;
 };
-extern VolumeBarPictures volumeBarPictures;
 
-// Seconds the bar has left on screen; it fades over the last half second.
-extern double volumeBarTime;
+struct VolumeBar {
+  // Seconds the bar has left on screen; it fades over the last half second.
+  double time = 0.0;
+  VolumeBarPictures pictures;
+};
 constexpr double kVolumeBarShown = 1.5;
 constexpr double kVolumeBarFade = 0.5;
 
-void LoadVolumeBar();
-void ShowVolumeBar();
-void UpdateVolumeBar(double seconds);
+void LoadVolumeBar(VolumeBar& bar);
+void ShowVolumeBar(VolumeBar& bar);
+void UpdateVolumeBar(VolumeBar& bar, double seconds);
 // Opacity now: 1 while shown, falling to 0 over the fade.
-float VolumeBarAlpha();
+float VolumeBarAlpha(const VolumeBar& bar);
 // Drawn without the screen shake; needs a projection at rest.
-void DrawVolumeBar();
+void DrawVolumeBar(const VolumeBar& bar);

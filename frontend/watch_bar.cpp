@@ -13,28 +13,13 @@ constexpr float kTrackLeft = 290.0f;
 constexpr float kTrackRight = 670.0f;
 constexpr int kTextPoints = 18;
 
-// A line of text rendered again only when it changes.
-struct TextLine {
-  std::string text;
-  Texture* texture = nullptr;
-
-  Texture* Show(Font* font, const std::string& wanted) {
-    if (texture && wanted == text) return texture;
-    DestroyTexture(texture);
-    text = wanted;
-    texture = RenderTextTexture(font, text.c_str(), TextColor{245, 230, 194, 255});
-    return texture;
-  }
-};
-
-struct WatchBarPictures {
-  Texture* panel = nullptr;
-  Texture* track = nullptr;
-  Texture* fill = nullptr;
-  Font* font = nullptr;
-  TextLine time, speed, score;
-};
-WatchBarPictures pictures;
+Texture* Show(WatchBarText& line, Font* font, const std::string& wanted) {
+  if (line.texture && wanted == line.text) return line.texture;
+  DestroyTexture(line.texture);
+  line.text = wanted;
+  line.texture = RenderTextTexture(font, line.text.c_str(), TextColor{245, 230, 194, 255});
+  return line.texture;
+}
 
 void DrawMiddleLeft(Texture* texture, float x, float middle) {
   if (texture) DrawSprite(texture, x, middle - float(texture->height) / 2.0f, 0.0f, 0.0f, 0.0f);
@@ -69,16 +54,15 @@ std::string WatchSpeedText(int32_t speedQuarters, bool paused) {
   return NumberToText(speedQuarters / 4) + "\xD7";
 }
 
-void LoadWatchBar() {
-  pictures.panel = LoadTexture("Resource/watch/bar.png");
-  pictures.track = LoadTexture("Resource/watch/track.png");
-  pictures.fill = LoadTexture("Resource/watch/fill.png");
-  pictures.font = OpenFont("Resource/LiberationSans-Bold.ttf", kTextPoints);
+void LoadWatchBar(WatchBar& bar) {
+  bar.panel = LoadTexture("Resource/watch/bar.png");
+  bar.track = LoadTexture("Resource/watch/track.png");
+  bar.fill = LoadTexture("Resource/watch/fill.png");
+  bar.font = OpenFont("Resource/LiberationSans-Bold.ttf", kTextPoints);
 }
 
-void DrawWatchBar(const WatchBarState& state) {
+void DrawWatchBar(WatchBar& p, const WatchBarState& state) {
   if (state.alpha <= 0.0f) return;
-  WatchBarPictures& p = pictures;
   const float left = 512.0f - float(p.panel->width) / 2.0f;
   const float middle = kBarTop + float(p.panel->height) / 2.0f;
   SetDrawColor(1.0f, 1.0f, 1.0f, state.alpha);
@@ -93,11 +77,11 @@ void DrawWatchBar(const WatchBarState& state) {
                   middle - trackHalf, middle + trackHalf, 0.0f, 0.0f, 0.0f);
   }
 
-  DrawMiddleLeft(p.time.Show(p.font, WatchTimeText(state.timeMs, state.lengthMs)), left + 22.0f,
+  DrawMiddleLeft(Show(p.time, p.font, WatchTimeText(state.timeMs, state.lengthMs)), left + 22.0f,
                  middle);
-  DrawMiddleLeft(p.speed.Show(p.font, WatchSpeedText(state.speedQuarters, state.paused)),
+  DrawMiddleLeft(Show(p.speed, p.font, WatchSpeedText(state.speedQuarters, state.paused)),
                  kTrackRight + 22.0f, middle);
-  DrawMiddleRight(p.score.Show(p.font, "Score " + NumberToText(state.score)),
+  DrawMiddleRight(Show(p.score, p.font, "Score " + NumberToText(state.score)),
                   left + float(p.panel->width) - 22.0f, middle);
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
 }

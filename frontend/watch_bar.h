@@ -7,6 +7,7 @@
 #include <string>
 
 struct Texture;
+struct _TTF_Font;
 
 // What the bar shows.
 struct WatchBarState {
@@ -29,6 +30,21 @@ std::string WatchTimeText(uint64_t timeMs, uint64_t lengthMs);
 // "1/4x" to "8x", with the font's own fractions and times sign; "Paused".
 std::string WatchSpeedText(int32_t speedQuarters, bool paused);
 
-void LoadWatchBar();
+// A line of text rendered again only when it changes.
+struct WatchBarText {
+  std::string text;
+  Texture* texture = nullptr;
+};
+
+// The bar's pictures, font and the texts it last drew.
+struct WatchBar {
+  Texture* panel = nullptr;
+  Texture* track = nullptr;
+  Texture* fill = nullptr;
+  _TTF_Font* font = nullptr;
+  WatchBarText time, speed, score;
+};
+
+void LoadWatchBar(WatchBar& bar);
 // Drawn without the screen shake; needs a projection at rest.
-void DrawWatchBar(const WatchBarState& state);
+void DrawWatchBar(WatchBar& bar, const WatchBarState& state);

@@ -55,9 +55,9 @@ void EngineScreen::LoadContent() {
   ResetText();
   textInputLimit = int32_t(kTypedNameLimit);
   LoadGameObjects();
-  LoadVolumeBar();
-  LoadWatchBar();
-  LoadHelpOverlay();
+  LoadVolumeBar(volumeBar);
+  LoadWatchBar(watchBar);
+  LoadHelpOverlay(help);
 
   ShowTitleMenu();
   LoadProfile();
@@ -72,27 +72,27 @@ void EngineScreen::LoadContent() {
 void EngineScreen::LoadGameObjects() {
   // The cannons of a fresh program are armed from its generator.
   match.cannons.Rearm(match.random);
-  LoadDeckPresentation();
+  LoadDeckPresentation(deck);
   LoadTutorialPages();
-  LoadPauseOverlay();
-  LoadTitleMenuContent(font, blackTexture);
-  LoadGameOverContent(font);
+  LoadPauseOverlay(pause);
+  LoadTitleMenuContent(titleMenu, font, blackTexture);
+  LoadGameOverContent(gameOver, font);
 }
 
 void EngineScreen::Update(double seconds) {
   // Once a frame, before the game's own steps, and also while watching: the
   // sound keys and the volume bar. Typed names may hold M, - and +; while
   // watching, the keypad's - and + change the speed.
-  if (state != NameEntry) UpdateSoundKeys(!Watching());
-  UpdateVolumeBar(seconds);
+  if (state != NameEntry) UpdateSoundKeys(volumeBar, !Watching());
+  UpdateVolumeBar(volumeBar, seconds);
   if (Watching()) {
     // The help holds the watched game while it is up.
-    if (UpdateHelpOverlay()) return;
+    if (UpdateHelpOverlay(help)) return;
     UpdateWatching(*this, seconds);
     return;
   }
   // The help overlay takes the keys while it is up.
-  if (state != NameEntry && UpdateHelpOverlay()) ForgetFramePresses();
+  if (state != NameEntry && UpdateHelpOverlay(help)) ForgetFramePresses();
   UpdateGame(seconds);
   // Watching chosen in this update starts once it is over.
   StartRequestedWatching(*this);
@@ -100,7 +100,7 @@ void EngineScreen::Update(double seconds) {
 
 void EngineScreen::UpdateGame(double seconds) {
   GameInput input = CurrentGameInput();
-  input.helpShown = helpShown;
+  input.helpShown = help.shown;
   RecordUpdate(seconds, input);
   updating_ = true;
   ForEachSubStep(seconds, [&](int i, double subStep) {
@@ -134,10 +134,10 @@ void EngineScreen::StepFrontEnd(double seconds) {
       break;
     case GameOver:
       // The game-over screen shows only once the circle has closed.
-      if (match.circle.AtRest()) choice = UpdateGameOver(seconds);
+      if (match.circle.AtRest()) choice = UpdateGameOver(gameOver, seconds);
       break;
     case TitleMenu:
-      choice = UpdateTitleMenu(float(seconds));
+      choice = UpdateTitleMenu(titleMenu, float(seconds));
       break;
     case NameEntry:
       choice = UpdateNameEntry();
@@ -166,7 +166,7 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
       break;
     case PageChoice::WatchBestGame:
       // Watching starts once this update is over.
-      if (bestReplay) WatchAfterThisUpdate(*bestReplay);
+      if (titleMenu.bestReplay) WatchAfterThisUpdate(*titleMenu.bestReplay);
       break;
     case PageChoice::Quit:
       running = false;
@@ -182,7 +182,7 @@ void EngineScreen::Apply(const MatchEvents& events) {
   if (events.playerFell) {
     state = GameOver;
     SaveProfile();
-    BeginGameOver(match.score);
+    BeginGameOver(gameOver, match.score);
     SetMusicVolume(kFallenMusicVolume);
   }
 }
@@ -193,7 +193,7 @@ bool EngineScreen::ViewHiddenInBlack() const {
   // The covers reach past the view's edges only while it stands still.
   if (PlainDrawing() || ShakenViewX(match.shake) != 0.0f || ShakenViewY(match.shake) != 0.0f)
     return false;
-  return state == NameEntry || (state == TitleMenu && TitleMenuInBlack());
+  return state == NameEntry || (state == TitleMenu && TitleMenuInBlack(titleMenu));
 }
 
 void EngineScreen::Draw() {
@@ -208,23 +208,23 @@ void EngineScreen::Draw() {
     // a first frame reads and uploads no pictures it would never show.
     const bool hidden = ViewHiddenInBlack();
     if (!hidden) DrawSeaShipAndDeck(match);
-    if (state == Paused) DrawPauseOverlay();
-    if (state == GameOver && match.circle.AtRest()) DrawGameOver();
+    if (state == Paused) DrawPauseOverlay(pause);
+    if (state == GameOver && match.circle.AtRest()) DrawGameOver(gameOver);
     if (state == TitleMenu) {
-      if (!hidden) DrawTitleMenu();
-      DrawTitleMenuFade();
+      if (!hidden) DrawTitleMenu(titleMenu);
+      DrawTitleMenuFade(titleMenu);
     }
     if (state == NameEntry) DrawNameEntry();
   }
 
   // The help and the volume bar stand still while the view shakes.
   SetViewProjection(0.0f, 0.0f);
-  DrawWatchingBar();
-  DrawHelpOverlay();
-  DrawVolumeBar();
+  DrawWatchingBar(watchBar);
+  DrawHelpOverlay(help);
+  DrawVolumeBar(volumeBar);
 }
 
-void EngineScreen::DrawSeaShipAndDeck(const Match& shown) { DrawDeck(shown, DrawTutorialPage); }
+void EngineScreen::DrawSeaShipAndDeck(const Match& shown) { DrawDeck(deck, shown, DrawTutorialPage); }
 
 void EngineScreen::UnloadContent() {}
 
@@ -258,5 +258,5 @@ void EngineScreen::ShowTitleMenu() {
   MatchStart backdrop;
   backdrop.game = false;
   match.Start(backdrop);
-  EnterTitleMenu();
+  EnterTitleMenu(titleMenu);
 }

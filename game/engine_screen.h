@@ -5,8 +5,15 @@
 
 #include <cstdint>
 
+#include "frontend/game_over.h"
+#include "frontend/help_overlay.h"
 #include "frontend/page_choice.h"
+#include "frontend/pause_overlay.h"
+#include "frontend/title_menu.h"
+#include "frontend/volume_bar.h"
+#include "frontend/watch_bar.h"
 #include "match/match.h"
+#include "scene/deck_drawing.h"
 #include "shell/screen_stack.h"
 
 struct Texture;
@@ -51,6 +58,14 @@ class EngineScreen : public InvGameScreen {
   Texture* nameTexture = nullptr;
   Texture* promptTexture = nullptr;
   Music* music = nullptr;
+  // The pages, overlays and deck pictures around the match.
+  TitleMenuPage titleMenu;
+  GameOverPage gameOver;
+  VolumeBar volumeBar;
+  WatchBar watchBar;
+  HelpOverlay help;
+  PauseOverlay pause;
+  DeckPictures deck;
 
  private:
   void LoadGameObjects();

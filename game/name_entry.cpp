@@ -49,7 +49,7 @@ void FinishNameEntry() {
   SetUserName(KeyPressed(kKeyEscape) ? "" : textInput);
   EndTextEntry();
   ResetText();
-  RefreshStatsPage();
+  RefreshStatsPage(gameScreen->titleMenu);
 }
 
 void DrawNameEntry() {

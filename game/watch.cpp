@@ -133,11 +133,11 @@ void StopWatching(EngineScreen& screen) {
   watch.reset();
   // The player's own match stood still meanwhile: the menu returns over it.
   screen.state = TitleMenu;
-  EnterTitleMenu();
+  EnterTitleMenu(screen.titleMenu);
   if (nameEntry) screen.ShowNamePrompt();
 }
 
-void DrawWatchingBar() {
+void DrawWatchingBar(WatchBar& watchBar) {
   if (!watch) return;
   const ReplayCursor& cursor = watch->cursor;
   WatchBarState bar;
@@ -147,5 +147,5 @@ void DrawWatchingBar() {
   bar.paused = cursor.paused();
   bar.score = cursor.match().score;
   bar.alpha = WatchBarAlpha(watch->barLeft);
-  DrawWatchBar(bar);
+  DrawWatchBar(watchBar, bar);
 }

@@ -16,6 +16,7 @@
 
 class EngineScreen;
 struct Match;
+struct WatchBar;
 
 // Recorded updates run in one frame at most at 1x, whatever their time
 // steps (a faster speed allows as many more): a long run of 0 ms updates
@@ -47,4 +48,4 @@ uint64_t WatchedTimeMs();
 int32_t WatchSpeedQuarters();
 bool WatchPaused();
 // The bar at the bottom while watching; needs a projection at rest.
-void DrawWatchingBar();
+void DrawWatchingBar(WatchBar& bar);

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
+#include <SDL/SDL_ttf.h>
 
 #include "render/backend.h"
 #include "shell/check.h"
@@ -24,6 +26,11 @@ void OpenVideoMode(bool fullscreen) {
   windowSurface = surface;
   fullScreen = fullscreen;
   SetRenderBackend(RenderBackend::OpenGL);
+}
+
+bool StartPictureAndFontLibraries() {
+  IMG_Init(IMG_INIT_PNG);
+  return TTF_Init() >= 0;
 }
 
 void ToggleFullScreen() {

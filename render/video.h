@@ -6,6 +6,9 @@
 // told otherwise) and switches drawing to OpenGL. Stops the program when the
 // mode cannot be set.
 void OpenVideoMode(bool fullscreen);
+// SDL_image's PNG reader and SDL_ttf; false when the font library will not
+// start.
+bool StartPictureAndFontLibraries();
 // Switches between the window and the full screen at the same size. On X11
 // the OpenGL context, and with it every texture, survives the switch; the
 // fixed GL state is set again.

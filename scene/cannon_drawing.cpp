@@ -4,16 +4,14 @@
 #include "render/texture.h"
 #include "match/cannons.h"
 
-CannonPictures cannonPictures;
-
-void LoadCannonPictures() {
-  cannonPictures.warning = LoadTexture("Resource/cannonwarn.png");
-  cannonPictures.ball = LoadTexture("Resource/cannonball.png");
+void LoadCannonPictures(CannonPictures& pictures) {
+  pictures.warning = LoadTexture("Resource/cannonwarn.png");
+  pictures.ball = LoadTexture("Resource/cannonball.png");
 }
 
-void DrawCannons(const Cannons& c) {
-  Texture* warnPicture = cannonPictures.warning;
-  Texture* ballPicture = cannonPictures.ball;
+void DrawCannons(const CannonPictures& pictures, const Cannons& c) {
+  Texture* warnPicture = pictures.warning;
+  Texture* ballPicture = pictures.ball;
   if (c.countdown < kWarningTime && c.warnLit) {
     float w = float(warnPicture->width);
     float hh = float(warnPicture->height / 2);

@@ -8,7 +8,6 @@ struct CannonPictures {
   Texture* warning = nullptr;
   Texture* ball = nullptr;
 };
-extern CannonPictures cannonPictures;
 
-void LoadCannonPictures();
-void DrawCannons(const Cannons& cannons);
+void LoadCannonPictures(CannonPictures& pictures);
+void DrawCannons(const CannonPictures& pictures, const Cannons& cannons);

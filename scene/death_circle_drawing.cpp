@@ -4,8 +4,6 @@
 #include "render/sprite.h"
 #include "render/texture.h"
 
-Texture* circleTexture = nullptr;
-Texture* circleBlackTexture = nullptr;
 float circleDarkness = 1.0f;
 float circleTargetDarkness = 0.63f;
 float circleMinAlpha = 0.0f;
@@ -16,9 +14,9 @@ void ResetCircleShade() {
   circleMinAlpha = 0.0f;
 }
 
-void LoadDeathCirclePictures() {
-  circleTexture = LoadTexture("Resource/deathcircle.png");
-  circleBlackTexture = LoadTexture("Resource/black.png");
+void LoadDeathCirclePictures(CirclePictures& pictures) {
+  pictures.picture = LoadTexture("Resource/deathcircle.png");
+  pictures.black = LoadTexture("Resource/black.png");
   ResetCircleShade();
 }
 
@@ -38,7 +36,7 @@ void UpdateCircleShade(double seconds) {
   }
 }
 
-void DrawDeathCircle(const DeathCircle& circle) {
+void DrawDeathCircle(const CirclePictures& pictures, const DeathCircle& circle) {
   if (!circle.closing && circle.scale >= circle.fullScale) return;
 
   float p = (circle.fullScale - circle.scale) / circle.fullScale;
@@ -46,19 +44,19 @@ void DrawDeathCircle(const DeathCircle& circle) {
   if (a < circleMinAlpha) a = circleMinAlpha;
   SetDrawColor(1.0f, 1.0f, 1.0f, a);
 
-  float w = float(circleTexture->width) * circle.scale;
-  float h = float(circleTexture->height) * circle.scale;
+  float w = float(pictures.picture->width) * circle.scale;
+  float h = float(pictures.picture->height) * circle.scale;
   float left = circle.x - w / 2.0f;
   float right = circle.x + w / 2.0f;
   float top = circle.y - h / 2.0f;
   float bottom = circle.y + h / 2.0f;
-  DrawStretched(circleTexture, left, right, top, bottom, 0.0f, 0.0f, 0.0f);
+  DrawStretched(pictures.picture, left, right, top, bottom, 0.0f, 0.0f, 0.0f);
 
   // Black around the hole, reaching past the view so a shake uncovers nothing.
-  DrawStretched(circleBlackTexture, -128.0f, 1152.0f, -128.0f, top, 0.0f, 0.0f, 0.0f);
-  DrawStretched(circleBlackTexture, -128.0f, left, top, bottom, 0.0f, 0.0f, 0.0f);
-  DrawStretched(circleBlackTexture, -128.0f, 1152.0f, bottom, 896.0f, 0.0f, 0.0f, 0.0f);
-  DrawStretched(circleBlackTexture, right, 1152.0f, top, bottom, 0.0f, 0.0f, 0.0f);
+  DrawStretched(pictures.black, -128.0f, 1152.0f, -128.0f, top, 0.0f, 0.0f, 0.0f);
+  DrawStretched(pictures.black, -128.0f, left, top, bottom, 0.0f, 0.0f, 0.0f);
+  DrawStretched(pictures.black, -128.0f, 1152.0f, bottom, 896.0f, 0.0f, 0.0f, 0.0f);
+  DrawStretched(pictures.black, right, 1152.0f, top, bottom, 0.0f, 0.0f, 0.0f);
 
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
 }

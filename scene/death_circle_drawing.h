@@ -6,15 +6,19 @@
 struct DeathCircle;
 struct Texture;
 
-extern Texture* circleTexture;
-extern Texture* circleBlackTexture;
+struct CirclePictures {
+  Texture* picture = nullptr;  // the soft edge of the hole
+  Texture* black = nullptr;    // the bands around it
+};
+
 extern float circleDarkness;
 extern float circleTargetDarkness;
 extern float circleMinAlpha;  // the least opacity of the dark, fading to 0
 
-void LoadDeathCirclePictures();
+// Loads the pictures and puts the shading back to its start.
+void LoadDeathCirclePictures(CirclePictures& pictures);
 // The shading's own course over the time of a step.
 void UpdateCircleShade(double seconds);
-void DrawDeathCircle(const DeathCircle& circle);
+void DrawDeathCircle(const CirclePictures& pictures, const DeathCircle& circle);
 // Puts the shading back to its start values; the pictures stay. For tests.
 void ResetCircleShade();

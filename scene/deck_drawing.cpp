@@ -9,17 +9,17 @@
 #include "scene/sea_drawing.h"
 #include "scene/ship_drawing.h"
 
-void LoadDeckPresentation() {
+void LoadDeckPresentation(DeckPictures& pictures) {
   LoadFigurePictures();
   LoadShipPictures();
-  LoadCannonPictures();
+  LoadCannonPictures(pictures.cannons);
   LoadSeaPictures();
   LoadWoodFragmentPictures();
   LoadMatchSounds();
-  LoadDeathCirclePictures();
+  LoadDeathCirclePictures(pictures.circle);
 }
 
-void DrawDeck(const Match& match, void (*between)(const Match&)) {
+void DrawDeck(const DeckPictures& pictures, const Match& match, void (*between)(const Match&)) {
   if (match.InGame()) {
     // The sea beneath the deck's opaque planks and the hull is never seen.
     DrawSeaAround(match.sea, HiddenColumns(match.ship));
@@ -28,11 +28,11 @@ void DrawDeck(const Match& match, void (*between)(const Match&)) {
     DrawShoveMarks(match.shoveMarks);
     DrawFigure(match, match.player);
     for (const Enemy& enemy : match.enemies) DrawEnemy(match, enemy);
-    DrawCannons(match.cannons);
+    DrawCannons(pictures.cannons, match.cannons);
     for (const WoodFragment& fragment : match.woodFragments) DrawWoodFragment(fragment);
     if (between) between(match);
   } else {
     DrawSea(match.sea);
   }
-  DrawDeathCircle(match.circle);
+  DrawDeathCircle(pictures.circle, match.circle);
 }

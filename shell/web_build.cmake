@@ -11,7 +11,6 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
 list(REMOVE_ITEM WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/app/main.cpp
   ${CMAKE_SOURCE_DIR}/app/verify_main.cpp
-  ${CMAKE_SOURCE_DIR}/app/web_verify_main.cpp
   ${CMAKE_SOURCE_DIR}/persistence/url_download.cpp
   ${CMAKE_SOURCE_DIR}/render/png_file.cpp
   ${CMAKE_SOURCE_DIR}/render/picture_prefetch.cpp
@@ -68,7 +67,7 @@ set_target_properties(brinebash PROPERTIES SUFFIX ".js")
 
 # The replay check under Node.js, reading the host's files directly: the
 # browser's build of the rules, checked against replays recorded natively.
-add_executable(brinebash-verify app/web_verify_main.cpp app/verify_command.cpp
+add_executable(brinebash-verify app/verify_main.cpp app/verify_command.cpp
   persistence/replay_files.cpp persistence/atomic_file.cpp persistence/data_folder.cpp)
 file(GLOB WEB_RULES_SOURCES CONFIGURE_DEPENDS match/*.cpp replay/*.cpp exact_math/*.cpp)
 target_sources(brinebash-verify PRIVATE ${WEB_RULES_SOURCES})
@@ -81,3 +80,4 @@ target_link_options(brinebash-verify PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
   # file path: the WebAssembly is read and compiled at once instead.
   -sWASM_ASYNC_COMPILATION=0)
 set_target_properties(brinebash-verify PROPERTIES SUFFIX ".js")
+target_compile_definitions(brinebash-verify PRIVATE "BRINEBASH_VERSION=\"${PROJECT_VERSION}\"")

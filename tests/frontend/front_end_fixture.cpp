@@ -18,7 +18,7 @@ void FrontEndTest::SetUp() {
   textInputLimit = 16;  // as the screen's content loading leaves it
   running = true;
   SetGameState(*screen, TitleMenu);
-  EnterTitleMenu();
+  EnterTitleMenu(GameMenu());
 }
 
 void FrontEndTest::TearDown() {
@@ -46,7 +46,7 @@ void FrontEndTest::Type(const char* text) {
 }
 
 void FrontEndTest::FinishMenuFadeIn() {
-  for (int i = 0; i < 200 && fadingIn; ++i) Frame();
+  for (int i = 0; i < 200 && GameMenu().fadingIn; ++i) Frame();
 }
 
 void FrontEndTest::StartOpenGame() {

@@ -58,7 +58,7 @@ class GameOverTest : public FrontEndTest {
     StartOpenGame();
     screen->match.score = score;
     SetGameState(*screen, GameOver);
-    BeginGameOver(screen->match.score);
+    BeginGameOver(GameOverScreen(), screen->match.score);
     GameMatch().circle.closing = true;
     GameMatch().circle.scale = 0.0f;
   }
@@ -66,13 +66,13 @@ class GameOverTest : public FrontEndTest {
   // One update of the game-over screen without input.
   static void Step(double seconds) {
     BeginInputFrame();
-    UpdateGameOver(seconds);
+    UpdateGameOver(GameOverScreen(), seconds);
   }
 
   static std::vector<DrawRecord> DrawScreen() {
     ClearRecordedDraws();
     StartDrawRecording();
-    DrawGameOver();
+    DrawGameOver(GameOverScreen());
     // The colour must be back to opaque white for whatever comes next.
     DrawSprite(gameScreen->blackTexture, 0, 0, 0, 0, 0);
     StopDrawRecording();
@@ -128,19 +128,19 @@ TEST_F(GameOverTest, TheCountUpTakesScoreOverItsSpeedAndThenRecordsTheScore) {
     ResetHighScore();
     ResetScoreClient();
     EndGameWith(c.score);
-    EXPECT_EQ(countSpeed, c.speed);
+    EXPECT_EQ(GameOverScreen().countSpeed, c.speed);
 
     Step(c.justBefore);
-    EXPECT_LT(shownScore, float(c.score));
-    EXPECT_GT(shownScore, float(c.score) - c.speed * 0.02f);
+    EXPECT_LT(GameOverScreen().shownScore, float(c.score));
+    EXPECT_GT(GameOverScreen().shownScore, float(c.score) - c.speed * 0.02f);
     EXPECT_EQ(bestScore, 0);
-    EXPECT_FALSE(newBest);
+    EXPECT_FALSE(GameOverScreen().newBest);
     EXPECT_FALSE(rankPending.load());
 
     Step(0.02);
-    EXPECT_EQ(shownScore, float(c.score));
+    EXPECT_EQ(GameOverScreen().shownScore, float(c.score));
     EXPECT_EQ(bestScore, c.score);
-    EXPECT_TRUE(newBest);
+    EXPECT_TRUE(GameOverScreen().newBest);
     ASSERT_TRUE(WaitUntil([&] { return ScoreRequests(server).size() >= 2; }, 5000ms));
     EXPECT_EQ(RequestsFor(server, "hscore_submit"), 1u);
     ASSERT_EQ(RequestsFor(server, "hscore_getrank"), 1u);
@@ -160,14 +160,14 @@ TEST_F(GameOverTest, AStepLandingExactlyOnTheScoreEndsTheCountUp) {
   EndGameWith(45);
   Step(1.0);
   Step(1.0);
-  EXPECT_EQ(shownScore, 30.0f);
+  EXPECT_EQ(GameOverScreen().shownScore, 30.0f);
   EXPECT_EQ(bestScore, 0);
   Step(1.0);
-  EXPECT_EQ(shownScore, 45.0f);
+  EXPECT_EQ(GameOverScreen().shownScore, 45.0f);
   EXPECT_EQ(bestScore, 45);
-  EXPECT_TRUE(newBest);
+  EXPECT_TRUE(GameOverScreen().newBest);
   EXPECT_TRUE(rankPending.load());
-  EXPECT_FALSE(rankToAsk);
+  EXPECT_FALSE(GameOverScreen().rankToAsk);
 }
 
 // An eager player leaves at the screen's first update; the game is kept just
@@ -201,8 +201,8 @@ TEST_F(GameOverTest, LeavingBeforeTheCountUpEndsRecordsTheGameAtOnce) {
     Frame(way.keys, way.click);
     EXPECT_EQ(screen->state, way.after);
     EXPECT_EQ(bestScore, 50);
-    EXPECT_TRUE(newBest);
-    EXPECT_FALSE(rankToAsk);
+    EXPECT_TRUE(GameOverScreen().newBest);
+    EXPECT_FALSE(GameOverScreen().rankToAsk);
     EXPECT_EQ(ReadBytes(DataFile("hscore")), std::string("\x32\0\0\0", 4));
     EXPECT_FALSE(ReadBytes(staleBest).has_value());
     // The score is submitted and the rank of the new best asked for.
@@ -224,12 +224,12 @@ TEST_F(GameOverTest, AScoreOfZeroAsksForTheRankOfTheBestAtOnce) {
   EXPECT_TRUE(rankPending.load());
   ASSERT_TRUE(WaitForRankAnswer());
   for (int i = 0; i < 120; ++i) Step(kFrame);  // asked once only
-  EXPECT_EQ(shownScore, 0.0f);
-  EXPECT_FALSE(newBest);
+  EXPECT_EQ(GameOverScreen().shownScore, 0.0f);
+  EXPECT_FALSE(GameOverScreen().newBest);
   EXPECT_EQ(bestScore, 7);
   ASSERT_EQ(ScoreRequests(server).size(), 1u);
   EXPECT_EQ(QueryParameter(ScoreRequests(server)[0], "score"), "7");
-  EXPECT_EQ(FindDraw(DrawScreen(), gameOverPictures.newBestBadge), nullptr);
+  EXPECT_EQ(FindDraw(DrawScreen(), GameOverScreen().pictures.newBestBadge), nullptr);
 }
 
 TEST_F(GameOverTest, TheRankLineShowsTheLastAnswerUntilTheNextQuery) {
@@ -238,37 +238,37 @@ TEST_F(GameOverTest, TheRankLineShowsTheLastAnswerUntilTheNextQuery) {
   EndGameWith(5);
   // Before any answer of the run there is no rank to show.
   Step(0.1);
-  EXPECT_EQ(gameOverRankText, nullptr);
+  EXPECT_EQ(GameOverScreen().gameOverRankText, nullptr);
   EXPECT_EQ(DrawScreen().size(), 5u);  // the three labels and two numbers
   Step(0.3);  // the count-up ends and the query starts
-  EXPECT_EQ(gameOverRankText, nullptr);
+  EXPECT_EQ(GameOverScreen().gameOverRankText, nullptr);
   ASSERT_TRUE(WaitForRankAnswer());
   Step(0.5);
-  ASSERT_NE(gameOverRankText, nullptr);
-  EXPECT_EQ(gameOverRankText->width, TextWidth("Top 63% of all scores!"));
+  ASSERT_NE(GameOverScreen().gameOverRankText, nullptr);
+  EXPECT_EQ(GameOverScreen().gameOverRankText->width, TextWidth("Top 63% of all scores!"));
 
   std::vector<DrawRecord> draws = DrawScreen();
-  const DrawRecord* rank = FindDraw(draws, gameOverRankText);
+  const DrawRecord* rank = FindDraw(draws, GameOverScreen().gameOverRankText);
   ASSERT_NE(rank, nullptr);
-  float w = 0.6f * float(gameOverRankText->width), h = 0.6f * float(gameOverRankText->height);
+  float w = 0.6f * float(GameOverScreen().gameOverRankText->width), h = 0.6f * float(GameOverScreen().gameOverRankText->height);
   EXPECT_FLOAT_EQ(rank->x[0] + w / 2, 512.0f);
   EXPECT_FLOAT_EQ(rank->y[0] + h / 2, 575.0f);
   EXPECT_FLOAT_EQ(rank->x[2] - rank->x[0], w);
 
   // The next game over keeps showing it until its own query starts.
-  Texture* kept = gameOverRankText;
+  Texture* kept = GameOverScreen().gameOverRankText;
   EndGameWith(30);
   Step(0.5);
-  EXPECT_EQ(gameOverRankText, kept);
+  EXPECT_EQ(GameOverScreen().gameOverRankText, kept);
 }
 
 TEST_F(GameOverTest, ARankLineThatRendersToNothingIsNotDrawn) {
   EndGameWith(0);
-  Font* font = gameOverPictures.font;
-  gameOverPictures.font = nullptr;
+  Font* font = GameOverScreen().pictures.font;
+  GameOverScreen().pictures.font = nullptr;
   Step(1.0);
-  gameOverPictures.font = font;
-  EXPECT_EQ(gameOverRankText, nullptr);
+  GameOverScreen().pictures.font = font;
+  EXPECT_EQ(GameOverScreen().gameOverRankText, nullptr);
   // Drawn without it: the three labels, the badge-less best line, two numbers.
   EXPECT_EQ(DrawScreen().size(), 5u);
 }
@@ -276,7 +276,7 @@ TEST_F(GameOverTest, ARankLineThatRendersToNothingIsNotDrawn) {
 TEST_F(GameOverTest, TheLinesFadeInOneAfterAnotherAndSlideUp) {
   bestScore = 4;
   EndGameWith(9);
-  const GameOverPictures& p = gameOverPictures;
+  const GameOverPictures& p = GameOverScreen().pictures;
   auto top = [](const Texture* t, float centreY) { return centreY - float(t->height / 2); };
 
   Step(0.1);  // the title's delay has just run out
@@ -294,7 +294,7 @@ TEST_F(GameOverTest, TheLinesFadeInOneAfterAnotherAndSlideUp) {
   EXPECT_EQ(FindDraw(draws, p.scoreLabel)->alpha, 0.0f);
 
   Step(1.0);  // all in; the count-up of 9 has ended with a new best
-  ASSERT_TRUE(newBest);
+  ASSERT_TRUE(GameOverScreen().newBest);
   draws = DrawScreen();
   const struct {
     const char* what;
@@ -334,12 +334,12 @@ TEST_F(GameOverTest, TheCountedScoreIsShownCutToAWholeNumber) {
   EndGameWith(100);
   Step(0.5);  // 20 a second
   Step(0.01);
-  EXPECT_FLOAT_EQ(shownScore, 10.2f);
+  EXPECT_FLOAT_EQ(GameOverScreen().shownScore, 10.2f);
   std::vector<DrawRecord> draws = DrawScreen();
   // "10": the units digit 0 and the tens digit 1 in the score line.
   ClearRecordedDraws();
   StartDrawRecording();
-  DrawNumberCentred(gameOverPictures.digits, 10, 512, 370 + 20 * (1 - gameOverScoreLine.opacity));
+  DrawNumberCentred(GameOverScreen().pictures.digits, 10, 512, 370 + 20 * (1 - GameOverScreen().gameOverScoreLine.opacity));
   StopDrawRecording();
   std::vector<DrawRecord> expected = RecordedDraws();
   ASSERT_EQ(expected.size(), 2u);

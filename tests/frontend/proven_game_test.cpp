@@ -56,7 +56,7 @@ class ProvenGameTest : public FrontEndTest {
   void ChoosePlay() {
     FinishMenuFadeIn();
     Frame({kKeyReturn});
-    ASSERT_TRUE(fadingOut);
+    ASSERT_TRUE(GameMenu().fadingOut);
     ASSERT_TRUE(WaitUntil([&] { return RequestsFor("/api/v1/tickets") == 1; }, 5s));
   }
 
@@ -130,7 +130,7 @@ TEST_F(ProvenGameTest, WithoutATicketInTimeTheGamePlaysAsAlwaysAndGoesTheOldWay)
     ResetScoreClient();
     ResetGameModules();
     SetGameState(*screen, TitleMenu);
-    EnterTitleMenu();
+    EnterTitleMenu(GameMenu());
     Serve(c.ticketAnswer);
     ChoosePlay();
     Replay replay = PlayToTheFallAndLeave();

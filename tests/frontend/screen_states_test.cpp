@@ -49,7 +49,7 @@ namespace {
   EngineScreen* screen = new EngineScreen();
   screen->LoadContent();
   int state = int(screen->state);
-  if (menuPage != 0 || !fadingIn || fadeAlpha != 1.0f) _exit(101);
+  if (screen->titleMenu.menuPage != 0 || !screen->titleMenu.fadingIn || screen->titleMenu.fadeAlpha != 1.0f) _exit(101);
   if (CurrentMusicVolume() != 65 || screen->match.circle.scale != screen->match.circle.fullScale) _exit(102);
   if (screen->match.tutorialPage != kTutorialPageCount) _exit(103);
   if (withProfile && (killCounts[0] != 5 || std::string(userName) != "Ann")) _exit(104);
@@ -58,7 +58,7 @@ namespace {
     BeginInputFrame();
     InputKeyDown(KeyRecord{13, kKeyReturn, 0, 13});
     screen->Update(0.1);
-    if (screen->state != TitleMenu || menuPage != 0) _exit(105);
+    if (screen->state != TitleMenu || screen->titleMenu.menuPage != 0) _exit(105);
     if (std::string(userName) != "[Anonymous]") _exit(106);
   }
   _exit(state);
@@ -96,7 +96,7 @@ TEST_F(ScreenStatesTest, PlayAndTutorialStartAGameOnceTheMenuIsBlack) {
   for (const auto& c : choices) {
     SCOPED_TRACE(c.downs * 100 + c.key);
     SetGameState(*screen, TitleMenu);
-    EnterTitleMenu();
+    EnterTitleMenu(GameMenu());
     GameMatch().tutorialPage = kTutorialPageCount;
     FinishMenuFadeIn();
     for (int i = 0; i < c.downs; ++i) Frame({kKeyDown});
@@ -125,7 +125,7 @@ TEST_F(ScreenStatesTest, ZOnTheStatisticsPageOpensTheNameEntryAndReturnComesBack
   Type("Kit");
   Frame({kKeyReturn});
   EXPECT_EQ(screen->state, TitleMenu);
-  EXPECT_EQ(menuPage, 1);
+  EXPECT_EQ(GameMenu().menuPage, 1);
   EXPECT_STREQ(userName, "Kit");
   // The new name is kept in memory and reaches the file at the next save.
   EXPECT_FALSE(ReadBytes(DataFile("profile")).has_value());
@@ -171,8 +171,8 @@ TEST_F(ScreenStatesTest, ReturnLeavesAPausedGameForTheMenuWithoutSaving) {
   GameMatch().tutorialPage = 4;
   Frame({kKeyReturn});
   EXPECT_EQ(screen->state, TitleMenu);
-  EXPECT_EQ(fadeAlpha, 1.0f);  // the menu was entered afresh
-  EXPECT_TRUE(fadingIn);
+  EXPECT_EQ(GameMenu().fadeAlpha, 1.0f);  // the menu was entered afresh
+  EXPECT_TRUE(GameMenu().fadingIn);
   EXPECT_EQ(GameMatch().sea.waterSpots.size(), 30u);
   EXPECT_EQ(GameMatch().tutorialPage, 4);
   EXPECT_FALSE(ReadBytes(DataFile("profile")).has_value());
@@ -183,7 +183,7 @@ TEST_F(ScreenStatesTest, ReturnAndEscapeTogetherInAPausedGameEnterTheMenu) {
   Frame({kKeyEscape});
   Frame({kKeyReturn, kKeyEscape});
   EXPECT_EQ(screen->state, TitleMenu);
-  EXPECT_EQ(fadeAlpha, 1.0f);  // the menu's entry steps ran
+  EXPECT_EQ(GameMenu().fadeAlpha, 1.0f);  // the menu's entry steps ran
   EXPECT_EQ(GameMatch().sea.waterSpots.size(), 30u);
 }
 
@@ -196,8 +196,8 @@ TEST_F(ScreenStatesTest, AFallEndsTheGameEvenWithEscapeInTheSameUpdate) {
   Frame({kKeyEscape});
 
   EXPECT_EQ(screen->state, GameOver);
-  EXPECT_EQ(finalScore, 6);
-  EXPECT_TRUE(rankToAsk);
+  EXPECT_EQ(GameOverScreen().finalScore, 6);
+  EXPECT_TRUE(GameOverScreen().rankToAsk);
   EXPECT_LE(screen->match.cannons.countdown, 12.0);  // armed afresh
   EXPECT_EQ(CurrentMusicVolume(), 20);
   std::optional<std::string> saved = ReadBytes(DataFile("profile"));
@@ -211,14 +211,14 @@ TEST_F(ScreenStatesTest, TheGameOverScreenWaitsForTheCircleToClose) {
   Frame({kKeyEscape});
   Frame({kKeyReturn}, true);
   EXPECT_EQ(screen->state, GameOver);
-  EXPECT_EQ(gameOverTitleLine.delay, 0.1f);  // not updated yet
-  EXPECT_EQ(FindDraw(DrawFrame(), gameOverPictures.title), nullptr);
+  EXPECT_EQ(GameOverScreen().gameOverTitleLine.delay, 0.1f);  // not updated yet
+  EXPECT_EQ(FindDraw(DrawFrame(), GameOverScreen().pictures.title), nullptr);
 
   CloseCircleAfterFall();
   Frame();
   std::vector<DrawRecord> draws = DrawFrame();
-  int title = DrawIndex(draws, gameOverPictures.title);
-  EXPECT_GT(title, DrawIndex(draws, circleBlackTexture));
+  int title = DrawIndex(draws, GameOverScreen().pictures.title);
+  EXPECT_GT(title, DrawIndex(draws, screen->deck.circle.black));
 }
 
 TEST_F(ScreenStatesTest, TheGameOverScreenStartsANewGameOrGoesBackToTheMenu) {
@@ -238,7 +238,7 @@ TEST_F(ScreenStatesTest, TheGameOverScreenStartsANewGameOrGoesBackToTheMenu) {
     PlayUntilFallen();
     CloseCircleAfterFall();
     screen->match.score = 3;
-    fadeAlpha = 0.0f;
+    GameMenu().fadeAlpha = 0.0f;
     Frame(way.keys, way.click);
     EXPECT_EQ(screen->state, way.after);
     if (way.after == Playing) {
@@ -248,9 +248,9 @@ TEST_F(ScreenStatesTest, TheGameOverScreenStartsANewGameOrGoesBackToTheMenu) {
       EXPECT_EQ(CurrentMusicVolume(), 65);
     } else {
       EXPECT_EQ(GameMatch().circle.scale, GameMatch().circle.fullScale);
-      EXPECT_EQ(menuPage, 0);
+      EXPECT_EQ(GameMenu().menuPage, 0);
     }
-    EXPECT_EQ(fadeAlpha, way.after == Playing ? 0.0f : 1.0f);
+    EXPECT_EQ(GameMenu().fadeAlpha, way.after == Playing ? 0.0f : 1.0f);
   }
 }
 

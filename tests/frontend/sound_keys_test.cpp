@@ -32,7 +32,7 @@ class SoundKeysTest : public SettingsTest {
     BeginInputFrame();
     InputKeyDown(KeyRecord{uint8_t(sym), sym, 0, 0});
     InputKeyUp(uint8_t(sym));
-    UpdateSoundKeys(keypad);
+    UpdateSoundKeys(GameVolumeBar(), keypad);
   }
 };
 
@@ -57,7 +57,7 @@ TEST_F(SoundKeysTest, WithoutTheKeypadOnlyTheMainKeysTurnTheVolume) {
   Press(kKeyKeypadMinus, false);
   Press(kKeyKeypadPlus, false);
   EXPECT_EQ(settings.volume, 100);
-  EXPECT_EQ(volumeBarTime, 0.0);
+  EXPECT_EQ(GameVolumeBar().time, 0.0);
   Press(kKeyMinus, false);
   EXPECT_EQ(settings.volume, 90);
 }
@@ -92,7 +92,7 @@ TEST_F(SoundKeysTest, TheGamesOwnVolumesKeepTheirRatiosUnderTheMasterVolume) {
 TEST_F(SoundKeysTest, EachChangeIsKeptAndNoChangeWritesNothing) {
   Press(kKeyPlus);  // already at 100
   EXPECT_FALSE(ReadBytes(SettingsFile()).has_value());
-  EXPECT_GT(volumeBarTime, 0.0) << "the bar still shows where the volume is";
+  EXPECT_GT(GameVolumeBar().time, 0.0) << "the bar still shows where the volume is";
 
   Press(kKeyMinus);
   Press(kKeyM);
@@ -112,7 +112,7 @@ TEST_F(SoundKeysTest, TypedNamesKeepTheirMsAndMinuses) {
   screen.Update(1.0 / 60.0);
   EXPECT_FALSE(settings.muted);
   EXPECT_EQ(settings.volume, 100);
-  EXPECT_EQ(volumeBarTime, 0.0);
+  EXPECT_EQ(GameVolumeBar().time, 0.0);
 }
 
 // The bar: ten notches, lit by the volume, dim while muted; it fades over
@@ -124,7 +124,7 @@ TEST_F(SoundKeysTest, TheBarShowsTheChangeThenFades) {
   auto drawn = [] {
     ClearRecordedDraws();
     StartDrawRecording();
-    DrawVolumeBar();
+    DrawVolumeBar(GameVolumeBar());
     StopDrawRecording();
     return RecordedDraws();
   };
@@ -133,7 +133,7 @@ TEST_F(SoundKeysTest, TheBarShowsTheChangeThenFades) {
     for (const DrawRecord& d : draws) n += d.texture == picture;
     return n;
   };
-  const VolumeBarPictures& p = volumeBarPictures;
+  const VolumeBarPictures& p = GameVolumeBar().pictures;
   std::vector<DrawRecord> draws = drawn();
   ASSERT_EQ(draws.size(), 12u);
   EXPECT_EQ(draws[0].texture, p.panel);
@@ -151,11 +151,11 @@ TEST_F(SoundKeysTest, TheBarShowsTheChangeThenFades) {
   EXPECT_EQ(count(draws, p.speakerMuted), 1);
   EXPECT_EQ(count(draws, p.notchOn), 0);
 
-  UpdateVolumeBar(kVolumeBarShown - kVolumeBarFade / 2);
+  UpdateVolumeBar(GameVolumeBar(), kVolumeBarShown - kVolumeBarFade / 2);
   draws = drawn();
   ASSERT_FALSE(draws.empty());
   EXPECT_NEAR(draws[0].alpha, 0.5f, 1e-5f);
-  UpdateVolumeBar(kVolumeBarFade);
+  UpdateVolumeBar(GameVolumeBar(), kVolumeBarFade);
   EXPECT_TRUE(drawn().empty());
 }
 

@@ -54,7 +54,7 @@ class TitleMenuTest : public FrontEndTest {
     Frame({kKeyDown});
     Frame({kKeyDown});
     Frame({kKeyReturn});
-    ASSERT_EQ(menuPage, 1);
+    ASSERT_EQ(GameMenu().menuPage, 1);
   }
 
   static int32_t TextWidth(const char* text) {
@@ -66,12 +66,12 @@ class TitleMenuTest : public FrontEndTest {
 };
 
 TEST_F(TitleMenuTest, EnteringPutsTheMenuBackAndOpensTheCircle) {
-  menuPage = 1;
-  menuIndex = 3;
-  selectorY = selectorTargetY = 480.0f;
-  fadeAlpha = 0.0f;
-  fadingIn = false;
-  fadingOut = true;
+  GameMenu().menuPage = 1;
+  GameMenu().menuIndex = 3;
+  GameMenu().selectorY = GameMenu().selectorTargetY = 480.0f;
+  GameMenu().fadeAlpha = 0.0f;
+  GameMenu().fadingIn = false;
+  GameMenu().fadingOut = true;
   GameMatch().circle.scale = 0.0f;
   GameMatch().circle.closing = true;
   circleMinAlpha = 1.0f;
@@ -80,13 +80,13 @@ TEST_F(TitleMenuTest, EnteringPutsTheMenuBackAndOpensTheCircle) {
 
   screen->ShowTitleMenu();
 
-  EXPECT_EQ(menuPage, 0);
-  EXPECT_EQ(menuIndex, 0);
-  EXPECT_EQ(selectorY, 360.0f);
-  EXPECT_EQ(selectorTargetY, 360.0f);
-  EXPECT_EQ(fadeAlpha, 1.0f);
-  EXPECT_TRUE(fadingIn);
-  EXPECT_FALSE(fadingOut);
+  EXPECT_EQ(GameMenu().menuPage, 0);
+  EXPECT_EQ(GameMenu().menuIndex, 0);
+  EXPECT_EQ(GameMenu().selectorY, 360.0f);
+  EXPECT_EQ(GameMenu().selectorTargetY, 360.0f);
+  EXPECT_EQ(GameMenu().fadeAlpha, 1.0f);
+  EXPECT_TRUE(GameMenu().fadingIn);
+  EXPECT_FALSE(GameMenu().fadingOut);
   EXPECT_EQ(GameMatch().circle.scale, GameMatch().circle.fullScale);
   EXPECT_FALSE(GameMatch().circle.closing);
   EXPECT_EQ(circleMinAlpha, 0.0f);
@@ -96,75 +96,75 @@ TEST_F(TitleMenuTest, EnteringPutsTheMenuBackAndOpensTheCircle) {
 
 TEST_F(TitleMenuTest, TheSelectionStopsAtBothEnds) {
   Frame({kKeyUp});
-  EXPECT_EQ(menuIndex, 0);
-  EXPECT_EQ(selectorTargetY, 360.0f);
+  EXPECT_EQ(GameMenu().menuIndex, 0);
+  EXPECT_EQ(GameMenu().selectorTargetY, 360.0f);
   Frame({kKeyS});
   Frame({kKeyDown});
   Frame({kKeyDown});
-  ASSERT_EQ(menuIndex, 3);
+  ASSERT_EQ(GameMenu().menuIndex, 3);
   Frame({kKeyDown});
-  EXPECT_EQ(menuIndex, 3);
-  EXPECT_EQ(selectorTargetY, 480.0f);
+  EXPECT_EQ(GameMenu().menuIndex, 3);
+  EXPECT_EQ(GameMenu().selectorTargetY, 480.0f);
   Frame({kKeyW});
   Frame({kKeyUp, kKeyDown});  // one frame: up, then down again
-  EXPECT_EQ(menuIndex, 2);
-  EXPECT_EQ(selectorTargetY, 440.0f);
+  EXPECT_EQ(GameMenu().menuIndex, 2);
+  EXPECT_EQ(GameMenu().selectorTargetY, 440.0f);
 }
 
 TEST_F(TitleMenuTest, TheBarGlidesToTheNextItemInAFifteenthOfASecond) {
   FinishMenuFadeIn();
   Frame({kKeyDown}, false, 1.0 / 60.0);
-  EXPECT_NEAR(selectorY, 370.0f, 1e-3);
+  EXPECT_NEAR(GameMenu().selectorY, 370.0f, 1e-3);
   Frame({}, false, 1.0 / 60.0);
   Frame({}, false, 1.0 / 60.0);
-  EXPECT_LT(selectorY, 400.0f);
+  EXPECT_LT(GameMenu().selectorY, 400.0f);
   Frame({}, false, 1.0 / 60.0);
-  EXPECT_EQ(selectorY, 400.0f);
+  EXPECT_EQ(GameMenu().selectorY, 400.0f);
   Frame({}, false, 1.0 / 60.0);
-  EXPECT_EQ(selectorY, 400.0f);
+  EXPECT_EQ(GameMenu().selectorY, 400.0f);
 
   // A step that would carry it past the item stops exactly on it, and the
   // bar glides upward the same way.
   const double step = 1.0 / 32.0;  // 18.75 px
   Frame({kKeyDown}, false, step);
   Frame({}, false, step);
-  EXPECT_EQ(selectorY, 437.5f);
+  EXPECT_EQ(GameMenu().selectorY, 437.5f);
   Frame({}, false, step);
-  EXPECT_EQ(selectorY, 440.0f);
+  EXPECT_EQ(GameMenu().selectorY, 440.0f);
   Frame({kKeyUp}, false, step);
   Frame({}, false, step);
-  EXPECT_EQ(selectorY, 402.5f);
+  EXPECT_EQ(GameMenu().selectorY, 402.5f);
   Frame({}, false, step);
-  EXPECT_EQ(selectorY, 400.0f);
+  EXPECT_EQ(GameMenu().selectorY, 400.0f);
 }
 
 TEST_F(TitleMenuTest, TheMenuTakesInputWhileItFadesIn) {
-  ASSERT_TRUE(fadingIn);
+  ASSERT_TRUE(GameMenu().fadingIn);
   Frame({}, false, 0.25 / 8);
-  EXPECT_EQ(fadeAlpha, 1.0f - 0.25f / 8);
+  EXPECT_EQ(GameMenu().fadeAlpha, 1.0f - 0.25f / 8);
   Frame({kKeySpace});
-  EXPECT_TRUE(fadingOut);
+  EXPECT_TRUE(GameMenu().fadingOut);
 }
 
 TEST_F(TitleMenuTest, TheFadeOutTakesNoInputAndStartsTheGameOnceBlack) {
   FinishMenuFadeIn();
-  ASSERT_EQ(fadeAlpha, 0.0f);
+  ASSERT_EQ(GameMenu().fadeAlpha, 0.0f);
   Frame({kKeyReturn});
-  ASSERT_TRUE(fadingOut);
+  ASSERT_TRUE(GameMenu().fadingOut);
 
   // 1/32 s steps add up exactly: 32 of them make the black opaque, and the
   // game starts in the step that takes it past 1.
   const double step = 1.0 / 32.0;
   for (int i = 0; i < 32; ++i) Frame({kKeyDown, kKeyReturn, kKeyEscape}, false, step);
-  EXPECT_EQ(fadeAlpha, 1.0f);
+  EXPECT_EQ(GameMenu().fadeAlpha, 1.0f);
   EXPECT_EQ(screen->state, TitleMenu);
-  EXPECT_EQ(menuIndex, 0);
-  EXPECT_EQ(menuPage, 0);
+  EXPECT_EQ(GameMenu().menuIndex, 0);
+  EXPECT_EQ(GameMenu().menuPage, 0);
   EXPECT_TRUE(running);
 
   Frame({}, false, step);
   EXPECT_EQ(screen->state, Playing);
-  EXPECT_EQ(fadeAlpha, 1.0f);
+  EXPECT_EQ(GameMenu().fadeAlpha, 1.0f);
   EXPECT_EQ(GameMatch().tutorialPage, kTutorialPageCount);  // Play: no tutorial
   // The game began when that update ended: the circle's fade floor was
   // raised to 1 (and fell by the update's last sub-step: a 1/32 s update
@@ -183,21 +183,21 @@ TEST_F(TitleMenuTest, TheStatisticsPageShowsTheNameAndAsksForTheRank) {
   FinishMenuFadeIn();
   OpenStatsPage();
 
-  EXPECT_EQ(menuIndex, 2);
+  EXPECT_EQ(GameMenu().menuIndex, 2);
   EXPECT_TRUE(rankPending.load());
-  EXPECT_EQ(statsRankText, nullptr);
-  ASSERT_NE(userNameText, nullptr);
-  EXPECT_EQ(int32_t(userNameText->width), TextWidth("Marlinspike"));
+  EXPECT_EQ(GameMenu().statsRankText, nullptr);
+  ASSERT_NE(GameMenu().userNameText, nullptr);
+  EXPECT_EQ(int32_t(GameMenu().userNameText->width), TextWidth("Marlinspike"));
 
   // Escape goes back to the main page with Stats still selected.
   Frame({kKeyEscape});
-  EXPECT_EQ(menuPage, 0);
-  EXPECT_EQ(menuIndex, 2);
-  EXPECT_EQ(selectorTargetY, 440.0f);
+  EXPECT_EQ(GameMenu().menuPage, 0);
+  EXPECT_EQ(GameMenu().menuIndex, 2);
+  EXPECT_EQ(GameMenu().selectorTargetY, 440.0f);
   EXPECT_TRUE(running);
   for (int i = 0; i < 10; ++i) Frame();
   std::vector<DrawRecord> draws = DrawFrame();
-  const DrawRecord* bar = FindDraw(draws, titleMenuPictures.selector);
+  const DrawRecord* bar = FindDraw(draws, GameMenu().pictures.selector);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->y[0], 440.0f);
 }
@@ -213,14 +213,14 @@ TEST_F(TitleMenuTest, TheRankLineAppearsOnceTheServerHasAnswered) {
   ASSERT_EQ(server.RequestLines().size(), 1u);
   EXPECT_EQ(QueryParameter(server.RequestLines()[0], "score"), "12");
   Frame();
-  ASSERT_NE(statsRankText, nullptr);
-  EXPECT_EQ(int32_t(statsRankText->width), TextWidth("Top 63% of all scores!"));
+  ASSERT_NE(GameMenu().statsRankText, nullptr);
+  EXPECT_EQ(int32_t(GameMenu().statsRankText->width), TextWidth("Top 63% of all scores!"));
 
   // Drawn at 0.6 of its size, centred on (341.33334, 485).
   std::vector<DrawRecord> draws = DrawFrame();
-  const DrawRecord* rank = FindDraw(draws, statsRankText);
+  const DrawRecord* rank = FindDraw(draws, GameMenu().statsRankText);
   ASSERT_NE(rank, nullptr);
-  float w = 0.6f * float(statsRankText->width), h = 0.6f * float(statsRankText->height);
+  float w = 0.6f * float(GameMenu().statsRankText->width), h = 0.6f * float(GameMenu().statsRankText->height);
   EXPECT_FLOAT_EQ(rank->x[0] + w / 2, 341.33334f);
   EXPECT_FLOAT_EQ(rank->y[0] + h / 2, 485.0f);
   EXPECT_FLOAT_EQ(rank->x[2] - rank->x[0], w);
@@ -233,7 +233,7 @@ TEST_F(TitleMenuTest, WithoutAnAnswerTheRankLineStaysEmpty) {
   Frame();
   Frame();
   EXPECT_TRUE(rankPending.load());
-  EXPECT_EQ(statsRankText, nullptr);
+  EXPECT_EQ(GameMenu().statsRankText, nullptr);
 }
 
 TEST_F(TitleMenuTest, NamesAndRankLinesThatRenderToNothingAreLeftOut) {
@@ -242,25 +242,25 @@ TEST_F(TitleMenuTest, NamesAndRankLinesThatRenderToNothingAreLeftOut) {
   for (const char* name : {"", static_cast<const char*>(nullptr)}) {
     free(userName);
     userName = name ? strdup(name) : nullptr;
-    menuPage = 1;
-    RefreshStatsPage();
-    EXPECT_EQ(userNameText, nullptr);
+    GameMenu().menuPage = 1;
+    RefreshStatsPage(GameMenu());
+    EXPECT_EQ(GameMenu().userNameText, nullptr);
     std::vector<DrawRecord> draws = DrawFrame();
-    EXPECT_NE(FindDraw(draws, titleMenuPictures.nameLabel), nullptr);
-    EXPECT_NE(FindDraw(draws, titleMenuPictures.nameChangeHint), nullptr);
+    EXPECT_NE(FindDraw(draws, GameMenu().pictures.nameLabel), nullptr);
+    EXPECT_NE(FindDraw(draws, GameMenu().pictures.nameChangeHint), nullptr);
   }
 
   // A rank line that fails to render is not drawn and is tried again.
   rankPercent = 42;  // as an answer leaves it
   rankPending = false;
-  Font* font = titleMenuPictures.font;
-  titleMenuPictures.font = nullptr;
+  Font* font = GameMenu().pictures.font;
+  GameMenu().pictures.font = nullptr;
   Frame();
-  EXPECT_EQ(statsRankText, nullptr);
+  EXPECT_EQ(GameMenu().statsRankText, nullptr);
   size_t drawn = DrawFrame().size();
-  titleMenuPictures.font = font;
+  GameMenu().pictures.font = font;
   Frame();
-  ASSERT_NE(statsRankText, nullptr);
+  ASSERT_NE(GameMenu().statsRankText, nullptr);
   EXPECT_EQ(DrawFrame().size(), drawn + 1);
 }
 
@@ -272,7 +272,7 @@ TEST_F(TitleMenuTest, QuitAndEscapeEndTheProgramAndSaveTheProfile) {
   for (const std::vector<int>& presses : ways) {
     SCOPED_TRACE(presses.size());
     running = true;
-    EnterTitleMenu();
+    EnterTitleMenu(GameMenu());
     std::filesystem::remove(DataFile("profile"));
     SetUserName("Quitter");
     for (int key : presses) Frame({key});
@@ -319,7 +319,7 @@ void ExpectFadeOnTop(const std::vector<DrawRecord>& draws, float alpha) {
 TEST_F(TitleMenuTest, TheMainPageIsPlacedAsDesigned) {
   Frame({}, false, 0.25 / 8);
   std::vector<DrawRecord> draws = DrawFrame();
-  const TitleMenuPictures& p = titleMenuPictures;
+  const TitleMenuPictures& p = GameMenu().pictures;
   std::vector<Placement> table = {
       {"title", p.title, 512 - HalfWidth(p.title), 70},
       {"bar", p.selector, 512 - HalfWidth(p.selector), 360},
@@ -343,14 +343,14 @@ TEST_F(TitleMenuTest, TheStatisticsPageIsPlacedAsDesigned) {
   FinishMenuFadeIn();
   OpenStatsPage();
   std::vector<DrawRecord> draws = DrawFrame();
-  const TitleMenuPictures& p = titleMenuPictures;
+  const TitleMenuPictures& p = GameMenu().pictures;
   const float left = 341.33334f, right = 682.6667f;
   std::vector<Placement> table = {
       {"title", p.title, 512 - HalfWidth(p.title), 70},
       {"best label", p.bestLabel, left - HalfWidth(p.bestLabel), 360},
       {"kills label", p.killsLabel, right - HalfWidth(p.killsLabel), 330},
       {"name label", p.nameLabel, 512 - HalfWidth(p.nameLabel), 600},
-      {"name", userNameText, 512 - HalfWidth(userNameText), 630},
+      {"name", GameMenu().userNameText, 512 - HalfWidth(GameMenu().userNameText), 630},
       {"hint", p.nameChangeHint, 512 - HalfWidth(p.nameChangeHint), 660},
   };
   for (int k = 0; k < 2; ++k) {
@@ -393,7 +393,7 @@ TEST_F(TitleMenuTest, TenDigitNumbersFitTheirColumns) {
   FinishMenuFadeIn();
   OpenStatsPage();
   std::vector<DrawRecord> draws = DrawFrame();
-  const TitleMenuPictures& p = titleMenuPictures;
+  const TitleMenuPictures& p = GameMenu().pictures;
   const int figures[2] = {DrawIndex(draws, p.flatFigures[0]), DrawIndex(draws, p.flatFigures[1])};
   ASSERT_GE(figures[0], 0);
   ASSERT_GE(figures[1], 0);
@@ -449,15 +449,15 @@ TEST_F(TitleMenuTest, TheGamepadMovesChoosesAndGoesBack) {
     screen->Update(kFrame);
   };
   padFrame([] { InputPadAxis(kPadAxisLeftY, 32767); });
-  EXPECT_EQ(menuIndex, 1);
+  EXPECT_EQ(GameMenu().menuIndex, 1);
   padFrame([] { InputPadAxis(kPadAxisLeftY, 30000); });
-  EXPECT_EQ(menuIndex, 1) << "a held stick moves once";
+  EXPECT_EQ(GameMenu().menuIndex, 1) << "a held stick moves once";
   padFrame([] { InputPadHat(SDL_HAT_DOWN); });
-  ASSERT_EQ(menuIndex, 2);
+  ASSERT_EQ(GameMenu().menuIndex, 2);
   padFrame([] { InputPadButton(kPadButtonSouth, true); });
-  EXPECT_EQ(menuPage, 1);
+  EXPECT_EQ(GameMenu().menuPage, 1);
   padFrame([] { InputPadButton(kPadButtonEast, true); });
-  EXPECT_EQ(menuPage, 0);
+  EXPECT_EQ(GameMenu().menuPage, 0);
   // B on the main page does not quit, as Escape does.
   padFrame([] { InputPadButton(kPadButtonEast, true); });
   EXPECT_TRUE(running);
@@ -468,9 +468,9 @@ TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) 
   std::string replay((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(replay.empty());
   auto hintShown = [&] {
-    return FindDraw(DrawFrame(), titleMenuPictures.watchHint) != nullptr;
+    return FindDraw(DrawFrame(), GameMenu().pictures.watchHint) != nullptr;
   };
-  ASSERT_NE(titleMenuPictures.watchHint, nullptr);
+  ASSERT_NE(GameMenu().pictures.watchHint, nullptr);
 
   // No best game yet, then a damaged one: no hint, and R does nothing.
   OpenStatsPage();
@@ -480,7 +480,7 @@ TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) 
       ASSERT_TRUE(WriteReplayFile(kBestReplay, best));
     }
     Frame({kKeyReturn});
-    ASSERT_EQ(menuPage, 1);
+    ASSERT_EQ(GameMenu().menuPage, 1);
     EXPECT_FALSE(hintShown());
     Frame({kKeyR});
     EXPECT_FALSE(Watching());
@@ -490,7 +490,7 @@ TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) 
 
   ASSERT_TRUE(WriteReplayFile(kBestReplay, replay));
   Frame({kKeyReturn});
-  ASSERT_EQ(menuPage, 1);
+  ASSERT_EQ(GameMenu().menuPage, 1);
   EXPECT_TRUE(hintShown());
   Frame({kKeyR});
   EXPECT_TRUE(Watching());
@@ -500,7 +500,7 @@ TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) 
   Frame({kKeyEscape});
   EXPECT_FALSE(Watching());
   EXPECT_EQ(screen->state, TitleMenu);
-  EXPECT_EQ(menuPage, 0);
+  EXPECT_EQ(GameMenu().menuPage, 0);
 }
 
 }  // namespace
@@ -510,7 +510,7 @@ namespace {
 // The best score is shown as verified only when the score server replayed
 // a game of that very score; the flag's file is the only place that says so.
 TEST_F(TitleMenuTest, TheStatisticsPageSaysWhetherTheBestWasVerified) {
-  ASSERT_NE(titleMenuPictures.verifiedLabel, nullptr);
+  ASSERT_NE(GameMenu().pictures.verifiedLabel, nullptr);
   const struct {
     int32_t best;
     std::optional<int32_t> verified;  // the flag's file, nothing: none
@@ -529,14 +529,14 @@ TEST_F(TitleMenuTest, TheStatisticsPageSaysWhetherTheBestWasVerified) {
     bestScore = c.best;
     OpenStatsPage();
     std::vector<DrawRecord> draws = DrawFrame();
-    const DrawRecord* label = FindDraw(draws, titleMenuPictures.verifiedLabel);
+    const DrawRecord* label = FindDraw(draws, GameMenu().pictures.verifiedLabel);
     EXPECT_EQ(label != nullptr, c.shown);
     if (label) {
       // Under the best score and its rank, above the name, and clear of the
       // figures of the kills column.
       EXPECT_GT(label->y[0], 485.0f);
       EXPECT_LT(label->y[2], 600.0f);
-      const DrawRecord* figure = FindDraw(draws, titleMenuPictures.flatFigures[0]);
+      const DrawRecord* figure = FindDraw(draws, GameMenu().pictures.flatFigures[0]);
       ASSERT_NE(figure, nullptr);
       EXPECT_LT(label->x[1], figure->x[0]);
     }

@@ -26,13 +26,13 @@ TEST_F(TutorialTest, ChoosingTutorialOpensOnTheFirstPageAndSevenPressesStartPlay
   FinishMenuFadeIn();
   Frame({kKeyDown});
   Frame({kKeyReturn});
-  ASSERT_TRUE(tutorialChosen);
-  ASSERT_TRUE(fadingOut);
+  ASSERT_TRUE(GameMenu().tutorialChosen);
+  ASSERT_TRUE(GameMenu().fadingOut);
   // Presses while the menu fades out turn no page: 32 steps of 1/32 s make
   // the black opaque, the next one starts the game.
   for (int i = 0; i < 32; ++i) Frame({kKeySpace, kKeyReturn}, true, 1.0 / 32.0);
   ASSERT_EQ(screen->state, TitleMenu);
-  ASSERT_EQ(fadeAlpha, 1.0f);
+  ASSERT_EQ(GameMenu().fadeAlpha, 1.0f);
   Frame({}, false, 1.0 / 32.0);
   ASSERT_EQ(screen->state, Playing);
   EXPECT_EQ(GameMatch().tutorialPage, 0);
@@ -46,7 +46,7 @@ TEST_F(TutorialTest, ChoosingTutorialOpensOnTheFirstPageAndSevenPressesStartPlay
   EXPECT_EQ(page->y[0], 165.0f);
   EXPECT_EQ(page->x[2], float(tutorialPages[0]->width));
   EXPECT_GT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, SharedPicture("Resource/player.png")));
-  EXPECT_LT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, circleTexture));
+  EXPECT_LT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, screen->deck.circle.picture));
 
   // While a page is up the game is held: the figure does not move, the
   // cannons do not count down, Escape does not pause.
@@ -88,8 +88,8 @@ TEST_F(PauseTest, ThePausedGameIsDimmedUnderThePausePicture) {
   Frame({kKeyEscape});
   ASSERT_EQ(screen->state, Paused);
   std::vector<DrawRecord> draws = DrawFrame();
-  int dim = DrawIndex(draws, pauseDimmingPicture);
-  int picture = DrawIndex(draws, pausePicture);
+  int dim = DrawIndex(draws, screen->pause.dimming);
+  int picture = DrawIndex(draws, screen->pause.picture);
   ASSERT_GE(dim, 0);
   ASSERT_EQ(picture, int(draws.size()) - 1);  // over everything
   EXPECT_EQ(dim, picture - 1);
@@ -104,8 +104,8 @@ TEST_F(PauseTest, ThePausedGameIsDimmedUnderThePausePicture) {
   EXPECT_FLOAT_EQ(d.alpha, 0.35f);
 
   const DrawRecord& p = draws[size_t(picture)];
-  EXPECT_EQ(p.x[0], 512.0f - float(pausePicture->width) * 0.5f);
-  EXPECT_EQ(p.y[0], 384.0f - float(pausePicture->height) * 0.5f);
+  EXPECT_EQ(p.x[0], 512.0f - float(screen->pause.picture->width) * 0.5f);
+  EXPECT_EQ(p.y[0], 384.0f - float(screen->pause.picture->height) * 0.5f);
   EXPECT_EQ(p.alpha, 1.0f);
 }
 

@@ -19,18 +19,15 @@ class DeathCircleGlTest : public ::testing::Test {
   void SetUp() override {
     EnsureGlWindow();
     if (HasFatalFailure()) return;
-    savedCircle_ = circleTexture;
-    savedBlack_ = circleBlackTexture;
-    circleTexture = LoadTexture("Resource/deathcircle.png");
-    circleBlackTexture = LoadTexture("Resource/black.png");
+    pictures_.picture = LoadTexture("Resource/deathcircle.png");
+    pictures_.black = LoadTexture("Resource/black.png");
     circle_ = DeathCircle();
     ResetCircleShade();
   }
   void TearDown() override {
-    if (circleTexture != savedCircle_) DestroyTexture(circleTexture);
-    if (circleBlackTexture != savedBlack_) DestroyTexture(circleBlackTexture);
-    circleTexture = savedCircle_;
-    circleBlackTexture = savedBlack_;
+    DestroyTexture(pictures_.picture);
+    DestroyTexture(pictures_.black);
+    pictures_ = CirclePictures();
     circle_ = DeathCircle();
     ResetCircleShade();
     SetViewProjection(0.0f, 0.0f);
@@ -42,8 +39,7 @@ class DeathCircleGlTest : public ::testing::Test {
   }
 
   DeathCircle circle_;
-  Texture* savedCircle_ = nullptr;
-  Texture* savedBlack_ = nullptr;
+  CirclePictures pictures_;
 };
 
 TEST_F(DeathCircleGlTest, ClosedCircleCoversTheShakenViewEvenly) {
@@ -55,7 +51,7 @@ TEST_F(DeathCircleGlTest, ClosedCircleCoversTheShakenViewEvenly) {
     circle_.scale = 0.0f;
     circleDarkness = 0.63f;
     SetViewProjection(o[0], o[1]);
-    DrawDeathCircle(circle_);
+    DrawDeathCircle(pictures_, circle_);
     // White under 63% black everywhere: 255 * 0.37.
     for (int y = 0; y <= 768; y += 64) {
       for (int x = 0; x <= 1024; x += 64) {
@@ -77,7 +73,7 @@ TEST_F(DeathCircleGlTest, FadeFloorMakesTheClosedViewBlack) {
   circle_.Close(512.0f, 150.0f);
   circle_.scale = 0.0f;
   circleMinAlpha = 1.0f;
-  DrawDeathCircle(circle_);
+  DrawDeathCircle(pictures_, circle_);
   for (int y = 0; y < 768; y += 96)
     for (int x = 0; x < 1024; x += 128) ASSERT_LE(ReadPixel(x, y).r, 1) << x << "," << y;
 }

@@ -17,16 +17,12 @@ class DeathCircleTest : public ::testing::Test {
     circle_.height = 100;
     black_.width = 4;
     black_.height = 4;
-    circleTexture = &circle_;
-    circleBlackTexture = &black_;
     match_.circle = DeathCircle(); ResetCircleShade();
     StartDrawRecording();
   }
   void TearDown() override {
     StopDrawRecording();
     ClearRecordedDraws();
-    circleTexture = nullptr;
-    circleBlackTexture = nullptr;
     match_.circle = DeathCircle(); ResetCircleShade();
   }
 
@@ -37,6 +33,7 @@ class DeathCircleTest : public ::testing::Test {
 
   Texture circle_;
   Texture black_;
+  const CirclePictures pictures_{&circle_, &black_};
 
   // A fresh match of its own for each test.
   Match match_;
@@ -46,7 +43,7 @@ TEST_F(DeathCircleTest, HalfClosedDrawsCircleAndFourBandsAtThreeQuarterDarkness)
   match_.circle.Close(300.0f, 400.0f);
   match_.circle.scale = 1.0f;  // p = 0.5
   circleDarkness = 0.63f;
-  DrawDeathCircle(match_.circle);
+  DrawDeathCircle(pictures_, match_.circle);
 
   const auto& draws = RecordedDraws();
   ASSERT_EQ(draws.size(), 5u);
@@ -95,17 +92,17 @@ TEST_F(DeathCircleTest, OpacityFollowsClosedFractionAndFadeFloor) {
     match_.circle.scale = c.scale;
     circleDarkness = c.darkness;
     circleMinAlpha = c.minAlpha;
-    DrawDeathCircle(match_.circle);
+    DrawDeathCircle(pictures_, match_.circle);
     ASSERT_EQ(RecordedDraws().size(), 5u);
     EXPECT_NEAR(RecordedDraws()[0].alpha, c.alpha, 1e-6f) << c.scale << " " << c.minAlpha;
   }
 }
 
 TEST_F(DeathCircleTest, FullyOpenDrawsNothingButClosingFromFullDoes) {
-  DrawDeathCircle(match_.circle);
+  DrawDeathCircle(pictures_, match_.circle);
   EXPECT_TRUE(RecordedDraws().empty());
   match_.circle.Close(512.0f, 150.0f);
-  DrawDeathCircle(match_.circle);
+  DrawDeathCircle(pictures_, match_.circle);
   // Just closed: p = 0, fully transparent but drawn.
   ASSERT_EQ(RecordedDraws().size(), 5u);
   EXPECT_FLOAT_EQ(RecordedDraws()[0].alpha, 0.0f);

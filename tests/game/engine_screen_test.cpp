@@ -327,12 +327,12 @@ TEST_F(EngineScreenTest, APressCountsOnceInASlowFrame) {
 
   // One press of Down in the title menu moves one item.
   SetGameState(*screen_, TitleMenu);
-  EnterTitleMenu();
+  EnterTitleMenu(GameMenu());
   BeginInputFrame();
   InputKeyDown(KeyRecord{uint8_t(kKeyDown), kKeyDown, 0, 0});
   InputKeyUp(uint8_t(kKeyDown));
   screen_->Update(kSlowFrame);
-  EXPECT_EQ(menuIndex, 1);
+  EXPECT_EQ(GameMenu().menuIndex, 1);
 }
 
 TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
@@ -368,13 +368,13 @@ TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
       first(SharedPicture("Resource/player.png")),
       first(ropePicture),
       first(SharedPicture("Resource/en_captain.png")),
-      first(cannonPictures.ball),
+      first(GameDeck().cannons.ball),
       first(woodFragmentPictures[GameMatch().woodFragments.back().picture]),
-      first(circleTexture),
+      first(GameDeck().circle.picture),
   };
   for (size_t i = 0; i < std::size(order); ++i) EXPECT_GE(order[i], 0) << i;
   for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(order[i - 1], order[i]) << i;
-  EXPECT_EQ(last(circleBlackTexture), int(draws.size()) - 1);
+  EXPECT_EQ(last(GameDeck().circle.black), int(draws.size()) - 1);
   ClearRecordedDraws();
 
   // Outside a game the deck scene is not drawn.
@@ -385,7 +385,7 @@ TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
   EXPECT_EQ(RecordedDraws()[0].texture, seaPicture);
   const Texture* deckScene[] = {shipPictures.deck, SharedPicture("Resource/player.png"),
                                 ropePicture, SharedPicture("Resource/en_captain.png"),
-                                cannonPictures.ball, shadowPicture};
+                                GameDeck().cannons.ball, shadowPicture};
   for (const Texture* t : deckScene) EXPECT_EQ(first(t), -1);
   ClearRecordedDraws();
 }
@@ -410,8 +410,8 @@ TEST_F(EngineScreenTest, WhatAnOpaqueBlackHidesIsNotDrawn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetGameState(*screen_, c.state);
-    EnterTitleMenu();
-    fadeAlpha = c.fade;
+    EnterTitleMenu(GameMenu());
+    GameMenu().fadeAlpha = c.fade;
     GameMatch().shake.cameraX = c.shakeX;
     StartDrawRecording();
     screen_->Draw();
@@ -423,7 +423,7 @@ TEST_F(EngineScreenTest, WhatAnOpaqueBlackHidesIsNotDrawn) {
     };
     EXPECT_EQ(drawn(seaPicture), c.beneathDrawn);
     if (c.state == TitleMenu) {
-      EXPECT_EQ(drawn(titleMenuPictures.title), c.beneathDrawn);
+      EXPECT_EQ(drawn(GameMenu().pictures.title), c.beneathDrawn);
     }
     // The black itself is always drawn, over everything else of the game.
     ASSERT_TRUE(drawn(screen_->blackTexture));

@@ -71,21 +71,21 @@ const Scene kScenes[] = {
     {"title menu", 0.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {
        SetGameState(screen, TitleMenu);
-       EnterTitleMenu();
+       EnterTitleMenu(GameMenu());
        ScatterWaterOverScreen(GameMatch().sea, GameMatch().random);
-       fadeAlpha = 0.0f;
-       fadingIn = false;
+       GameMenu().fadeAlpha = 0.0f;
+       GameMenu().fadingIn = false;
      }},
     {"title menu faded to black", 0.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {
        SetGameState(screen, TitleMenu);
-       EnterTitleMenu();
+       EnterTitleMenu(GameMenu());
      }},
     {"title menu fading in", 0.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {
        SetGameState(screen, TitleMenu);
-       EnterTitleMenu();
-       fadeAlpha = 0.4f;
+       EnterTitleMenu(GameMenu());
+       GameMenu().fadeAlpha = 0.4f;
      }},
     {"name prompt", 0.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {

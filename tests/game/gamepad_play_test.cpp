@@ -109,20 +109,20 @@ TEST_F(GamepadPlayTest, AnUnpluggedPadPausesAndStopsTheWalk) {
 
 TEST_F(GamepadPlayTest, HelpPausesTheGameAndTakesTheKeysWhileItIsUp) {
   Frame([] { Press(kKeyF1); });
-  EXPECT_TRUE(helpShown);
+  EXPECT_TRUE(screen_->help.shown);
   EXPECT_EQ(screen_->state, Paused);
   // Escape closes the help only; the game stays paused until the next one.
   Frame([] { Press(kKeyEscape); });
-  EXPECT_FALSE(helpShown);
+  EXPECT_FALSE(screen_->help.shown);
   EXPECT_EQ(screen_->state, Paused);
   Frame([] { Press(kKeyF1); });
   // Return would leave for the menu, but the help takes it.
   Frame([] { Press(kKeyReturn); });
-  EXPECT_FALSE(helpShown);
+  EXPECT_FALSE(screen_->help.shown);
   EXPECT_EQ(screen_->state, Paused);
   Frame([] { Press(kKeyF1); });
   Frame([] { Press(kKeyF1); });
-  EXPECT_FALSE(helpShown);
+  EXPECT_FALSE(screen_->help.shown);
   Frame([] { Press(kKeyEscape); });
   EXPECT_EQ(screen_->state, Playing);
 }
@@ -131,7 +131,7 @@ TEST_F(GamepadPlayTest, HelpOverTheTitleMenuDoesNotQuitOnEscape) {
   SetGameState(*screen_, TitleMenu);
   Frame([] { Press(kKeyF1); });
   Frame([] { Press(kKeyEscape); });
-  EXPECT_FALSE(helpShown);
+  EXPECT_FALSE(screen_->help.shown);
   EXPECT_EQ(screen_->state, TitleMenu);
   EXPECT_TRUE(running);
 }

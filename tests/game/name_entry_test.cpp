@@ -9,6 +9,7 @@
 #include "frontend/front_end_fixture.h"
 #include "frontend/title_menu.h"
 #include "game/engine_screen.h"
+#include "support/game_fixture.h"
 #include "game/name_entry.h"
 #include "persistence/profile.h"
 #include "persistence/score_client.h"
@@ -32,7 +33,7 @@ class NameEntryTest : public FrontEndTest {
     Frame({kKeyDown});
     Frame({kKeyDown});
     Frame({kKeyReturn});
-    ASSERT_EQ(menuPage, 1);
+    ASSERT_EQ(GameMenu().menuPage, 1);
     Frame({kKeyZ});
     ASSERT_EQ(screen->state, NameEntry);
   }
@@ -118,19 +119,19 @@ TEST_F(NameEntryTest, ReturnStoresTheNameAndEscapeDropsIt) {
 
     EXPECT_STREQ(userName, c.stored);
     EXPECT_EQ(screen->state, TitleMenu);
-    EXPECT_EQ(menuPage, 1);  // back on the page the entry came from
+    EXPECT_EQ(GameMenu().menuPage, 1);  // back on the page the entry came from
     EXPECT_FALSE(textEntryActive);
     EXPECT_STREQ(textInput, "");
     // The statistics page shows the new name and asks for the rank afresh.
-    ASSERT_NE(userNameText, nullptr);
+    ASSERT_NE(GameMenu().userNameText, nullptr);
     Texture* expected = RenderTextTexture(screen->font, c.stored, TextColor{220, 220, 220, 220});
-    EXPECT_EQ(userNameText->width, expected->width);
+    EXPECT_EQ(GameMenu().userNameText->width, expected->width);
     DestroyTexture(expected);
-    EXPECT_EQ(statsRankText, nullptr);
+    EXPECT_EQ(GameMenu().statsRankText, nullptr);
     EXPECT_TRUE(rankPending.load());
 
     Frame({kKeyEscape});  // back to the main page, Stats selected
-    ASSERT_EQ(menuPage, 0);
+    ASSERT_EQ(GameMenu().menuPage, 0);
     Frame({kKeyUp});
     Frame({kKeyUp});
   }

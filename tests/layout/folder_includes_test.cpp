@@ -1,14 +1,13 @@
 // The program's folders include one another only downward: no two folders
 // reach each other through their #include "..." lines, and the rules of a
 // game include nothing but the rules, so that they build and run without a
-// window, a file or the pages around them.
+// window, a file or the pages around them. Only the platform and the
+// drawing include SDL and OpenGL; everything else runs without a screen.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -16,26 +15,18 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "layout/source_tree.h"
 
 namespace {
 
 // The folders that make up the rules of a game.
 const std::set<std::string> kRulesFolders = {"exact_math", "match", "replay"};
-
-struct SourceFile {
-  std::string path;  // from the tree's root, with '/'
-  std::string text;
-};
+// The folders that may include SDL's and OpenGL's headers.
+const std::set<std::string> kPlatformFolders = {"shell", "render"};
 
 // Folder -> the folders it includes, each with the first include line seen
 // that does it ("game/engine_screen.cpp includes frontend/pause_overlay.h").
 using FolderGraph = std::map<std::string, std::map<std::string, std::string>>;
-
-std::string TopFolder(const std::string& path) {
-  size_t slash = path.find('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 FolderGraph GraphOf(const std::vector<SourceFile>& files) {
   std::set<std::string> folders;
@@ -134,30 +125,20 @@ std::vector<std::string> RulesReachingOut(const FolderGraph& graph) {
   return messages;
 }
 
-bool IsSource(const fs::path& path) {
-  const std::string ext = path.extension().string();
-  return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc" || ext == ".c";
-}
-
-// Every C and C++ file of the program's folders: the tree's top-level
-// folders but tests/ and tools/, which stand above them all, build folders
-// and hidden ones.
-std::vector<SourceFile> ReadSourceTree(const fs::path& root) {
-  std::vector<SourceFile> files;
-  for (const fs::directory_entry& top : fs::directory_iterator(root)) {
-    const std::string name = top.path().filename().string();
-    if (!top.is_directory() || name == "tests" || name == "tools" || name.rfind("build", 0) == 0 ||
-        name.rfind('.', 0) == 0)
-      continue;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top.path())) {
-      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      files.push_back({fs::relative(entry.path(), root).generic_string(), text.str()});
-    }
+// Every include of SDL or OpenGL outside the platform's folders.
+std::vector<std::string> PlatformIncludesOutside(const std::vector<SourceFile>& files) {
+  static const std::regex kPlatformInclude(R"(^\s*#\s*include\s*[<"]((SDL|GL|GLES[0-9]*|EGL)[/_.][^>"]*)[>"])");
+  std::vector<std::string> messages;
+  for (const SourceFile& file : files) {
+    if (kPlatformFolders.count(TopFolder(file.path))) continue;
+    std::istringstream lines(file.text);
+    std::string line;
+    std::smatch match;
+    while (std::getline(lines, line))
+      if (std::regex_search(line, match, kPlatformInclude))
+        messages.push_back(file.path + " includes " + match[1].str());
   }
-  return files;
+  return messages;
 }
 
 std::string Joined(const std::vector<std::string>& messages) {
@@ -212,6 +193,19 @@ TEST(FolderIncludes, RulesThatIncludeAnythingElseAreNamed) {
             std::vector<std::string>{"the rules include game/: replay/watch.cpp includes game/screen.h"});
 }
 
+TEST(FolderIncludes, SdlAndOpenGlOutsideThePlatformAreNamed) {
+  const std::vector<SourceFile> files = {
+      {"shell/input.cpp", "#include <SDL/SDL.h>\n"},
+      {"render/video.cpp", "#include <GL/gl.h>\n#include <SDL/SDL_ttf.h>\n"},
+      {"app/main.cpp", "#include <SDL/SDL_mixer.h>\n#include <cstdio>\n// #include <SDL/SDL.h>\n"},
+      {"game/screen.cpp", "#include \"shell/input.h\"\n  #  include <GL/glu.h>\n"},
+      {"frontend/menu.cpp", "#include <SDL.h>\n#include <SDLish/thing.h>\n"},
+  };
+  EXPECT_EQ(PlatformIncludesOutside(files),
+            (std::vector<std::string>{"app/main.cpp includes SDL/SDL_mixer.h", "game/screen.cpp includes GL/glu.h",
+                                      "frontend/menu.cpp includes SDL.h"}));
+}
+
 TEST(FolderIncludes, TheProgramsFoldersIncludeOnlyDownward) {
   const std::vector<SourceFile> files = ReadSourceTree(BRINEBASH_SOURCE_DIR);
   const FolderGraph graph = GraphOf(files);
@@ -221,6 +215,7 @@ TEST(FolderIncludes, TheProgramsFoldersIncludeOnlyDownward) {
 
   EXPECT_EQ(Joined(Cycles(graph)), "");
   EXPECT_EQ(Joined(RulesReachingOut(graph)), "");
+  EXPECT_EQ(Joined(PlatformIncludesOutside(files)), "");
 }
 
 }  // namespace

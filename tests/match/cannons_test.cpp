@@ -102,7 +102,7 @@ TEST_F(CannonsTest, WarningBlinksThreeTimesWithABeepEachThenFires) {
 
     // The marker shows exactly while lit (and until the shot).
     ClearRecordedDraws();
-    DrawCannons(*cannons_);
+    DrawCannons(GameDeck().cannons, *cannons_);
     size_t expectedDraws = (lit && firedAt < 0) ? 2 : 1;
     ASSERT_EQ(RecordedDraws().size(), expectedDraws) << t;
   }
@@ -138,20 +138,20 @@ TEST_F(CannonsTest, LightStillOnAtANewWarningDoesNotBeep) {
 }
 
 TEST_F(CannonsTest, MarkerTouchesTheHullLineOnTheBallsSide) {
-  const float w = float(cannonPictures.warning->width);
-  const float hh = float(cannonPictures.warning->height / 2);
+  const float w = float(GameDeck().cannons.warning->width);
+  const float hh = float(GameDeck().cannons.warning->height / 2);
   StartDrawRecording();
   cannons_->countdown = 2.7;
   cannons_->warnLit = true;
   cannons_->lane = 0;
   cannons_->fromLeft = true;
-  DrawCannons(*cannons_);
+  DrawCannons(GameDeck().cannons, *cannons_);
   cannons_->fromLeft = false;
   cannons_->lane = 2;
-  DrawCannons(*cannons_);
+  DrawCannons(GameDeck().cannons, *cannons_);
   const auto& d = RecordedDraws();
   ASSERT_EQ(d.size(), 4u);  // marker and ball, twice
-  EXPECT_EQ(d[0].texture, cannonPictures.warning);
+  EXPECT_EQ(d[0].texture, GameDeck().cannons.warning);
   const float left[8] = {150 - w, 258 - hh, 150, 258 - hh, 150, 258 + hh, 150 - w, 258 + hh};
   const float right[8] = {873 + w, 601 - hh, 873, 601 - hh, 873, 601 + hh, 873 + w, 601 + hh};
   for (int i = 0; i < 4; ++i) {
@@ -163,21 +163,21 @@ TEST_F(CannonsTest, MarkerTouchesTheHullLineOnTheBallsSide) {
   // Not lit, or lit but not in the warning: no marker.
   ClearRecordedDraws();
   cannons_->warnLit = false;
-  DrawCannons(*cannons_);
+  DrawCannons(GameDeck().cannons, *cannons_);
   cannons_->warnLit = true;
   cannons_->countdown = 3.0;
-  DrawCannons(*cannons_);
+  DrawCannons(GameDeck().cannons, *cannons_);
   EXPECT_EQ(RecordedDraws().size(), 2u);
-  EXPECT_EQ(RecordedDraws()[0].texture, cannonPictures.ball);
+  EXPECT_EQ(RecordedDraws()[0].texture, GameDeck().cannons.ball);
 }
 
 TEST_F(CannonsTest, BallIsDrawn32TallFacingItsFlight) {
-  const float w = float(cannonPictures.ball->width);
+  const float w = float(GameDeck().cannons.ball->width);
   StartDrawRecording();
   Flying(400.0f, -2600.0f, 1);
-  DrawCannons(*cannons_);
+  DrawCannons(GameDeck().cannons, *cannons_);
   Flying(400.0f, 2600.0f, 1);
-  DrawCannons(*cannons_);
+  DrawCannons(GameDeck().cannons, *cannons_);
   const auto& d = RecordedDraws();
   ASSERT_EQ(d.size(), 2u);
   const float x0 = 384.0f, x1 = 384.0f + w, y0 = 370.0f, y1 = 402.0f;

@@ -244,7 +244,7 @@ TEST(ShipScoreTest, PaintsTheGameScoreCentredOnTheDeck) {
   for (int32_t score : {7, 12}) {
     screen.match.score = score;
     StartDrawRecording();
-    DrawDeck(screen.match);
+    DrawDeck(screen.deck, screen.match);
     std::vector<DrawRecord> drawn = RecordedDraws();
     ClearRecordedDraws();
     DrawNumberCentred(shipPictures.scoreDigits, score, 512.0f, 128.0f);

@@ -114,9 +114,9 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   game.Tap(SDLK_DOWN);
   game.Tap(SDLK_DOWN);
   game.Tap(SDLK_RETURN);
-  ASSERT_EQ(menuPage, 1);
-  ASSERT_TRUE(bestReplay.has_value()) << "no best game to watch";
-  EXPECT_EQ(bestReplay->header.finalScore, score);
+  ASSERT_EQ(gameScreen->titleMenu.menuPage, 1);
+  ASSERT_TRUE(gameScreen->titleMenu.bestReplay.has_value()) << "no best game to watch";
+  EXPECT_EQ(gameScreen->titleMenu.bestReplay->header.finalScore, score);
 
   // R watches it; the frames at the same updates match.
   game.Tap(SDLK_r, 'r');
@@ -139,7 +139,7 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
 
   // The recording stepped plainly: the checksum after every update.
   std::vector<uint64_t> checksums = {0};
-  CheckReplay(*bestReplay, [&](const Match& m) { checksums.push_back(GameChecksum(m)); });
+  CheckReplay(*gameScreen->titleMenu.bestReplay, [&](const Match& m) { checksums.push_back(GameChecksum(m)); });
   auto onRecordedState = [&] {
     ASSERT_LT(WatchedUpdates(), checksums.size());
     if (WatchedUpdates() > 0) {

@@ -57,7 +57,7 @@ bool IterateUntil(InProcessGame& game, Done done, double seconds) {
 // The game-over screen has counted up, recorded the score, asked for the rank
 // and shows the answer.
 bool CountedUpAndRanked() {
-  return gameScreen->state == GameOver && !rankToAsk && !rankPending.load() && gameOverRankText != nullptr;
+  return gameScreen->state == GameOver && !gameScreen->gameOver.rankToAsk && !rankPending.load() && gameScreen->gameOver.gameOverRankText != nullptr;
 }
 
 // From the fall to a game-over screen with its rank, in the same number of

@@ -21,7 +21,7 @@
 #include "render/texture.h"
 #include "shell/input.h"
 #include "render/video.h"
-#include "app/window_mode.h"
+#include "render/window_mode.h"
 
 namespace {
 

@@ -45,11 +45,11 @@ Replay Decoded(const std::string& bytes) {
 }
 
 std::vector<uint64_t> ReplayedChecksums(const Replay& replay, bool draw, ReplayCheck* check) {
-  HeadlessGameScreen();
+  const DeckPictures& deck = HeadlessGameScreen().deck;
   ResetGameModules();
   std::vector<uint64_t> sums;
   *check = CheckReplay(replay, [&](const Match& match) {
-    if (draw) DrawDeck(match);
+    if (draw) DrawDeck(deck, match);
     sums.push_back(GameChecksum(match));
   });
   ResetGameModules();
@@ -263,7 +263,7 @@ TEST(RecordedGameTest, WatchingAGameOnThePadPlaysItOutAndLeavesThePlayersPadAlon
     sawPaused |= Watching() && WatchedMatch().phase == MatchPhase::Paused;
     sawGameOver |= Watching() && WatchedMatch().phase == MatchPhase::Over;
     // Between updates the pad and the overlay are the watcher's own.
-    if (gamepad.axes[kPadAxisLeftX] != 1234 || gamepad.stickAims || helpShown) ++padTaken;
+    if (gamepad.axes[kPadAxisLeftX] != 1234 || gamepad.stickAims || screen.help.shown) ++padTaken;
   }
   EXPECT_FALSE(Watching());
   EXPECT_TRUE(sawPaused);

@@ -33,9 +33,7 @@ EngineScreen* headless = nullptr;
 
 // The deck's pictures as the screen loaded them; other tests may swap in
 // pictures of their own and null them afterwards.
-struct DeckPictures {
-  Texture* circle;
-  Texture* circleBlack;
+struct LoadedPictures {
   Texture* sea;
   Texture* water[2];
   Texture* splash[3];
@@ -44,14 +42,11 @@ struct DeckPictures {
   Texture* stun;
   Texture* rope;
   ShipPictures ship;
-  CannonPictures cannons;
   Sound* splashSound;
 };
-DeckPictures loaded{};
+LoadedPictures loaded{};
 
 void TakeDeckPictures() {
-  loaded.circle = circleTexture;
-  loaded.circleBlack = circleBlackTexture;
   loaded.sea = seaPicture;
   for (int i = 0; i < 2; ++i) loaded.water[i] = waterPictures[i];
   for (int i = 0; i < 3; ++i) loaded.splash[i] = splashPictures[i];
@@ -60,13 +55,10 @@ void TakeDeckPictures() {
   loaded.stun = stunPicture;
   loaded.rope = ropePicture;
   loaded.ship = shipPictures;
-  loaded.cannons = cannonPictures;
   loaded.splashSound = splashSound;
 }
 
 void RestoreDeckPictures() {
-  circleTexture = loaded.circle;
-  circleBlackTexture = loaded.circleBlack;
   seaPicture = loaded.sea;
   for (int i = 0; i < 2; ++i) waterPictures[i] = loaded.water[i];
   for (int i = 0; i < 3; ++i) splashPictures[i] = loaded.splash[i];
@@ -75,7 +67,6 @@ void RestoreDeckPictures() {
   stunPicture = loaded.stun;
   ropePicture = loaded.rope;
   shipPictures = loaded.ship;
-  cannonPictures = loaded.cannons;
   splashSound = loaded.splashSound;
 }
 }  // namespace
@@ -87,17 +78,17 @@ void ResetGameModules() {
   ClearRecordedDraws();
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
   ResetCircleShade();
-  ResetTitleMenu();
-  ResetGameOver();
   killCounts[0] = 0;
   killCounts[1] = 0;
   ResetScreenStack();
   ResetSettings();
   ApplySettings();  // full volume, full shake
-  helpShown = false;
-  volumeBarTime = 0.0;
   shakeViewScale = 1.0f;
   if (gameScreen) {
+    ResetTitleMenu(gameScreen->titleMenu);
+    ResetGameOver(gameScreen->gameOver);
+    gameScreen->volumeBar.time = 0.0;
+    gameScreen->help.shown = false;
     gameScreen->match = Match();
     gameScreen->match.enemies.reserve(64);
   }
@@ -118,6 +109,26 @@ EngineScreen& HeadlessGameScreen() {
 Match& GameMatch() {
   if (!gameScreen) HeadlessGameScreen();
   return gameScreen->match;
+}
+
+GameOverPage& GameOverScreen() {
+  if (!gameScreen) HeadlessGameScreen();
+  return gameScreen->gameOver;
+}
+
+DeckPictures& GameDeck() {
+  if (!gameScreen) HeadlessGameScreen();
+  return gameScreen->deck;
+}
+
+VolumeBar& GameVolumeBar() {
+  if (!gameScreen) HeadlessGameScreen();
+  return gameScreen->volumeBar;
+}
+
+TitleMenuPage& GameMenu() {
+  if (!gameScreen) HeadlessGameScreen();
+  return gameScreen->titleMenu;
 }
 
 EngineScreen& StartHeadlessGame(std::function<int()> draws) {

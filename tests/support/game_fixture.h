@@ -9,6 +9,10 @@
 class EngineScreen;
 class Enemy;
 struct Match;
+struct TitleMenuPage;
+struct GameOverPage;
+struct VolumeBar;
+struct DeckPictures;
 
 // Puts the front end and the shell's modules back to their start (input,
 // draw recording and colour, circle shading, title menu, game-over screen,
@@ -22,6 +26,11 @@ EngineScreen& HeadlessGameScreen();
 // The match of the game screen in use (the headless one unless a test put
 // its own in gameScreen).
 Match& GameMatch();
+// Likewise its title menu.
+TitleMenuPage& GameMenu();
+GameOverPage& GameOverScreen();
+VolumeBar& GameVolumeBar();
+DeckPictures& GameDeck();
 
 // Resets every module and starts a game in a fresh match: the state is
 // Playing and the death circle is still opening. The start and everything

@@ -197,7 +197,7 @@ BENCHMARK_CAPTURE(DrawLayer, Figures, [] {
   for (const Enemy& e : screen->match.enemies) DrawEnemy(screen->match, e);
 })->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DrawLayer, CannonsAndSplinters, [] {
-  DrawCannons(screen->match.cannons);
+  DrawCannons(screen->deck.cannons, screen->match.cannons);
   for (const WoodFragment& f : screen->match.woodFragments) DrawWoodFragment(f);
 })->Unit(benchmark::kMillisecond)->UseRealTime();
 

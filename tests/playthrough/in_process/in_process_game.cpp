@@ -1,9 +1,6 @@
 #include "playthrough/in_process/in_process_game.h"
 
 #include <GL/gl.h>
-#include <SDL/SDL_image.h>
-#include <SDL/SDL_mixer.h>
-#include <SDL/SDL_ttf.h>
 #include <stdlib.h>
 
 #include "game/engine_screen.h"
@@ -11,6 +8,7 @@
 #include "support/gl_driver.h"
 #include "shell/clock.h"
 #include "shell/main_loop.h"
+#include "shell/platform.h"
 #include "match/random.h"
 #include "shell/screen_stack.h"
 #include "render/video.h"
@@ -87,18 +85,17 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
   KeepGlDriverLoaded();
   // The program's own start-up, with a fixed seed and the test's clock.
   SetClockSource(FakeClock);
-  if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
-    problem = std::string("SDL_Init: ") + SDL_GetError();
+  if (!StartPlatform(PlatformParts::Everything)) {
+    problem = std::string("SDL_Init: ") + PlatformError();
     return;
   }
   OpenVideoMode(true);
-  IMG_Init(IMG_INIT_PNG);
-  if (TTF_Init() < 0) {
+  if (!StartPictureAndFontLibraries()) {
     problem = "TTF_Init failed";
     return;
   }
-  Mix_Init(8);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) < 0) {
+  StartMusicDecoders();
+  if (!OpenAudioDevice()) {
     problem = "Mix_OpenAudio failed";
     return;
   }
@@ -117,9 +114,8 @@ InProcessGame::~InProcessGame() {
   SetClockSource(nullptr);
   if (!started) return;
   ClearScreens();
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_Quit();
+  CloseAudioDevice();
+  StopPlatform();
 }
 
 bool InProcessGame::Iterate(bool keepFrame) {

@@ -1,4 +1,4 @@
-#include "app/window_mode.h"
+#include "render/window_mode.h"
 
 #include <SDL/SDL.h>
 
