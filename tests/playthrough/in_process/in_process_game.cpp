@@ -49,8 +49,12 @@ void SwapKeepingFrame() {
 
 void SaveOnQuit() { SaveProfile(); }
 
-// The clock is the test's own: nothing to sleep for.
+void Sleep(uint32_t ms) { SDL_Delay(ms); }
+
+// The scripted clock is the test's own: nothing to sleep for. The real one
+// sleeps as the program does.
 const LoopPlatform kPlatform{PollEvent, ClearFrame, SwapKeepingFrame, SaveOnQuit, nullptr};
+const LoopPlatform kRealClockPlatform{PollEvent, ClearFrame, SwapKeepingFrame, SaveOnQuit, Sleep};
 
 void Push(SDL_Event& event) { SDL_PushEvent(&event); }
 
@@ -70,7 +74,8 @@ SDL_Event KeyEvent(Uint8 type, SDLKey key, uint16_t unicode) {
 }  // namespace
 
 InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& dataHome,
-                             const std::string& serverUrl, uint32_t seed) {
+                             const std::string& serverUrl, uint32_t seed, Clock clock)
+    : clock(clock) {
   xServer = std::make_unique<PrivateXServer>(xvfbLog);
   if (!xServer->Started()) {
     problem = "Xvfb did not start";
@@ -86,7 +91,7 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
 
   KeepGlDriverLoaded();
   // The program's own start-up, with a fixed seed and the test's clock.
-  SetClockSource(FakeClock);
+  SetClockSource(clock == Clock::Scripted ? FakeClock : nullptr);
   if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
     problem = std::string("SDL_Init: ") + SDL_GetError();
     return;
@@ -124,6 +129,11 @@ InProcessGame::~InProcessGame() {
 
 bool InProcessGame::Iterate(bool keepFrame) {
   if (!running) return false;
+  if (clock == Clock::Real) {
+    keepNextFrame = keepNextFrame || keepFrame;
+    RunLoopIteration(kRealClockPlatform);
+    return running;
+  }
   fakeNow += 16;
   keepNextFrame = keepFrame;
   if (!keepFrame && drawEvery > 1 && ++iterationsSinceDraw < drawEvery) {
@@ -136,6 +146,12 @@ bool InProcessGame::Iterate(bool keepFrame) {
 }
 
 bool InProcessGame::Run(double seconds) {
+  if (clock == Clock::Real) {
+    const double end = GameSeconds() + seconds;
+    while (GameSeconds() < end)
+      if (!Iterate()) return false;
+    return true;
+  }
   const int iterations = int(seconds / 0.016 + 0.5);
   for (int i = 0; i < iterations; ++i)
     if (!Iterate()) return false;
@@ -144,6 +160,8 @@ bool InProcessGame::Run(double seconds) {
 
 const Image& InProcessGame::NextFrame() {
   Iterate(true);
+  while (keepNextFrame && Iterate()) {
+  }
   return frame;
 }
 
@@ -204,4 +222,6 @@ void InProcessGame::HoldWasd(bool w, bool a, bool s, bool d) {
   }
 }
 
-double InProcessGame::GameSeconds() const { return (fakeNow - 1000) / 1000.0; }
+double InProcessGame::GameSeconds() const {
+  return clock == Clock::Real ? ClockMs() / 1000.0 : (fakeNow - 1000) / 1000.0;
+}
