@@ -39,6 +39,10 @@ HttpResponse StoreDown() {
   return RetryLater(503, "the game could not be stored; try again later", kRetrySeconds);
 }
 
+// The server stops before the game was judged: not a verdict on the game,
+// which the client sends again to a running server.
+HttpResponse Stopping() { return RetryLater(503, "the server is stopping; try again later", kRetrySeconds); }
+
 // The limiter's verdict for the address: nothing when it may go on.
 std::optional<HttpResponse> OverLimit(RateLimiter& limiter, const std::string& address) {
   int32_t retryAfter = 0;
@@ -59,12 +63,10 @@ HttpResponse IssueTicketReply(const HttpRequest& request, const UploadRoutes& ro
 HttpResponse VerifyAndStore(const UploadRoutes& routes, const Ticket& ticket, int64_t elapsed,
                             const std::string& name, std::string replay) {
   const VerifyPool& pool = routes.pool;
-  // Not a verdict on the game: the client sends it again to a running server.
-  const HttpResponse stopping = RetryLater(503, "the server is stopping; try again later", kRetrySeconds);
-  if (pool.StopAsked()) return stopping;
+  if (pool.StopAsked()) return Stopping();
   const ReplayVerdict verdict =
       JudgeReplay(replay, ticket.state, elapsed, [&pool] { return pool.StopAsked(); });
-  if (verdict.interrupted) return stopping;
+  if (verdict.interrupted) return Stopping();
   if (!verdict.verified) return Refusal(422, verdict.reason);
   const VerifiedGame played{name, verdict.score, ticket.id, std::move(replay)};
   switch (routes.store.SubmitVerified(kGame, played)) {

@@ -1,8 +1,8 @@
 #pragma once
 // Worker threads that replay uploaded games, behind a bounded queue: when the
 // queue is full a job is refused at once (the upload gets 503), so a flood of
-// uploads costs the server a fixed amount of memory and CPU, and the network
-// threads, which hand jobs over and go back to their connections, never wait.
+// uploads costs the server a fixed amount of memory and CPU, and the threads
+// that hand jobs over never wait for a verifier.
 
 #include <atomic>
 #include <condition_variable>
