@@ -34,16 +34,6 @@ const std::string kName = "Proven Pat";
 
 std::string Folder() { return std::string(PLAYTHROUGH_OUT_DIR) + "/verified-game"; }
 
-// Iterates until `done` holds; false when the loop ends or `seconds` pass first.
-template <typename Done>
-bool IterateUntil(InProcessGame& game, Done done, double seconds) {
-  const double end = NowSeconds() + seconds;
-  while (!done()) {
-    if (NowSeconds() > end || !game.Iterate()) return false;
-  }
-  return true;
-}
-
 // The server's answer to a GET, whole, or nothing.
 std::optional<std::string> Fetch(const std::string& url) {
   urlsubmitCallback callback;
@@ -62,7 +52,7 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   InProcessGame game(Folder() + "/xvfb.log", data, server.Url(), 1, InProcessGame::Clock::Real);
   ASSERT_TRUE(game.Started()) << game.Problem();
 
-  ASSERT_TRUE(IterateUntil(game, [] { return gameScreen && gameScreen->state == NameEntry; }, 60));
+  ASSERT_TRUE(game.IterateUntil([] { return gameScreen && gameScreen->state == NameEntry; }, 60));
   game.Type(kName);
   game.Tap(SDLK_RETURN);
   ASSERT_EQ(gameScreen->state, TitleMenu);
@@ -74,8 +64,8 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   game.Tap(SDLK_RETURN);
   int score = 0;
   for (int round = 0; round < kMostGames && score == 0; ++round) {
-    ASSERT_TRUE(IterateUntil(game, [] { return gameScreen->state == Playing; }, 30));
-    ASSERT_TRUE(IterateUntil(game, [&] {
+    ASSERT_TRUE(game.IterateUntil([] { return gameScreen->state == Playing; }, 30));
+    ASSERT_TRUE(game.IterateUntil([&] {
       const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->match.score >= 1);
       game.HoldWasd(m.w, m.a, m.s, m.d);
       game.MovePointer(m.mouseX, m.mouseY);
@@ -87,7 +77,7 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
     std::printf("game %d: score %d\n", round + 1, score);
     if (score > 0) break;
     // The circle closes and the count-up of 0 ends within a few seconds.
-    ASSERT_TRUE(IterateUntil(game, [] { return gameScreen->state == GameOver; }, 30));
+    ASSERT_TRUE(game.IterateUntil([] { return gameScreen->state == GameOver; }, 30));
     game.Run(4.0);
     game.Tap(SDLK_RETURN);
   }
@@ -96,7 +86,7 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
 
   // The count-up ends, the score is recorded and its replay goes up with the
   // ticket; the server's "verified" is noted in the data folder.
-  ASSERT_TRUE(IterateUntil(game, [] { return BestScoreVerified(); }, 90))
+  ASSERT_TRUE(game.IterateUntil([] { return BestScoreVerified(); }, 90))
       << "the upload was not verified; the server answered:\n"
       << ReadFileBytes(server.LogPath()).value_or("") << "the game said:\n"
       << ReadFileBytes(Folder() + "/server/server.err").value_or("");
@@ -112,7 +102,7 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   game.Tap(SDLK_DOWN);
   game.Tap(SDLK_DOWN);
   game.Tap(SDLK_RETURN);
-  ASSERT_TRUE(IterateUntil(game, [] { return RankAnswerReady(); }, 30));
+  ASSERT_TRUE(game.IterateUntil([] { return RankAnswerReady(); }, 30));
   game.Run(0.5);
   const Image& stats = game.NextFrame();
   const ScreenReport page =

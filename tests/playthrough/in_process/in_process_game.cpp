@@ -8,6 +8,7 @@
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
+#include "playthrough/support/process.h"
 #include "support/gl_driver.h"
 #include "shell/clock.h"
 #include "shell/main_loop.h"
@@ -155,6 +156,14 @@ bool InProcessGame::Run(double seconds) {
   const int iterations = int(seconds / 0.016 + 0.5);
   for (int i = 0; i < iterations; ++i)
     if (!Iterate()) return false;
+  return true;
+}
+
+bool InProcessGame::IterateUntil(const std::function<bool()>& done, double seconds) {
+  const double end = NowSeconds() + seconds;
+  while (!done()) {
+    if (NowSeconds() > end || !Iterate()) return false;
+  }
   return true;
 }
 

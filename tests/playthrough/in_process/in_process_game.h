@@ -13,6 +13,7 @@
 #include <SDL/SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,9 @@ class InProcessGame {
   bool Iterate(bool keepFrame = false);
   // Iterations for `seconds` of game time.
   bool Run(double seconds);
+  // Iterations until `done` holds; false when the loop ends or `seconds` of
+  // real time pass first.
+  bool IterateUntil(const std::function<bool()>& done, double seconds);
   // The last kept frame, read back from OpenGL.
   const Image& Frame() const { return frame; }
   // The frame drawn by the next iteration that draws one.
