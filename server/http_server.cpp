@@ -274,22 +274,27 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     }
   }
 
+  // Hands the request to a handler that answers later, on this thread or,
+  // when it waits on the database, on a waiting thread.
+  void RunLater(const Route* route, HttpRequest request) {
+    const std::string method = request.method, target = request.target;
+    HttpReply reply = [self = shared_from_this(), method, target](HttpResponse answer) {
+      asio::post(self->socket.get_executor(),
+                 [self, method, target, answer = std::move(answer)]() mutable {
+                   self->Respond(std::move(answer), method, target);
+                 });
+    };
+    try {
+      route->later(std::move(request), reply);
+    } catch (const std::exception&) {
+      reply(TextResponse(500, "internal error\n"));
+    }
+  }
+
   void Run(const Route* route, HttpRequest request) {
-    if (route->later) {
+    if (route->later && !route->mayWait) {
       Enter(ConnectionPhase::Busy, ConnectionTable::kNoDeadline);
-      const std::string method = request.method, target = request.target;
-      HttpReply reply = [self = shared_from_this(), method, target](HttpResponse answer) {
-        asio::post(self->socket.get_executor(),
-                   [self, method, target, answer = std::move(answer)]() mutable {
-                     self->Respond(std::move(answer), method, target);
-                   });
-      };
-      try {
-        route->later(std::move(request), std::move(reply));
-      } catch (const std::exception&) {
-        Respond(TextResponse(500, "internal error\n"), method, target);
-      }
-      return;
+      return RunLater(route, std::move(request));
     }
     if (!route->mayWait) {
       return Respond(RunHandler(route->handler, request), request.method, request.target);
@@ -302,6 +307,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
       if (self->server.stopping) {
         return asio::post(self->socket.get_executor(), [self] { self->Close(); });
       }
+      if (route->later) return self->RunLater(route, std::move(request));
       HttpResponse answer = RunHandler(route->handler, request);
       asio::post(self->socket.get_executor(), [self, answer = std::move(answer),
                                                 request = std::move(request)]() mutable {

@@ -36,15 +36,27 @@ col.score, col.date { width: calc(10ch + 1rem); }
 .date { color: #bcd3de; white-space: nowrap; }
 .name { white-space: pre-wrap; overflow-wrap: anywhere; }
 .empty, .placeholder { color: #bcd3de; font-style: italic; }
+col.replay { width: 7.5rem; }
+.replay { font-size: .85em; }
+.replay a { color: #ffd27a; white-space: nowrap; margin-right: .5em; }
 @media (max-width: 30rem) {
   body { padding: .5rem; font-size: 14px; }
   h1 { font-size: 1.5rem; }
   section { padding: .4rem; }
   .rank { width: 2.2rem; }
   col.score, col.date { width: calc(10ch + .8rem); }
+  col.replay { width: 4.2rem; }
   th, td { padding: .3rem; }
 }
 )";
+
+// A link that downloads the game's replay and one that plays it in the
+// browser build (served at /play/). The id is a number: nothing to escape.
+std::string ReplayLinks(int64_t id) {
+  const std::string n = std::to_string(id);
+  return "<a href=\"/api/v1/replays/" + n + "\" download=\"brinebash-replay-" + n +
+         "\">file</a><a href=\"/play/#watch=" + n + "\">watch</a>";
+}
 
 void AppendTable(std::string& html, const char* id, const char* title,
                  const std::vector<TopScore>& rows) {
@@ -59,8 +71,9 @@ void AppendTable(std::string& html, const char* id, const char* title,
   }
   html +=
       "<table><colgroup><col class=\"rank\"><col class=\"name\"><col class=\"score\">"
-      "<col class=\"date\"></colgroup><thead><tr><th class=\"rank\">#</th><th class=\"name\">Name</th>"
-      "<th class=\"score\">Score</th><th class=\"date\">Date</th></tr></thead><tbody>\n";
+      "<col class=\"date\"><col class=\"replay\"></colgroup><thead><tr><th class=\"rank\">#</th>"
+      "<th class=\"name\">Name</th><th class=\"score\">Score</th><th class=\"date\">Date</th>"
+      "<th class=\"replay\">Replay</th></tr></thead><tbody>\n";
   int rank = 0;
   for (const TopScore& row : rows) {
     const bool blank = row.name.find_first_not_of(' ') == std::string::npos;
@@ -69,7 +82,7 @@ void AppendTable(std::string& html, const char* id, const char* title,
             (blank ? std::string(" placeholder\">") + kBlankName : "\">" + EscapeHtml(row.name)) +
             "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td class=\"date" +
             (date.empty() ? std::string(" placeholder\">") + kUnknownDate : "\">" + date) +
-            "</td></tr>\n";
+            "</td><td class=\"replay\">" + ReplayLinks(row.id) + "</td></tr>\n";
   }
   html += "</tbody></table></section>\n";
 }

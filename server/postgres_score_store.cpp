@@ -345,6 +345,13 @@ VerifiedOutcome PostgresScoreStore::SubmitVerified(const std::string& game,
   return VerifiedOutcome::Stored;
 }
 
+bool PostgresScoreStore::TicketUsed(const std::string& ticketId) {
+  std::lock_guard<std::mutex> lock(readMutex);
+  const PgResult rows = readConn.Exec("SELECT 1 FROM used_tickets WHERE id = $1", {ticketId});
+  if (!rows) throw StoreError("cannot read the used tickets: " + readConn.Error());
+  return PQntuples(rows.get()) > 0;
+}
+
 std::optional<std::string> PostgresScoreStore::ReplayOf(int64_t id) {
   std::lock_guard<std::mutex> lock(readMutex);
   const PgResult rows =

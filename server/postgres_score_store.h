@@ -46,6 +46,7 @@ class PostgresScoreStore : public ScoreStore {
   std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
   int64_t Import(const std::string& game, std::istream& lines) override;
   VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) override;
+  bool TicketUsed(const std::string& ticketId) override;
   std::optional<std::string> ReplayOf(int64_t id) override;
   void Close() override;
   void StopWaitingAfter(double seconds) override;

@@ -31,7 +31,7 @@ std::optional<uint64_t> ReplayGameMs(const std::string& steps) {
 }
 
 ReplayVerdict JudgeReplay(const std::string& bytes, uint64_t ticketState, int64_t elapsedSeconds,
-                          double cpuSeconds) {
+                          const std::function<bool()>& stopAsked, double cpuSeconds) {
   ReplayVerdict verdict;
   std::string problem;
   const std::optional<Replay> replay = DecodeReplay(bytes, problem);
@@ -49,8 +49,14 @@ ReplayVerdict JudgeReplay(const std::string& bytes, uint64_t ticketState, int64_
     return verdict;
   }
   const double budgetEnds = ThreadCpuSeconds() + cpuSeconds;
-  const ReplayCheck check =
-      CheckReplay(*replay, nullptr, [budgetEnds] { return ThreadCpuSeconds() < budgetEnds; });
+  const ReplayCheck check = CheckReplay(*replay, nullptr, [&] {
+    verdict.interrupted = stopAsked && stopAsked();
+    return !verdict.interrupted && ThreadCpuSeconds() < budgetEnds;
+  });
+  if (verdict.interrupted) {
+    verdict.reason = "the server is stopping";
+    return verdict;
+  }
   if (check.stopped) {
     verdict.reason = check.problem;
     return verdict;

@@ -5,6 +5,7 @@
 // to its recorded score and final state.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,11 +23,15 @@ constexpr double kVerifyCpuSeconds = 2.0;
 
 struct ReplayVerdict {
   bool verified = false;
+  bool interrupted = false;  // given up as the server stops: no verdict on the game
   int32_t score = 0;
   std::string reason;  // why not, in words for "refused: ..."
 };
 
+// `stopAsked`, when given, is asked with the budget while the replay runs;
+// true gives up at once with an interrupted verdict.
 ReplayVerdict JudgeReplay(const std::string& bytes, uint64_t ticketState, int64_t elapsedSeconds,
+                          const std::function<bool()>& stopAsked = nullptr,
                           double cpuSeconds = kVerifyCpuSeconds);
 
 // The sum of the steps' milliseconds, or nothing when the steps do not read.

@@ -19,7 +19,8 @@ using LaterHandler = std::function<void(HttpRequest, HttpReply)>;
 
 struct Route {
   HttpHandler handler;
-  bool mayWait = false;       // waits on the database: run away from the network threads
+  bool mayWait = false;       // waits on the database: run away from the network threads (a
+                              // `later` handler too)
   bool changesState = false;  // answers GET only; HEAD gets 405
   // Answers POST only, with a body of at most this many bytes (413 beyond),
   // framed by Content-Length.

@@ -49,4 +49,10 @@ void ScoreServer::Serve() {
   if (verifiers) verifiers->Stop();
 }
 
+void ScoreServer::Stop() {
+  // Replays under way give up rather than hold the stop for their budget.
+  if (verifiers) verifiers->AskToStop();
+  http->Stop();
+}
+
 bool ScoreServer::Bind(std::string* error) { return http->Bind(error); }

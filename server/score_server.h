@@ -48,7 +48,7 @@ class ScoreServer {
   // being verified.
   void Serve();
   // Safe from any thread, before, during or after Serve.
-  void Stop() { http->Stop(); }
+  void Stop();
 
  private:
   RateLimiter limiter;

@@ -52,6 +52,11 @@ class ScoreStore {
   // servers sharing it store a game once.
   virtual VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) = 0;
 
+  // Whether a game played on this ticket is stored already, by any server
+  // sharing the database: a second upload is refused before it is replayed.
+  // Throws StoreError when the database cannot answer.
+  virtual bool TicketUsed(const std::string& ticketId) = 0;
+
   // The replay of a stored verified game; nothing when there is none (unknown
   // id, or dropped by the retention). Throws StoreError when the database
   // cannot answer.

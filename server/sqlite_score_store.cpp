@@ -364,6 +364,18 @@ bool SqliteScoreStore::DropOldReplays(const std::string& game, int64_t now) {
   return ok;
 }
 
+bool SqliteScoreStore::TicketUsed(const std::string& ticketId) {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  if (!db) throw StoreError("the store is closed");
+  if (!StillAtPath()) throw StoreError("the database file was deleted, replaced or overwritten");
+  sqlite3_stmt* select = Prepare("SELECT 1 FROM used_tickets WHERE id = ?1");
+  sqlite3_bind_text(select, 1, ticketId.data(), static_cast<int>(ticketId.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(select);
+  sqlite3_finalize(select);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the used tickets"));
+  return rc == SQLITE_ROW;
+}
+
 std::optional<std::string> SqliteScoreStore::ReplayOf(int64_t id) {
   std::lock_guard<std::mutex> lock(dbMutex);
   if (!db) throw StoreError("the store is closed");

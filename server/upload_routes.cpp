@@ -34,6 +34,15 @@ HttpResponse RetryLater(int status, const std::string& why, const std::string& r
   return answer;
 }
 
+// The database cannot take or answer for the game now.
+HttpResponse StoreDown() {
+  return RetryLater(503, "the game could not be stored; try again later", kRetrySeconds);
+}
+
+// The server stops before the game was judged: not a verdict on the game,
+// which the client sends again to a running server.
+HttpResponse Stopping() { return RetryLater(503, "the server is stopping; try again later", kRetrySeconds); }
+
 // The limiter's verdict for the address: nothing when it may go on.
 std::optional<HttpResponse> OverLimit(RateLimiter& limiter, const std::string& address) {
   int32_t retryAfter = 0;
@@ -53,7 +62,11 @@ HttpResponse IssueTicketReply(const HttpRequest& request, const UploadRoutes& ro
 // Judges and stores one uploaded game; runs on the verification pool.
 HttpResponse VerifyAndStore(const UploadRoutes& routes, const Ticket& ticket, int64_t elapsed,
                             const std::string& name, std::string replay) {
-  const ReplayVerdict verdict = JudgeReplay(replay, ticket.state, elapsed);
+  const VerifyPool& pool = routes.pool;
+  if (pool.StopAsked()) return Stopping();
+  const ReplayVerdict verdict =
+      JudgeReplay(replay, ticket.state, elapsed, [&pool] { return pool.StopAsked(); });
+  if (verdict.interrupted) return Stopping();
   if (!verdict.verified) return Refusal(422, verdict.reason);
   const VerifiedGame played{name, verdict.score, ticket.id, std::move(replay)};
   switch (routes.store.SubmitVerified(kGame, played)) {
@@ -67,7 +80,7 @@ HttpResponse VerifyAndStore(const UploadRoutes& routes, const Ticket& ticket, in
     case VerifiedOutcome::Failed:
       break;
   }
-  return RetryLater(503, "the game could not be stored; try again later", kRetrySeconds);
+  return StoreDown();
 }
 
 void Upload(HttpRequest request, const HttpReply& reply, const UploadRoutes& routes) {
@@ -83,6 +96,13 @@ void Upload(HttpRequest request, const HttpReply& reply, const UploadRoutes& rou
   std::string why;
   const std::optional<Ticket> ticket = CheckTicket(routes.key, token->second, now, &why);
   if (!ticket) return reply(Refusal(403, why));
+  // A game uploaded already is refused before it costs a replay; the store
+  // refuses it again, atomically, should two uploads of it pass here at once.
+  try {
+    if (routes.store.TicketUsed(ticket->id)) return reply(Refusal(403, "this game was uploaded already"));
+  } catch (const StoreError&) {
+    return reply(StoreDown());
+  }
 
   // The job owns what it needs; the reply goes back to the connection's thread.
   auto job = std::make_shared<HttpRequest>(std::move(request));
@@ -91,7 +111,7 @@ void Upload(HttpRequest request, const HttpReply& reply, const UploadRoutes& rou
       reply(VerifyAndStore(routes, ticket, now - ticket.issued, job->query.at("n"),
                            std::move(job->body)));
     } catch (const std::exception&) {
-      reply(RetryLater(503, "the game could not be stored; try again later", kRetrySeconds));
+      reply(StoreDown());
     }
   });
   if (!queued) reply(RetryLater(503, "the server is busy verifying games; try again later", kRetrySeconds));
@@ -106,6 +126,7 @@ void AddUploadRoutes(Router& router, const UploadRoutes& routes) {
   Route games;
   games.post = true;
   games.maxBody = kMostUploadBytes;
+  games.mayWait = true;  // asks the database whether the ticket is used
   games.later = [&routes](HttpRequest r, HttpReply reply) { Upload(std::move(r), reply, routes); };
   router.Add("/api/v1/games", games);
 }

@@ -11,7 +11,7 @@ VerifyPool::~VerifyPool() { Stop(); }
 bool VerifyPool::TryPost(std::function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (stopping || queue.size() >= capacity) return false;
+    if (stopping || StopAsked() || queue.size() >= capacity) return false;
     queue.push_back(std::move(job));
   }
   ready.notify_one();
@@ -23,6 +23,7 @@ void VerifyPool::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     stopping = true;
+    stopAsked = true;
     dropped.swap(queue);
   }
   ready.notify_all();

@@ -43,17 +43,6 @@ std::string Folder() { return std::string(PLAYTHROUGH_OUT_DIR) + "/scoring-run";
 
 void Keep(const std::string& name, const Image& frame) { SaveBmp(frame, Folder() + "/" + name + ".bmp"); }
 
-// Iterates until `done` holds; false when the loop ends or `seconds` of real
-// time pass first.
-template <typename Done>
-bool IterateUntil(InProcessGame& game, Done done, double seconds) {
-  const double end = NowSeconds() + seconds;
-  while (!done()) {
-    if (NowSeconds() > end || !game.Iterate()) return false;
-  }
-  return true;
-}
-
 // The game-over screen has counted up, recorded the score, asked for the rank
 // and shows the answer.
 bool CountedUpAndRanked() {
@@ -94,7 +83,7 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   ASSERT_TRUE(game.Started()) << game.Problem();
 
   // The first start asks for the name.
-  ASSERT_TRUE(IterateUntil(game, [] { return gameScreen && gameScreen->state == NameEntry; }, 30));
+  ASSERT_TRUE(game.IterateUntil([] { return gameScreen && gameScreen->state == NameEntry; }, 30));
   game.Run(0.2);
   {
     const ScreenReport prompt = NamePromptScreen(game.NextFrame(), pictures, "");
@@ -115,7 +104,7 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   // Play: the menu fades out, the circle opens, the game runs. A game lost
   // before the second boarder went overboard is followed by another.
   game.Tap(SDLK_RETURN);
-  ASSERT_TRUE(IterateUntil(game, [] { return gameScreen->state == Playing; }, 30));
+  ASSERT_TRUE(game.IterateUntil([] { return gameScreen->state == Playing; }, 30));
   game.DrawEvery(4);  // during play; the frames checked are drawn anyway
   std::vector<int> scores;
   bool deckChecked = false;

@@ -87,6 +87,10 @@ TEST_F(LeaderboardTest, PageEscapesNamesAndCarriesItsPolicy) {
   EXPECT_NE(Header(page, "Cache-Control").find("max-age="), std::string::npos);
   EXPECT_NE(page.body.find("&lt;b&gt;&amp;&quot;&#39;"), std::string::npos);
   EXPECT_EQ(page.body.find("<b>"), std::string::npos);
+  // Each row links its replay, to download and to watch in the browser.
+  const std::string id = std::to_string(store->Top("brinebash", 0, 1).at(0).id);
+  EXPECT_NE(page.body.find("<a href=\"/api/v1/replays/" + id + "\" download="), std::string::npos);
+  EXPECT_NE(page.body.find("<a href=\"/play/#watch=" + id + "\">"), std::string::npos);
   EXPECT_NE(page.body.find("121 scores on record"), std::string::npos);
   EXPECT_EQ(LeaderboardStyleReply().status, 200);
 }

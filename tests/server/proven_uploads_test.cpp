@@ -7,13 +7,16 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +129,9 @@ TEST(ProvenUploads, OnlyGamesThatReplayOnTheirOwnTicketAreStored) {
   const Case cases[] = {
       {"an honest game", recent[0], honest, 200, "verified 0 *"},
       {"the same game again", recent[0], honest, 403, "refused: this game was uploaded already\n"},
+      // Refused before it is replayed: a replay would have found the body damaged.
+      {"the same ticket with a damaged body", recent[0], honest.substr(0, honest.size() / 2), 403,
+       "refused: this game was uploaded already\n"},
       {"its score edited, its checksum fixed up", recent[1],
        ShortGame(TicketState(recent[1]), 5000).replay, 422, "refused: does not replay to its score\n"},
       {"another generator start", recent[2], ShortGame(TicketState(recent[2]) ^ 1).replay, 422,
@@ -231,6 +237,59 @@ TEST(ProvenUploads, AFloodFromOneAddressIsLimitedWhileRanksAreAnswered) {
   EXPECT_EQ(refused.body.find('\n'), refused.body.size() - 1);
 }
 
+// The CPU time the process has used, in seconds (from /proc).
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  // After the name: state is field 3, utime 14 and stime 15.
+  for (int i = 3; i < 14 && fields >> field; ++i) {
+  }
+  double user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+TEST(ProvenUploads, AStopDoesNotWaitForAReplayUnderWay) {
+  TempDir dir;
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", "off",
+                        "--verify-threads", "1"});
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  const std::string ticket = TicketsFrom(dir, dir.File("ticket.key"), -10, 1)[0];
+
+  // 4.8 s of game time in 4.8 million updates, most of 0 ms, within every
+  // cap of the reader: far more than the CPU budget lets a verifier replay.
+  ReplayStepWriter writer;
+  for (int second = 0; second < 300; ++second) {
+    writer.Append(ReplayStep{16, {}});
+    for (int i = 0; i < 16000; ++i) writer.Append(ReplayStep{});
+  }
+  ReplayHeader header;
+  header.rulesVersion = kRulesVersion;
+  header.generatorState = TicketState(ticket);
+  header.tutorialPage = 7;
+  header.updateCount = writer.updates();
+  const std::string heavy = EncodeReplay(header, writer.Finish());
+
+  const double cpuBefore = ProcessCpuSeconds(server.Pid());
+  HttpAnswer answer;
+  std::thread upload([&] { answer = HttpPost(port, UploadTarget("Heavy", ticket), heavy); });
+  // Stopped once the replay has surely begun: the server has spent CPU on it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ProcessCpuSeconds(server.Pid()) < cpuBefore + 0.3 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  server.Signal(SIGTERM);
+  upload.join();
+  EXPECT_EQ(server.Wait(), 0) << server.Text();
+  // Not a verdict on the game: the client keeps it to send again.
+  EXPECT_EQ(answer.status, 503) << answer.body;
+  EXPECT_NE(answer.head.find("Retry-After:"), std::string::npos) << answer.head;
+  EXPECT_EQ(CountRows(dir.File("scores.db"), "SELECT COUNT(*) FROM scores"), 0);
+}
+
 TEST(ProvenUploads, AServerWillNotStartOnAKeyOthersCanRead) {
   TempDir dir;
   const std::string key = dir.File("shared.key");
@@ -267,6 +326,12 @@ TEST(ProvenUploads, AGameUploadedToTwoServersOnOnePostgresIsStoredOnce) {
   second.join();
   std::multiset<int> statuses = {answers[0].status, answers[1].status};
   EXPECT_EQ(statuses, (std::multiset<int>{200, 403})) << answers[0].body << answers[1].body;
+  // Either server now knows the ticket used before replaying what comes with it.
+  for (const int port : ports) {
+    const HttpAnswer again = HttpPost(port, UploadTarget("Twice", ticket), "not a replay");
+    EXPECT_EQ(again.status, 403) << again.body;
+    EXPECT_EQ(again.body, "refused: this game was uploaded already\n");
+  }
 
   PGconn* conn = PQconnectdb(db.c_str());
   PGresult* rows = PQexec(conn, "SELECT COUNT(*) FROM scores s JOIN replays r ON r.score_id = s.id "

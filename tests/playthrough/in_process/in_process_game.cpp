@@ -5,6 +5,7 @@
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
+#include "playthrough/support/process.h"
 #include "support/gl_driver.h"
 #include "shell/clock.h"
 #include "shell/main_loop.h"
@@ -47,8 +48,12 @@ void SwapKeepingFrame() {
 
 void SaveOnQuit() { SaveProfile(); }
 
-// The clock is the test's own: nothing to sleep for.
+void Sleep(uint32_t ms) { SDL_Delay(ms); }
+
+// The scripted clock is the test's own: nothing to sleep for. The real one
+// sleeps as the program does.
 const LoopPlatform kPlatform{PollEvent, ClearFrame, SwapKeepingFrame, SaveOnQuit, nullptr};
+const LoopPlatform kRealClockPlatform{PollEvent, ClearFrame, SwapKeepingFrame, SaveOnQuit, Sleep};
 
 void Push(SDL_Event& event) { SDL_PushEvent(&event); }
 
@@ -68,7 +73,8 @@ SDL_Event KeyEvent(Uint8 type, SDLKey key, uint16_t unicode) {
 }  // namespace
 
 InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& dataHome,
-                             const std::string& serverUrl, uint32_t seed) {
+                             const std::string& serverUrl, uint32_t seed, Clock clock)
+    : clock(clock) {
   xServer = std::make_unique<PrivateXServer>(xvfbLog);
   if (!xServer->Started()) {
     problem = "Xvfb did not start";
@@ -84,7 +90,7 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
 
   KeepGlDriverLoaded();
   // The program's own start-up, with a fixed seed and the test's clock.
-  SetClockSource(FakeClock);
+  SetClockSource(clock == Clock::Scripted ? FakeClock : nullptr);
   if (!StartPlatform(PlatformParts::Everything)) {
     problem = std::string("SDL_Init: ") + PlatformError();
     return;
@@ -120,6 +126,11 @@ InProcessGame::~InProcessGame() {
 
 bool InProcessGame::Iterate(bool keepFrame) {
   if (!running) return false;
+  if (clock == Clock::Real) {
+    keepNextFrame = keepNextFrame || keepFrame;
+    RunLoopIteration(kRealClockPlatform);
+    return running;
+  }
   fakeNow += 16;
   keepNextFrame = keepFrame;
   if (!keepFrame && drawEvery > 1 && ++iterationsSinceDraw < drawEvery) {
@@ -132,14 +143,30 @@ bool InProcessGame::Iterate(bool keepFrame) {
 }
 
 bool InProcessGame::Run(double seconds) {
+  if (clock == Clock::Real) {
+    const double end = GameSeconds() + seconds;
+    while (GameSeconds() < end)
+      if (!Iterate()) return false;
+    return true;
+  }
   const int iterations = int(seconds / 0.016 + 0.5);
   for (int i = 0; i < iterations; ++i)
     if (!Iterate()) return false;
   return true;
 }
 
+bool InProcessGame::IterateUntil(const std::function<bool()>& done, double seconds) {
+  const double end = NowSeconds() + seconds;
+  while (!done()) {
+    if (NowSeconds() > end || !Iterate()) return false;
+  }
+  return true;
+}
+
 const Image& InProcessGame::NextFrame() {
   Iterate(true);
+  while (keepNextFrame && Iterate()) {
+  }
   return frame;
 }
 
@@ -200,4 +227,6 @@ void InProcessGame::HoldWasd(bool w, bool a, bool s, bool d) {
   }
 }
 
-double InProcessGame::GameSeconds() const { return (fakeNow - 1000) / 1000.0; }
+double InProcessGame::GameSeconds() const {
+  return clock == Clock::Real ? ClockMs() / 1000.0 : (fakeNow - 1000) / 1000.0;
+}

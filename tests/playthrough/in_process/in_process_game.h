@@ -4,10 +4,16 @@
 // played deterministically: the random generator gets a fixed seed, the clock
 // moves exactly 16 ms per loop iteration, and input arrives as SDL events in
 // SDL's own queue, which the loop reads as it always does.
+//
+// With the real clock instead, the loop keeps the program's own timing (the
+// wall clock, and a sleep until the next frame is due): a game played so
+// takes as long as a player's, which a score server checks before it ranks
+// the game. Input and the scripted player work the same way.
 
 #include <SDL/SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,22 +25,28 @@ class InProcessGame {
   // Sets the environment the program reads (display, data folder, score
   // server), starts SDL and its libraries as the program does, opens the
   // full-screen OpenGL view and hands the game screen to the screen stack.
+  enum class Clock { Scripted, Real };
   InProcessGame(const std::string& xvfbLog, const std::string& dataHome,
-                const std::string& serverUrl, uint32_t seed);
+                const std::string& serverUrl, uint32_t seed, Clock clock = Clock::Scripted);
   // Shuts down as the program does after its loop.
   ~InProcessGame();
 
   bool Started() const { return started; }
   const std::string& Problem() const { return problem; }
 
-  // One main-loop iteration, 16 ms of game time; answers whether the loop
-  // still runs. With `keepFrame` the frame drawn in it is kept for Frame().
+  // One main-loop iteration, 16 ms of game time (on the real clock, as long
+  // as it takes); answers whether the loop still runs. With `keepFrame` the
+  // frame drawn in it is kept for Frame() (on the real clock, the next frame
+  // drawn, which may come an iteration later).
   bool Iterate(bool keepFrame = false);
   // Iterations for `seconds` of game time.
   bool Run(double seconds);
+  // Iterations until `done` holds; false when the loop ends or `seconds` of
+  // real time pass first.
+  bool IterateUntil(const std::function<bool()>& done, double seconds);
   // The last kept frame, read back from OpenGL.
   const Image& Frame() const { return frame; }
-  // The frame drawn by the next iteration.
+  // The frame drawn by the next iteration that draws one.
   const Image& NextFrame();
 
   // Input, queued for the next iteration.
@@ -55,6 +67,7 @@ class InProcessGame {
 
  private:
   std::unique_ptr<PrivateXServer> xServer;
+  Clock clock;
   bool started = false;
   bool shutDown = false;
   std::string problem;

@@ -18,7 +18,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
-ScoreServerRun::ScoreServerRun(const std::string& folder, const std::vector<std::string>& importLines)
+ScoreServerRun::ScoreServerRun(const std::string& folder, const std::vector<std::string>& importLines,
+                               Tickets tickets)
     : folder(folder) {
   MakeFolder(folder);
   if (!importLines.empty()) {
@@ -37,11 +38,14 @@ ScoreServerRun::ScoreServerRun(const std::string& folder, const std::vector<std:
     }
   }
   SpawnOptions options;
-  // The games here run on a scripted clock, faster than the server's, and
-  // from a known generator start: they send the old submission (no
-  // tickets), whose scores the ranks count only when asked to.
   options.argv = {BRINEBASH_SCORED_EXE, "--port", "0", "--db", DatabasePath(), "--rate-limit",
-                  "off", "--log-requests", "--count-unverified", "--no-tickets"};
+                  "off", "--log-requests"};
+  if (tickets == Tickets::No) {
+    // Games on the scripted clock run faster than the server's, from a known
+    // generator start: they send the old submission, whose scores the ranks
+    // count only when asked to.
+    options.argv.insert(options.argv.end(), {"--count-unverified", "--no-tickets"});
+  }
   options.stdoutPath = LogPath();
   options.stderrPath = folder + "/server.err";
   server = ChildProcess(options);
@@ -69,7 +73,7 @@ std::vector<std::string> ScoreServerRun::Requests() const {
     std::istringstream words(line);
     std::string address, method, target, status;
     if (!(words >> address >> method >> target >> status)) continue;
-    if (method != "GET" && method != "HEAD") continue;
+    if (method != "GET" && method != "HEAD" && method != "POST") continue;
     requests.push_back(target + " " + status);
   }
   return requests;

@@ -17,8 +17,13 @@ class ScoreServerRun {
  public:
   // Adds the "SCORE NAME" lines to the database first when `importLines` is
   // not empty, then serves with --log-requests. `folder` gets the database
-  // (scores.db), the log (server.log) and the import file.
-  ScoreServerRun(const std::string& folder, const std::vector<std::string>& importLines = {});
+  // (scores.db), the log (server.log) and the import file. Without tickets
+  // (for games on the scripted clock), the old submissions' scores count in
+  // the ranks; with them, only verified games do, as on a public server, and
+  // the ticket key is made beside the database.
+  enum class Tickets { No, Yes };
+  ScoreServerRun(const std::string& folder, const std::vector<std::string>& importLines = {},
+                 Tickets tickets = Tickets::No);
   ~ScoreServerRun();
 
   // Empty when the server did not come up; `Problem` says why.
@@ -26,7 +31,8 @@ class ScoreServerRun {
   const std::string& Problem() const { return problem; }
 
   // The targets of the requests answered so far, in order, each with its
-  // status ("/projects/hscore_getrank.php?game=brinebash&score=0 200").
+  // status ("/projects/hscore_getrank.php?game=brinebash&score=0 200");
+  // POSTs (tickets and uploads) too.
   std::vector<std::string> Requests() const;
   std::vector<std::string> RankQueries() const;   // targets of the rank queries only
   std::vector<std::string> Submissions() const;   // targets of the submissions only

@@ -163,6 +163,14 @@ ScreenReport StatsScreen(const Image& shot, const GamePictures& p, int best, int
   return report;
 }
 
+ScreenReport VerifiedBestScreen(const Image& shot, const GamePictures& p) {
+  ScreenReport report{"statistics page, verified best", {}};
+  // The hints' size: 19 points.
+  const Image label = RenderText(p.fontPath, 19, "Verified by the score server", Rgba8{220, 220, 220, 220});
+  Look(report, "verified label, top centre at (341.3, 510)", shot, label, TopCentre(label, kLeftColumn, 510));
+  return report;
+}
+
 ScreenReport DeckScreen(const Image& shot, const GamePictures& p, int score) {
   ScreenReport report{"deck", {}};
   int k = 0;

@@ -62,6 +62,9 @@ ScreenReport TitleMenuScreen(const Image& shot, const GamePictures& pictures, in
 // The statistics page; the rank line is looked for when `rankPercent` is given.
 ScreenReport StatsScreen(const Image& shot, const GamePictures& pictures, int best, int pirates,
                          int captains, const std::string& name, std::optional<int> rankPercent);
+// The statistics page's note, under the best score's rank, that the score
+// server replayed the game of the best score.
+ScreenReport VerifiedBestScreen(const Image& shot, const GamePictures& pictures);
 // The deck with the score painted on it (the digits are translucent, so they
 // are found by correlation).
 ScreenReport DeckScreen(const Image& shot, const GamePictures& pictures, int score);
