@@ -14,11 +14,13 @@
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
+#include "persistence/score_client.h"
 #include "settings/settings.h"
 #include "shell/asset_folder.h"
 #include "shell/main_loop.h"
 #include "shell/screen_stack.h"
 #include "render/video.h"
+#include "app/web_watch_link.h"
 #include "app/window_mode.h"
 
 namespace {
@@ -73,6 +75,9 @@ int main() {
   EngineScreen* screen = new EngineScreen();
   screen->match.random.Seed(uint32_t(std::time(nullptr)));
   AddScreen(screen);
+  WatchLinkedReplay(*screen);
+  // Games the score server could not take on an earlier visit go up now.
+  ResendQueuedUploads();
   StartMainLoop();
   // 0 frames a second: the browser's own display rate; the loop itself
   // draws at most every 16 ms.
