@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "game/watch.h"
 #include "persistence/background_download.h"
+#include "persistence/downloaded_replay.h"
 #include "persistence/score_server.h"
 #include "replay/replay_format.h"
 
@@ -27,16 +27,12 @@ void Say(const std::string& line) {
 }
 
 void WatchAnswer(EngineScreen& screen, const std::string& id, const Download& answer) {
-  // No answer at all: the download layer has said the server cannot be reached.
-  if (answer.status == 0) return;
-  const std::string what = "replay " + id + ": ";
-  if (answer.status == 404) return Say(what + "no such replay on the score server");
-  if (!answer.completed || answer.status != 200)
-    return Say(what + "the score server answered " + std::to_string(answer.status));
-  std::string problem;
-  std::optional<Replay> replay = DecodeReplay(answer.body, problem);
-  if (!replay) return Say(what + problem);
-  StartWatching(screen, std::move(*replay));
+  DownloadedReplay downloaded = ReplayFromDownload(id, answer);
+  if (downloaded.replay) {
+    StartWatching(screen, std::move(*downloaded.replay));
+  } else if (!downloaded.problem.empty()) {
+    Say(downloaded.problem);
+  }
 }
 
 }  // namespace

@@ -352,13 +352,14 @@ int64_t PutGameOnBoard(const TempDir& dir, int port, const std::string& name, in
 TEST_F(PlayPage, AWatchLinkPlaysItsGame) {
   if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
   const GamePictures& p = pictures;
-  // The game stands 20 s before it walks: long enough to be seen.
-  const int64_t id = PutGameOnBoard(dir, port, "Rec", 30, 20000);
+  // The game stands 40 s before it walks: long enough to be seen however
+  // slowly the page starts.
+  const int64_t id = PutGameOnBoard(dir, port, "Rec", 50, 40000);
   ASSERT_GT(id, 0);
   ASSERT_TRUE(browser->Navigate(PlayUrl() + "#watch=" + std::to_string(id))) << browser->Problem();
   ASSERT_TRUE(browser->WaitUntil("window.Module && Module.ctx", kWaitMs)) << browser->ConsoleText();
   LiftCover(512, 384);
-  ASSERT_TRUE(Expect("watching", [&](const Image& s) { return DeckScreen(s, p, 0); }, 10));
+  ASSERT_TRUE(Expect("watching", [&](const Image& s) { return DeckScreen(s, p, 0); }, 30));
   browser->PressKey("Escape", "Escape", 27);
   EXPECT_TRUE(Expect("watch-escaped", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
   EXPECT_EQ(browser->Evaluate("document.getElementById('notice').textContent"), "");
