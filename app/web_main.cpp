@@ -10,6 +10,7 @@
 
 #include "game/engine_screen.h"
 #include "persistence/profile.h"
+#include "persistence/score_client.h"
 #include "settings/settings.h"
 #include "shell/asset_folder.h"
 #include "shell/main_loop.h"
@@ -17,6 +18,7 @@
 #include "shell/screen_stack.h"
 #include "render/video.h"
 #include "render/window_mode.h"
+#include "app/web_watch_link.h"
 
 namespace {
 
@@ -69,6 +71,9 @@ int main() {
   EngineScreen* screen = new EngineScreen();
   screen->match.random.Seed(uint32_t(std::time(nullptr)));
   AddScreen(screen);
+  WatchLinkedReplay(*screen);
+  // Games the score server could not take on an earlier visit go up now.
+  ResendQueuedUploads();
   StartMainLoop();
   // 0 frames a second: the browser's own display rate; the loop itself
   // draws at most every 16 ms.

@@ -2,19 +2,17 @@
 
 #include <chrono>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "persistence/background_download.h"
 #include "persistence/score_server.h"
-#include "persistence/url_download.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Shared by the main thread and the ticket thread. Made once and never
-// destroyed, so a thread still waiting on the server while the program ends
+// Shared by the main thread and the ticket request's answer. Made once and
+// never destroyed, so an answer still on its way while the program ends
 // never finds it gone.
 struct Tickets {
   std::mutex lock;
@@ -57,8 +55,9 @@ bool Fresh(const Tickets& tickets) {
   return tickets.held && Clock::now() - tickets.arrived < std::chrono::minutes(kTicketKeptMinutes);
 }
 
-void AskInBackground(std::string server, uint32_t generation) {
-  Download answer = PostAnswer(TicketUrl(server), "", "text/plain; charset=utf-8");
+// The server's answer to a ticket request, taken unless the tickets were
+// reset since it was asked for.
+void TakeAnswer(const Download& answer, uint32_t generation) {
   std::optional<GameTicket> ticket;
   if (answer.completed && answer.status == 200) {
     std::string_view line(answer.body);
@@ -90,7 +89,6 @@ std::optional<GameTicket> ParseTicket(std::string_view token) {
 
 void AskForTicket() {
   if (!ScoreServerConfigured()) return;
-  PrepareDownloads();
   Tickets& tickets = State();
   uint32_t generation = 0;
   {
@@ -100,9 +98,10 @@ void AskForTicket() {
     tickets.asking = true;
     generation = tickets.generation;
   }
-  try {
-    std::thread(AskInBackground, ScoreServerAddress(), generation).detach();
-  } catch (const std::system_error&) {
+  const bool started = PostInBackground(
+      TicketUrl(ScoreServerAddress()), "", "text/plain; charset=utf-8",
+      [generation](const Download& answer, bool) { TakeAnswer(answer, generation); });
+  if (!started) {
     std::lock_guard<std::mutex> guard(tickets.lock);
     tickets.asking = false;
   }

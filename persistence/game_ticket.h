@@ -24,7 +24,7 @@ std::optional<GameTicket> ParseTicket(std::string_view token);
 // for an hour, and the game it starts must end and be sent within that.
 constexpr int kTicketKeptMinutes = 30;
 
-// Asks the server for a ticket on a thread of its own, unless no server is
+// Asks the server for a ticket in the background, unless no server is
 // configured (BRINEBASH_SCORE_SERVER unset), a ticket is held already or one
 // is being asked for. Returns at once.
 void AskForTicket();

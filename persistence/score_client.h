@@ -1,7 +1,8 @@
 #pragma once
 // The online score server client: score submissions go through one
-// background sender at a time; rank queries run on at most two short-lived
-// threads. The main thread only hands work over and never waits.
+// background sender at a time; rank queries through at most two lines of
+// asking. Every request is sent in the background (background_download.h);
+// the main thread only hands work over and never waits.
 
 #include <atomic>
 #include <cstdint>
@@ -11,7 +12,7 @@
 constexpr int32_t kNoRankYet = -1;
 extern std::atomic<int32_t> rankPercent;  // kNoRankYet at start
 extern std::atomic<bool> rankPending;     // a rank query's answer is awaited
-// A rank thread stores rankPercent before it clears rankPending (release);
+// A rank answer stores rankPercent before it clears rankPending (release);
 // read rankPercent only after reading rankPending as clear (acquire).
 
 // Whether there is a rank to show: the newest query has its answer, and
@@ -36,12 +37,11 @@ struct SubmitScoreRecord {
 // (said once on stderr), so a dead server cannot make the queue grow.
 constexpr size_t kMaxWaitingSubmissions = 8;
 
-// Takes the record over and queues it; starts the detached sender unless one
-// is under way already.
+// Takes the record over and queues it; starts the sender unless one is under
+// way already. The sender submits queued records one after another, oldest
+// first, and ends when none is left. Each request ends within the download
+// time-outs.
 void StartScoreSubmission(SubmitScoreRecord* record);
-// The sender: submits queued records one after another, oldest first, and
-// ends when none is left. Each request ends within the download time-outs.
-void SubmitScoreThread();
 
 // Hands the uploads waiting in the data folder (upload_queue.h) to the
 // sender, which sends them oldest first and stops at the first the server
@@ -49,17 +49,15 @@ void SubmitScoreThread();
 // when none waits.
 void ResendQueuedUploads();
 
-// Rank threads under way at once, however many queries are started.
-constexpr int32_t kMaxRankThreads = 2;
+// Lines of asking under way at once, however many queries are started.
+constexpr int32_t kMaxRankLines = 2;
 
 // Sets rankPending and makes this query the newest one: only the newest
-// query's answer is stored and clears rankPending. Starts a detached rank
-// thread unless kMaxRankThreads are under way; one of those takes the query
-// on when it is done with its own.
+// query's answer is stored and clears rankPending. Starts a line of asking
+// unless kMaxRankLines are under way; one of those takes the query on when it
+// is done with its own. A line asks the server for the newest query not yet
+// taken on, and again while newer ones arrive.
 void StartRankQuery(int32_t score);
-// A rank thread: asks the server for the newest query not yet taken on, and
-// again while newer ones arrive.
-void RankQueryThread();
 // The rank of a score that came with another answer (a verified upload's):
 // it answers the newest query when that asks for the same score, and the
 // query's own answer, fetched perhaps before the game was ranked, is then
@@ -67,11 +65,11 @@ void RankQueryThread();
 // that asks for the same score.
 void OfferRankAnswer(int32_t score, int32_t percent);
 
-// Threads still under way, for tests.
-int32_t SubmissionThreadsUnderWay();
+// Senders and lines of asking still under way, for tests.
+int32_t SubmissionsUnderWay();
 // Submissions not yet taken on by the sender, and forgetting them; for tests.
 size_t WaitingSubmissions();
 void DropWaitingSubmissions();
-int32_t RankThreadsUnderWay();
+int32_t RankQueriesUnderWay();
 // Back to the start values; answers of queries already under way are ignored.
 void ResetScoreClient();

@@ -30,3 +30,7 @@ std::string TicketUrl(std::string_view server) { return std::string(server) + "/
 std::string UploadUrl(std::string_view server, std::string_view name, std::string_view token) {
   return std::string(server) + "/api/v1/games?n=" + PercentEncode(name) + "&t=" + PercentEncode(token);
 }
+
+std::string ReplayUrl(std::string_view server, std::string_view id) {
+  return std::string(server) + "/api/v1/replays/" + std::string(id);
+}

@@ -21,3 +21,5 @@ std::string RankQueryUrl(std::string_view server, int32_t score);
 std::string TicketUrl(std::string_view server);
 // A game's replay with its ticket: POST with the replay's bytes.
 std::string UploadUrl(std::string_view server, std::string_view name, std::string_view token);
+// A verified game's replay, by its id on the board: GET.
+std::string ReplayUrl(std::string_view server, std::string_view id);

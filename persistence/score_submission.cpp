@@ -3,15 +3,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
+#include <vector>
 
+#include "persistence/background_download.h"
 #include "persistence/data_folder.h"
 #include "persistence/score_client.h"
 #include "persistence/score_server.h"
 #include "persistence/upload_answer.h"
 #include "persistence/upload_queue.h"
-#include "persistence/url_download.h"
 #include "persistence/verified_best.h"
 #include "shell/report.h"
 
@@ -23,9 +22,9 @@ struct Resend {
   std::string dataFolder;
 };
 
-// Shared by the main thread and the sender. Made once and never destroyed,
-// so a sender still waiting on the server while the program ends never finds
-// it gone.
+// Shared by the main thread and the sender's answers. Made once and never
+// destroyed, so an answer still on its way while the program ends never
+// finds it gone.
 struct Submissions {
   std::mutex lock;
   std::deque<std::unique_ptr<SubmitScoreRecord>> waiting;
@@ -38,23 +37,12 @@ Submissions& Queue() {
   return *submissions;
 }
 
-// Called with the lock held: starts the sender unless one is under way.
-// Whatever it was given stays queued when no thread can start; the next
-// submission tries again.
-void StartSenderLocked(Submissions& submissions) {
-  if (submissions.senderUnderWay) return;
-  submissions.senderUnderWay = true;
-  try {
-    std::thread(SubmitScoreThread).detach();
-  } catch (const std::system_error&) {
-    submissions.senderUnderWay = false;
-  }
-}
+void SendNext();
 
-UploadAnswer Upload(const std::string& server, const std::string& name, const std::string& ticket,
-                    const std::string& replay) {
-  return ReadUploadAnswer(
-      PostAnswer(UploadUrl(server, name, ticket), replay, "application/octet-stream"));
+void StopSender() {
+  Submissions& submissions = Queue();
+  std::lock_guard<std::mutex> guard(submissions.lock);
+  submissions.senderUnderWay = false;
 }
 
 // A final answer: a verified score is noted (and its rank shown when it is
@@ -69,36 +57,100 @@ void Settle(const UploadAnswer& answer, const std::string& dataFolder) {
   }
 }
 
-void Send(const SubmitScoreRecord& record) {
-  if (record.ticket.empty()) {
-    // Nobody reads the answer.
-    urlsubmitCallback callback;
-    DownloadAnswer(SubmissionUrl(record.server, record.name, record.score), callback);
-    return;
-  }
-  UploadAnswer answer = Upload(record.server, record.name, record.ticket, record.replay);
-  if (answer.outcome != UploadAnswer::Outcome::TryLater) {
-    Settle(answer, record.dataFolder);
-    return;
-  }
+void KeepForLater(const SubmitScoreRecord& record) {
   std::string folder = UploadQueueFolder(record.dataFolder);
   if (!QueueUpload(folder, QueuedUpload{record.name, record.ticket, record.replay}))
     ReportOnce("upload queue", "cannot keep a game to send later in " +
                                    (folder.empty() ? std::string("a data folder") : folder));
 }
 
-// Oldest first; a server that does not take one for now keeps the rest
-// waiting too.
-void SendQueued(const Resend& resend) {
-  for (const std::string& path : QueuedUploadFiles(UploadQueueFolder(resend.dataFolder))) {
-    std::optional<QueuedUpload> upload = ReadQueuedUpload(path);
-    if (upload) {
-      UploadAnswer answer = Upload(resend.server, upload->name, upload->ticket, upload->replay);
-      if (answer.outcome == UploadAnswer::Outcome::TryLater) return;
-      Settle(answer, resend.dataFolder);
-    }
-    RemoveQueuedUpload(path);
+// Sends one record; its answer sends the next. False when the request could
+// not be started (a game with a ticket is then kept for later).
+bool Send(std::shared_ptr<const SubmitScoreRecord> record) {
+  if (record->ticket.empty()) {
+    // Nobody reads the answer.
+    return GetInBackground(SubmissionUrl(record->server, record->name, record->score),
+                           [](const Download&, bool) { SendNext(); });
   }
+  const bool started = PostInBackground(
+      UploadUrl(record->server, record->name, record->ticket), record->replay,
+      "application/octet-stream", [record](const Download& download, bool) {
+        const UploadAnswer answer = ReadUploadAnswer(download);
+        if (answer.outcome == UploadAnswer::Outcome::TryLater)
+          KeepForLater(*record);
+        else
+          Settle(answer, record->dataFolder);
+        SendNext();
+      });
+  if (!started) KeepForLater(*record);
+  return started;
+}
+
+// Sends the queued files from `next` on, oldest first; a server that does not
+// take one for now keeps the rest waiting too. False when a request could not
+// be started.
+bool SendQueued(std::shared_ptr<const Resend> resend, std::shared_ptr<std::vector<std::string>> files,
+                size_t next) {
+  for (; next < files->size(); ++next) {
+    const std::string& path = (*files)[next];
+    std::optional<QueuedUpload> upload = ReadQueuedUpload(path);
+    if (!upload) {
+      RemoveQueuedUpload(path);
+      continue;
+    }
+    return PostInBackground(
+        UploadUrl(resend->server, upload->name, upload->ticket), std::move(upload->replay),
+        "application/octet-stream", [resend, files, next](const Download& download, bool) {
+          const UploadAnswer answer = ReadUploadAnswer(download);
+          if (answer.outcome == UploadAnswer::Outcome::TryLater) {
+            SendNext();
+            return;
+          }
+          Settle(answer, resend->dataFolder);
+          RemoveQueuedUpload((*files)[next]);
+          if (!SendQueued(resend, files, next + 1)) StopSender();
+        });
+  }
+  SendNext();
+  return true;
+}
+
+// Takes the next piece of work, or ends the sender when none is left.
+void SendNext() {
+  Submissions& submissions = Queue();
+  std::unique_ptr<SubmitScoreRecord> record;
+  std::optional<Resend> resend;
+  {
+    std::lock_guard<std::mutex> guard(submissions.lock);
+    if (submissions.resend) {
+      resend = std::move(submissions.resend);
+      submissions.resend.reset();
+    } else if (submissions.waiting.empty()) {
+      submissions.senderUnderWay = false;
+      return;
+    } else {
+      record = std::move(submissions.waiting.front());
+      submissions.waiting.pop_front();
+    }
+  }
+  bool started = false;
+  if (resend) {
+    const std::string folder = UploadQueueFolder(resend->dataFolder);
+    started = SendQueued(std::make_shared<const Resend>(std::move(*resend)),
+                         std::make_shared<std::vector<std::string>>(QueuedUploadFiles(folder)), 0);
+  } else {
+    started = Send(std::move(record));
+  }
+  // Nothing can be sent now; whatever still waits goes with the next submission.
+  if (!started) StopSender();
+}
+
+// Called with the lock held: starts the sender unless one is under way.
+void StartSenderLocked(Submissions& submissions, std::unique_lock<std::mutex>& guard) {
+  if (submissions.senderUnderWay) return;
+  submissions.senderUnderWay = true;
+  guard.unlock();
+  SendNext();
 }
 
 }  // namespace
@@ -106,57 +158,29 @@ void SendQueued(const Resend& resend) {
 void StartScoreSubmission(SubmitScoreRecord* record) {
   if (record == nullptr) return;
   std::unique_ptr<SubmitScoreRecord> owned(record);
-  PrepareDownloads();
   if (owned->server.empty()) owned->server = ScoreServerAddress();
   if (owned->dataFolder.empty()) owned->dataFolder = DataFolder();
   Submissions& submissions = Queue();
-  std::lock_guard<std::mutex> guard(submissions.lock);
+  std::unique_lock<std::mutex> guard(submissions.lock);
   if (submissions.waiting.size() >= kMaxWaitingSubmissions) {
     ReportOnce("submissions waiting", "the score server is not keeping up: a score was not submitted");
     return;
   }
   submissions.waiting.push_back(std::move(owned));
-  StartSenderLocked(submissions);
+  StartSenderLocked(submissions, guard);
 }
 
 void ResendQueuedUploads() {
   if (!ScoreServerConfigured()) return;
   Resend resend{ScoreServerAddress(), DataFolder()};
   if (QueuedUploadFiles(UploadQueueFolder(resend.dataFolder)).empty()) return;
-  PrepareDownloads();
   Submissions& submissions = Queue();
-  std::lock_guard<std::mutex> guard(submissions.lock);
+  std::unique_lock<std::mutex> guard(submissions.lock);
   submissions.resend = std::move(resend);
-  StartSenderLocked(submissions);
+  StartSenderLocked(submissions, guard);
 }
 
-void SubmitScoreThread() {
-  Submissions& submissions = Queue();
-  for (;;) {
-    std::unique_ptr<SubmitScoreRecord> record;
-    std::optional<Resend> resend;
-    {
-      std::lock_guard<std::mutex> guard(submissions.lock);
-      if (submissions.resend) {
-        resend = std::move(submissions.resend);
-        submissions.resend.reset();
-      } else if (submissions.waiting.empty()) {
-        submissions.senderUnderWay = false;
-        return;
-      } else {
-        record = std::move(submissions.waiting.front());
-        submissions.waiting.pop_front();
-      }
-    }
-    if (resend) {
-      SendQueued(*resend);
-    } else {
-      Send(*record);
-    }
-  }
-}
-
-int32_t SubmissionThreadsUnderWay() {
+int32_t SubmissionsUnderWay() {
   Submissions& submissions = Queue();
   std::lock_guard<std::mutex> guard(submissions.lock);
   return submissions.senderUnderWay ? 1 : 0;

@@ -14,13 +14,14 @@ std::atomic<long> totalTimeoutMs{kTotalTimeoutMs};
 struct Transfer {
   std::string* body;
   urlsubmitCallback* callback;
+  size_t maxBytes = kMaxAnswerBytes;
 };
 
 size_t WriteAnswer(char* data, size_t size, size_t count, void* user) {
   Transfer* transfer = static_cast<Transfer*>(user);
   size_t bytes = size * count;
   transfer->callback->OnProgress(bytes);
-  if (transfer->body->size() + bytes > kMaxAnswerBytes) return 0;  // ends the transfer
+  if (transfer->body->size() + bytes > transfer->maxBytes) return 0;  // ends the transfer
   transfer->body->append(data, bytes);
   return bytes;
 }
@@ -58,10 +59,10 @@ void PrepareDownloads() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-Download DownloadAnswer(const std::string& url, urlsubmitCallback& callback) {
+Download DownloadAnswer(const std::string& url, urlsubmitCallback& callback, size_t maxBytes) {
   PrepareDownloads();
   Download download;
-  Transfer transfer{&download.body, &callback};
+  Transfer transfer{&download.body, &callback, maxBytes};
   CURL* curl = StartTransfer(url, transfer, totalTimeoutMs.load());
   if (curl == nullptr) return download;
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);

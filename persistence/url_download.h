@@ -38,8 +38,10 @@ struct Download {
 };
 
 // GETs the http or https URL; redirects are not followed. HTTP errors
-// deliver no body; the callback tells whether data arrived.
-Download DownloadAnswer(const std::string& url, urlsubmitCallback& callback);
+// deliver no body; the callback tells whether data arrived. An answer longer
+// than maxBytes is cut off (not completed).
+Download DownloadAnswer(const std::string& url, urlsubmitCallback& callback,
+                        size_t maxBytes = kMaxAnswerBytes);
 
 // An upload may wait for the server to replay the game before it answers.
 constexpr long kUploadTimeoutMs = 30000;

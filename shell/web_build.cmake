@@ -1,7 +1,8 @@
 # The game for the browser, built by emscripten (tools/build-web runs it):
 # the same rules and pages, with the web_*.cpp files in place of the desktop
-# program's start, downloads, PNG reader, picture read-ahead, colour keys,
-# surface locks, key codes, texture edges and text. zlib and FreeType come
+# program's start, downloads (and the link that watches a game), PNG reader,
+# picture read-ahead, colour keys, surface locks, key codes, texture edges
+# and text. zlib and FreeType come
 # from Debian's source packages, given as BRINEBASH_WEB_ZLIB_SOURCE and
 # BRINEBASH_WEB_FREETYPE_SOURCE.
 
@@ -12,6 +13,7 @@ list(REMOVE_ITEM WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/app/main.cpp
   ${CMAKE_SOURCE_DIR}/app/verify_main.cpp
   ${CMAKE_SOURCE_DIR}/persistence/url_download.cpp
+  ${CMAKE_SOURCE_DIR}/persistence/background_download.cpp
   ${CMAKE_SOURCE_DIR}/render/png_file.cpp
   ${CMAKE_SOURCE_DIR}/render/picture_prefetch.cpp
   ${CMAKE_SOURCE_DIR}/render/texture_wrap.cpp
@@ -58,6 +60,8 @@ target_link_libraries(brinebash PRIVATE web_zlib freetype)
 target_link_options(brinebash PRIVATE
   -sLEGACY_GL_EMULATION=1 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
   -sENVIRONMENT=web -fexceptions
+  # The score server's requests, answered on the main loop (emscripten_fetch).
+  -sFETCH=1
   # The player's files are kept in IndexedDB (web/play.js mounts it).
   -lidbfs.js
   --use-preload-plugins

@@ -1,7 +1,8 @@
 // Connects the game to the page: its canvas, the player's files kept in the
 // browser's IndexedDB across visits, the cover that waits for a first click
-// or key (browsers start sound only after one), and the one-line notices the
-// page shows while it loads or when something goes wrong.
+// or key (browsers start sound only after one), the score server that served
+// the page, a watch link (#watch=ID), and the one-line notices the page
+// shows while it loads or when something goes wrong.
 "use strict";
 var Module = (function () {
   // HOME in the browser: the data folder (profile, best score, replays) and
@@ -113,9 +114,29 @@ var Module = (function () {
   cover.addEventListener("mousedown", liftCover);
   canvas.addEventListener("mousedown", function () { canvas.focus(); });
 
+  // The game asks the server that served the page (its scores, tickets and
+  // replays lie beside /play/), and watches the game a link names.
+  function configureGame() {
+    ENV.BRINEBASH_SCORE_SERVER = new URL("..", location.href).href.replace(/\/+$/, "");
+    var watch = /^#watch=(.*)$/.exec(location.hash);
+    if (watch) ENV.BRINEBASH_WATCH = watch[1];
+  }
+  // Another watch link followed while the page is open starts it afresh.
+  window.addEventListener("hashchange", function () {
+    if (/^#watch=/.test(location.hash)) location.reload();
+  });
+
   return {
     canvas: canvas,
-    preRun: [loadSaves],
+    preRun: [configureGame, loadSaves],
+    // What the game says on standard error (the score server's refusals,
+    // an unreachable server, a watch link that cannot be followed) is said
+    // on the page too.
+    printErr: function (text) {
+      console.warn(text);
+      var line = /^brinebash: (.+)$/.exec(text);
+      if (line) tell(line[1].charAt(0).toUpperCase() + line[1].slice(1) + ".");
+    },
     // The time from the page's start to the game's first frame, for whoever
     // measures loading (the page's element data-first-frame-ms).
     postRun: [function () {

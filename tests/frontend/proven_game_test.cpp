@@ -36,7 +36,7 @@ class ProvenGameTest : public FrontEndTest {
  protected:
   void TearDown() override {
     server.reset();
-    EXPECT_TRUE(WaitUntil([] { return SubmissionThreadsUnderWay() == 0 && !TicketRequestUnderWay(); }, 10s));
+    EXPECT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0 && !TicketRequestUnderWay(); }, 10s));
     FrontEndTest::TearDown();
   }
 
@@ -106,7 +106,7 @@ TEST_F(ProvenGameTest, ATicketInTimeStartsTheGameAndGoesUpWithItsReplay) {
   }
   // The upload's rank answers the rank query of the new best, and the best
   // is noted as verified.
-  ASSERT_TRUE(WaitUntil([] { return SubmissionThreadsUnderWay() == 0; }, 5s));
+  ASSERT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0; }, 5s));
   ASSERT_TRUE(WaitForRankAnswer());
   EXPECT_EQ(bestScore, 9);
   EXPECT_EQ(rankPercent.load(), 63);
@@ -138,7 +138,7 @@ TEST_F(ProvenGameTest, WithoutATicketInTimeTheGamePlaysAsAlwaysAndGoesTheOldWay)
     EXPECT_EQ(LastGameTicket(), "");
 
     ASSERT_TRUE(WaitUntil([&] { return RequestsFor("hscore_submit") == 1; }, 5s));
-    ASSERT_TRUE(WaitUntil([] { return SubmissionThreadsUnderWay() == 0; }, 5s));
+    ASSERT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0; }, 5s));
     EXPECT_EQ(RequestsFor("/api/v1/games"), 0u);
     EXPECT_FALSE(BestScoreVerified());
 

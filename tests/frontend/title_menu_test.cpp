@@ -229,7 +229,7 @@ TEST_F(TitleMenuTest, TheRankLineAppearsOnceTheServerHasAnswered) {
 TEST_F(TitleMenuTest, WithoutAnAnswerTheRankLineStaysEmpty) {
   FinishMenuFadeIn();
   OpenStatsPage();
-  ASSERT_TRUE(WaitUntil([] { return RankThreadsUnderWay() == 0; }, 5000ms));
+  ASSERT_TRUE(WaitUntil([] { return RankQueriesUnderWay() == 0; }, 5000ms));
   Frame();
   Frame();
   EXPECT_TRUE(rankPending.load());

@@ -54,7 +54,7 @@ class DataFilesTest : public PersistenceTest {
   }
   void TearDown() override {
     server.reset();
-    EXPECT_TRUE(WaitUntil([] { return SubmissionThreadsUnderWay() == 0; }, 10s));
+    EXPECT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0; }, 10s));
     PersistenceTest::TearDown();
   }
   // Scores go to a server that takes them, so no test waits on a time-out.

@@ -25,7 +25,7 @@ class HighScoreTest : public PersistenceTest {
     SetEnv("BRINEBASH_SCORE_SERVER", server->Address().c_str());
   }
   void TearDown() override {
-    EXPECT_TRUE(WaitUntil([] { return SubmissionThreadsUnderWay() == 0; }, 10s));
+    EXPECT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0; }, 10s));
     server.reset();
     PersistenceTest::TearDown();
   }
@@ -86,13 +86,13 @@ TEST_F(HighScoreTest, ScoresNotAboveTheBestAreSubmittedButLeaveTheFile) {
 TEST_F(HighScoreTest, ScoresOfZeroOrLessAreNeitherSubmittedNorBest) {
   EXPECT_FALSE(RecordScore(0));
   EXPECT_FALSE(RecordScore(-4));
-  EXPECT_EQ(SubmissionThreadsUnderWay(), 0);
+  EXPECT_EQ(SubmissionsUnderWay(), 0);
   EXPECT_FALSE(ReadBytes(DataFile("hscore")));
   // The one sender sends in order: the first request it makes is the score
   // after them, so neither of them went before it.
   EXPECT_TRUE(RecordScore(3));
   ASSERT_TRUE(server->WaitForRequests(1, 5000ms));
-  ASSERT_TRUE(WaitUntil([] { return SubmissionThreadsUnderWay() == 0; }, 5000ms));
+  ASSERT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0; }, 5000ms));
   std::vector<std::string> lines = server->RequestLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(QueryParameter(lines[0], "s"), "3");

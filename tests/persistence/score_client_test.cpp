@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool NoThreadsLeft() { return RankThreadsUnderWay() == 0 && SubmissionThreadsUnderWay() == 0; }
+bool NothingUnderWay() { return RankQueriesUnderWay() == 0 && SubmissionsUnderWay() == 0; }
 
 // Starts a call and answers how long the caller was held up.
 template <typename Call>
@@ -26,7 +26,7 @@ class ScoreClientTest : public PersistenceTest {
  protected:
   void TearDown() override {
     server.reset();  // closes held connections so the threads end
-    EXPECT_TRUE(WaitUntil(NoThreadsLeft, 10s));
+    EXPECT_TRUE(WaitUntil(NothingUnderWay, 10s));
     PersistenceTest::TearDown();
   }
 
@@ -48,7 +48,7 @@ TEST_F(ScoreClientTest, ASubmissionSendsTheVeryNameAndTheScore) {
   EXPECT_EQ(QueryParameter(line, "n"), name);
   EXPECT_EQ(QueryParameter(line, "s"), "42");
   EXPECT_EQ(QueryParameter(line, "game"), "brinebash");
-  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  ASSERT_TRUE(WaitUntil(NothingUnderWay, 5s));
   EXPECT_TRUE(FilesIn(runtimeDir).empty());  // the answer file is gone
 }
 
@@ -60,7 +60,7 @@ TEST_F(ScoreClientTest, ARankQueryAsksForTheScoreAndStoresThePercentage) {
   EXPECT_EQ(rankPercent.load(std::memory_order_acquire), 63);
   EXPECT_EQ(server->RequestLines(), std::vector<std::string>{
                                         "GET /projects/hscore_getrank.php?game=brinebash&score=1234 HTTP/1.1"});
-  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  ASSERT_TRUE(WaitUntil(NothingUnderWay, 5s));
   EXPECT_TRUE(FilesIn(runtimeDir).empty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(ScoreClientTest, RankAnswersFromTheServer) {
     Serve([&](const std::string&) { return c.reply; });
     StartRankQuery(10);
     ASSERT_TRUE(server->WaitForRequests(1, 5s));
-    ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+    ASSERT_TRUE(WaitUntil(NothingUnderWay, 5s));
     EXPECT_EQ(rankPending.load(), !c.percent.has_value());
     EXPECT_EQ(rankPercent.load(), c.percent.value_or(77));
     server.reset();
@@ -110,7 +110,7 @@ TEST_F(ScoreClientTest, AnUnreachableServerLeavesTheRankPendingWithoutHoldingThe
               StartScoreSubmission(new SubmitScoreRecord{8, "Pat"});
             }),
             1000ms);
-  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  ASSERT_TRUE(WaitUntil(NothingUnderWay, 5s));
   EXPECT_TRUE(rankPending.load());
   EXPECT_EQ(rankPercent.load(), kNoRankYet);
   EXPECT_TRUE(FilesIn(runtimeDir).empty());
@@ -128,7 +128,7 @@ TEST_F(ScoreClientTest, ASilentServerTimesOutAndLeavesTheRankPending) {
   EXPECT_TRUE(rankPending.load());
 
   // The time-out ends the thread although the server still holds the line.
-  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  ASSERT_TRUE(WaitUntil(NothingUnderWay, 5s));
   EXPECT_TRUE(rankPending.load());
   EXPECT_EQ(rankPercent.load(), kNoRankYet);
   EXPECT_TRUE(FilesIn(runtimeDir).empty());
@@ -148,7 +148,7 @@ TEST_F(ScoreClientTest, ALateAnswerToAnOlderQueryIsIgnored) {
   EXPECT_EQ(rankPercent.load(std::memory_order_acquire), 70);
 
   server->Release();
-  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  ASSERT_TRUE(WaitUntil(NothingUnderWay, 5s));
   EXPECT_FALSE(rankPending.load());
   EXPECT_EQ(rankPercent.load(), 70);
 }
@@ -162,7 +162,7 @@ TEST_F(ScoreClientTest, AnOlderAnswerDoesNotClearANewerPendingQuery) {
   ASSERT_TRUE(server->WaitForRequests(1, 5s));
   StartRankQuery(50);
   ASSERT_TRUE(server->WaitForRequests(2, 5s));
-  ASSERT_TRUE(WaitUntil([] { return RankThreadsUnderWay() == 1; }, 5s));  // the older one is done
+  ASSERT_TRUE(WaitUntil([] { return RankQueriesUnderWay() == 1; }, 5s));  // the older one is done
   EXPECT_TRUE(rankPending.load());
   EXPECT_EQ(rankPercent.load(), kNoRankYet);
 
@@ -171,25 +171,25 @@ TEST_F(ScoreClientTest, AnOlderAnswerDoesNotClearANewerPendingQuery) {
   EXPECT_EQ(rankPercent.load(std::memory_order_acquire), 70);
 }
 
-TEST_F(ScoreClientTest, RankThreadsStayBoundedAndTheNewestQueryIsAnswered) {
-  static_assert(kMaxRankThreads == 2);
+TEST_F(ScoreClientTest, RankQueriesStayBoundedAndTheNewestIsAnswered) {
+  static_assert(kMaxRankLines == 2);
   Serve([](const std::string& line) {
     return LoopbackReply{QueryParameter(line, "score"), 200, true};  // v = score
   });
-  // Two queries wait on a slow server, each on a thread of its own ...
+  // Two queries wait on a slow server, each on a line of its own ...
   StartRankQuery(1);
   ASSERT_TRUE(server->WaitForRequests(1, 5s));
   StartRankQuery(2);
   ASSERT_TRUE(server->WaitForRequests(2, 5s));
   // ... and opening the statistics page again and again starts no more.
   for (int32_t score = 3; score <= 30; ++score) StartRankQuery(score);
-  EXPECT_EQ(RankThreadsUnderWay(), 2);
+  EXPECT_EQ(RankQueriesUnderWay(), 2);
   EXPECT_TRUE(rankPending.load());
 
-  // The first thread done takes on the newest query; the ones between are
+  // The first line done takes on the newest query; the ones between are
   // never asked.
   server->Release();
-  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  ASSERT_TRUE(WaitUntil(NothingUnderWay, 5s));
   EXPECT_FALSE(rankPending.load());
   EXPECT_EQ(rankPercent.load(), 70);  // 100 - 30
   std::vector<std::string> lines = server->RequestLines();
@@ -198,19 +198,19 @@ TEST_F(ScoreClientTest, RankThreadsStayBoundedAndTheNewestQueryIsAnswered) {
 }
 
 // Games over in quick succession against a slow server: one sender takes
-// the scores one after another, in order, and no more threads start.
+// the scores one after another, in order, and no second sender starts.
 TEST_F(ScoreClientTest, SubmissionsGoThroughOneSenderInOrder) {
   Serve([](const std::string&) { return LoopbackReply{"ok", 200, true}; });
   for (int32_t score = 1; score <= 5; ++score) StartScoreSubmission(new SubmitScoreRecord{score, "Pat"});
   ASSERT_TRUE(server->WaitForRequests(1, 5s));
-  EXPECT_EQ(SubmissionThreadsUnderWay(), 1);
+  EXPECT_EQ(SubmissionsUnderWay(), 1);
   // The sender has taken the first on; the others wait their turn.
   EXPECT_EQ(WaitingSubmissions(), 4u);
   EXPECT_EQ(server->RequestLines().size(), 1u);
 
   server->Release();
   ASSERT_TRUE(server->WaitForRequests(5, 5s));
-  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  ASSERT_TRUE(WaitUntil(NothingUnderWay, 5s));
   std::vector<std::string> scores;
   for (const std::string& line : server->RequestLines()) scores.push_back(QueryParameter(line, "s"));
   EXPECT_EQ(scores, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
@@ -229,7 +229,7 @@ TEST_F(ScoreClientTest, ADeadServerCannotMakeTheQueueGrow) {
 
   server->Release();
   ASSERT_TRUE(server->WaitForRequests(1 + kMaxWaitingSubmissions, 5s));
-  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  ASSERT_TRUE(WaitUntil(NothingUnderWay, 5s));
   std::vector<std::string> lines = server->RequestLines();
   ASSERT_EQ(lines.size(), 1 + kMaxWaitingSubmissions);
   EXPECT_EQ(QueryParameter(lines.back(), "s"), std::to_string(1 + kMaxWaitingSubmissions));

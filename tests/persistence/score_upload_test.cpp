@@ -32,7 +32,7 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 bool NoThreadsLeft() {
-  return SubmissionThreadsUnderWay() == 0 && RankThreadsUnderWay() == 0 &&
+  return SubmissionsUnderWay() == 0 && RankQueriesUnderWay() == 0 &&
          !TicketRequestUnderWay();
 }
 
@@ -245,7 +245,7 @@ TEST_F(ScoreUploadTest, QueuedUploadsAreSentAtTheNextStartOldestFirst) {
 
   // Nothing waits: nothing is started.
   ResendQueuedUploads();
-  EXPECT_EQ(SubmissionThreadsUnderWay(), 0);
+  EXPECT_EQ(SubmissionsUnderWay(), 0);
 }
 
 TEST_F(ScoreUploadTest, TheQueueKeepsTheNewestSixteen) {

@@ -73,7 +73,7 @@ TEST_P(ClientRoundTripTest, SubmittedNameArrivesExactlyWithItsScore) {
       {"Jo & Mo=#1", 42}, {"100% +plus", 7}, {"[Anonymous]", 2147483647}, {"  a+b %20 ", 9}};
   for (const auto& [name, score] : players)
     StartScoreSubmission(new SubmitScoreRecord{score, name});
-  ASSERT_TRUE(WaitFor([] { return SubmissionThreadsUnderWay() == 0; }));
+  ASSERT_TRUE(WaitFor([] { return SubmissionsUnderWay() == 0; }));
   ASSERT_TRUE(WaitFor([&] { return store->CountScores("brinebash") == 4; }));
   server->Stop();
   serving.join();

@@ -14,8 +14,11 @@
 #include <string>
 #include <thread>
 
+#include "persistence/rank_answer.h"
+#include "persistence/upload_queue.h"
 #include "playthrough/support/image.h"
 #include "playthrough/support/screens.h"
+#include "server/made_games.h"
 #include "server/scored_process.h"
 #include "server/server_test_support.h"
 #include "web/devtools_browser.h"
@@ -144,8 +147,7 @@ TEST_F(PlayPage, AFirstVisitPlaysAGameAndAReloadKeepsTheProfile) {
 
   // Play. The menu takes no keys while it darkens, so Escape is pressed
   // until the game pauses; then it resumes, a few shoves with the mouse,
-  // and a walk left over the side. The game-over screen counts up 0 (the
-  // browser asks no score server yet, so no rank line).
+  // and a walk left over the side. The game-over screen counts up 0.
   browser->PressKey("Enter", "Enter", 13, "\r");
   bool paused = false;
   for (int attempt = 0; attempt < 10 && !paused; ++attempt) {
@@ -222,6 +224,190 @@ TEST_F(PlayPage, TheMouseAimsExactlyOnAScaledCanvas) {
     EXPECT_NEAR(seen[0].get<double>(), c.x, 1.0) << c.x << "," << c.y;
     EXPECT_NEAR(seen[1].get<double>(), c.y, 1.0) << c.x << "," << c.y;
   }
+}
+
+// The board's games as /api/v1/top lists them (verified games only).
+nlohmann::json BoardScores(int port) {
+  const HttpAnswer board = HttpGet(port, "/api/v1/top");
+  if (board.status != 200) return nlohmann::json::array();
+  return nlohmann::json::parse(board.body, nullptr, false).value("scores", nlohmann::json::array());
+}
+
+// The board's entry for the name, waiting for the board to list it; null
+// when it never does.
+nlohmann::json WaitForBoardEntry(int port, const std::string& name) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  do {
+    for (const nlohmann::json& entry : BoardScores(port))
+      if (entry.value("name", "") == name) return entry;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return nullptr;
+}
+
+// A game played in the page asks the server for its rank (as the score of
+// 0 it makes is not submitted, the old scores on the server rank it).
+TEST_F(PlayPage, AGameOverShowsTheRankTheServerGives) {
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  const GamePictures& p = pictures;
+  for (const char* score : {"5", "10", "20"})
+    ASSERT_EQ(HttpGet(port, std::string("/projects/hscore_submit.php?game=brinebash&n=Old&s=") + score).status,
+              200);
+  const HttpAnswer rank = HttpGet(port, "/projects/hscore_getrank.php?game=brinebash&score=0");
+  ASSERT_EQ(rank.status, 200);
+  const std::optional<int32_t> percent = RankPercentFromAnswer(rank.body);
+  ASSERT_TRUE(percent.has_value()) << rank.body;
+
+  OpenPage();
+  LiftCover(512, 384);
+  ASSERT_TRUE(Expect("ranked-name-prompt", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
+  Type("Wes");
+  browser->PressKey("Enter", "Enter", 13, "\r");
+  ASSERT_TRUE(Expect("ranked-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
+  browser->PressKey("Enter", "Enter", 13, "\r");
+  browser->KeyDown("a", "KeyA", 'A', "a");
+  const bool walkedOff = Expect("ranked-deck", [&](const Image& s) { return DeckScreen(s, p, 0); });
+  const bool over = walkedOff && Expect("ranked-game-over", [&](const Image& s) {
+    return GameOverScreen(s, p, 0, 0, false, *percent);
+  });
+  browser->KeyUp("a", "KeyA", 'A');
+  EXPECT_TRUE(over);
+  EXPECT_EQ(browser->Evaluate("document.getElementById('notice').textContent"), "");
+}
+
+// The page's data folder, where uploads the server could not take wait.
+constexpr const char* kUploadsInPage = "/home/web_user/.local/share/Brinebash/uploads";
+
+// A ticket from a server sharing this one's key whose clock runs
+// `secondsAgo` behind: the time a game of that length needs since its ticket.
+std::string TicketIssuedAgo(const TempDir& dir, int secondsAgo) {
+  ScoredProcess issuer({"--port", "0", "--db", dir.File("issuer.db"), "--rate-limit", "off",
+                        "--key-file", dir.File("ticket.key")},
+                       -1, 0, {"BRINEBASH_SCORED_CLOCK_OFFSET=-" + std::to_string(secondsAgo)});
+  const int issuerPort = issuer.WaitUntilListening();
+  EXPECT_GT(issuerPort, 0) << issuer.Text();
+  const HttpAnswer answer = HttpPost(issuerPort, "/api/v1/tickets", "");
+  EXPECT_EQ(answer.status, 200) << answer.body;
+  return answer.body.substr(0, answer.body.find('\n'));
+}
+
+// Games with tickets that the server did not take for now wait in the
+// page's IndexedDB and go up at the next visit. The server's answers are
+// taken: a verified game is ranked on the board and leaves the queue; a
+// refused one (the same game again) leaves it too, its refusal said on the
+// page. The games are made here, on tickets issued their game time ago, as
+// the browser's real clock would have them.
+TEST_F(PlayPage, QueuedUploadsGoUpAtTheNextVisitAndTheirAnswersAreTaken) {
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  OpenPage();
+  const std::string ticket = TicketIssuedAgo(dir, 10);
+  const std::string game = MakeGame(TicketState(ticket), 0, 3000).replay;
+  const std::string hostQueue = dir.File("queue");
+  const std::string saves = "Number(document.documentElement.dataset.saved || 0)";
+  const int savedBefore = browser->Evaluate(saves).get<int>();
+  ASSERT_TRUE(QueueUpload(hostQueue, QueuedUpload{"Quinn", ticket, game}));
+  ASSERT_TRUE(QueueUpload(hostQueue, QueuedUpload{"Quinn", ticket, game}));
+  // Both files written in one go, so that one save to IndexedDB holds both.
+  std::string write = std::string("FS.mkdirTree('") + kUploadsInPage + "');";
+  for (const std::string& file : QueuedUploadFiles(hostQueue)) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string list;
+    for (unsigned char c : bytes) list += std::to_string(int(c)) + ",";
+    const std::string name = std::filesystem::path(file).filename().string();
+    write += std::string("FS.writeFile('") + kUploadsInPage + "/" + name + "', new Uint8Array([" + list + "]));";
+  }
+  ASSERT_EQ(browser->Evaluate("(() => {" + write + " return true; })()"), true) << browser->ConsoleText();
+  ASSERT_TRUE(browser->WaitUntil(saves + " > " + std::to_string(savedBefore), kWaitMs)) << browser->ConsoleText();
+
+  OpenPage();
+  EXPECT_TRUE(browser->WaitUntil(
+      "document.getElementById('notice').textContent == 'Refused: this game was uploaded already.'", kWaitMs))
+      << browser->Evaluate("document.getElementById('notice').textContent") << "\nconsole:\n"
+      << browser->ConsoleText();
+  ASSERT_TRUE(browser->WaitUntil(std::string("FS.readdir('") + kUploadsInPage + "').length == 2", kWaitMs))
+      << browser->ConsoleText();
+  const nlohmann::json entry = WaitForBoardEntry(port, "Quinn");
+  ASSERT_FALSE(entry.is_null()) << "the queued game never reached the board\nconsole:\n" << browser->ConsoleText();
+  EXPECT_EQ(entry.value("score", -1), 0);
+  EXPECT_EQ(BoardScores(port).size(), 1u);
+}
+
+// A verified game on the board, as if played on a ticket issued
+// `secondsAgo`: the player stands for `standMs`, then walks over the side.
+int64_t PutGameOnBoard(const TempDir& dir, int port, const std::string& name, int secondsAgo,
+                       uint32_t standMs) {
+  const std::string ticket = TicketIssuedAgo(dir, secondsAgo);
+  const MadeGame game = MakeGame(TicketState(ticket), 0, standMs);
+  const HttpAnswer upload =
+      HttpPost(port, "/api/v1/games?n=" + name + "&t=" + ticket, game.replay);
+  EXPECT_EQ(upload.status, 200) << upload.body;
+  const nlohmann::json entry = WaitForBoardEntry(port, name);
+  return entry.is_null() ? -1 : entry.value("id", int64_t(-1));
+}
+
+// The board's link to a game opens the page watching it: the deck of the
+// recorded game where a first visit would ask for a name, and Escape goes
+// back to that name prompt.
+TEST_F(PlayPage, AWatchLinkPlaysItsGame) {
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  const GamePictures& p = pictures;
+  // The game stands 40 s before it walks: long enough to be seen however
+  // slowly the page starts.
+  const int64_t id = PutGameOnBoard(dir, port, "Rec", 50, 40000);
+  ASSERT_GT(id, 0);
+  ASSERT_TRUE(browser->Navigate(PlayUrl() + "#watch=" + std::to_string(id))) << browser->Problem();
+  ASSERT_TRUE(browser->WaitUntil("window.Module && Module.ctx", kWaitMs)) << browser->ConsoleText();
+  LiftCover(512, 384);
+  ASSERT_TRUE(Expect("watching", [&](const Image& s) { return DeckScreen(s, p, 0); }, 30));
+  browser->PressKey("Escape", "Escape", 27);
+  EXPECT_TRUE(Expect("watch-escaped", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
+  EXPECT_EQ(browser->Evaluate("document.getElementById('notice').textContent"), "");
+}
+
+// What a watch link cannot show is said in one line over the page, and the
+// page plays on: the score server unreachable as the page opens, an id the
+// board does not know (a link followed while the page is open, which loads
+// it afresh), and the server gone while the player plays.
+TEST_F(PlayPage, WhatCannotBeReachedIsSaidAndThePagePlaysOn) {
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  const GamePictures& p = pictures;
+  const std::string notice = "document.getElementById('notice').textContent";
+  const std::string unreachable = "The score server cannot be reached: playing on without it.";
+
+  // The browser cannot reach the score server's requests, as when it is down.
+  ASSERT_FALSE(browser->Page("Network.enable").is_null()) << browser->Problem();
+  ASSERT_FALSE(browser->Page("Network.setBlockedURLs", {{"urls", {"*/api/*", "*/projects/*"}}}).is_null());
+  ASSERT_TRUE(browser->Navigate(PlayUrl() + "#watch=1")) << browser->Problem();
+  ASSERT_TRUE(browser->WaitUntil(notice + " == '" + unreachable + "'", kWaitMs))
+      << browser->Evaluate(notice) << "\nconsole:\n" << browser->ConsoleText();
+  LiftCover(512, 384);
+  ASSERT_TRUE(Expect("watch-unreachable", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
+
+  // The server back, and a link to a game it does not have.
+  ASSERT_FALSE(browser->Page("Network.setBlockedURLs", {{"urls", nlohmann::json::array()}}).is_null());
+  browser->Evaluate("window.beforeTheLink = true");
+  ASSERT_TRUE(browser->Navigate(PlayUrl() + "#watch=4242")) << browser->Problem();
+  ASSERT_TRUE(browser->WaitUntil(
+      notice + " == 'Replay 4242: no such replay on the score server.' && !window.beforeTheLink", kWaitMs))
+      << browser->Evaluate(notice) << "\nconsole:\n" << browser->ConsoleText();
+  LiftCover(512, 384);
+  ASSERT_TRUE(Expect("watch-unknown", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
+
+  // The server stops; choosing Play asks it for a ticket, which is said to
+  // be out of reach, and the game is played all the same, to its end.
+  server.reset();
+  Type("Olu");
+  browser->PressKey("Enter", "Enter", 13, "\r");
+  ASSERT_TRUE(Expect("server-gone-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
+  browser->PressKey("Enter", "Enter", 13, "\r");
+  browser->KeyDown("a", "KeyA", 'A', "a");
+  EXPECT_TRUE(browser->WaitUntil(notice + " == '" + unreachable + "'", kWaitMs))
+      << browser->Evaluate(notice) << "\nconsole:\n" << browser->ConsoleText();
+  EXPECT_TRUE(Expect("server-gone-game-over", [&](const Image& s) {
+    return GameOverScreen(s, p, 0, 0, false, std::nullopt);
+  }));
+  browser->KeyUp("a", "KeyA", 'A');
 }
 
 }  // namespace
