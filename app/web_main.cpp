@@ -16,6 +16,7 @@
 #include "persistence/profile.h"
 #include "settings/settings.h"
 #include "shell/asset_folder.h"
+#include "shell/browser_gamepad.h"
 #include "shell/main_loop.h"
 #include "shell/screen_stack.h"
 #include "render/video.h"
@@ -33,6 +34,7 @@ struct WebLoop {
   LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, nullptr};
   // The name last seen in the profile; nothing before the first frame.
   std::optional<std::string> savedName;
+  BrowserGamepad gamepad;
 };
 
 // A page is closed rather than quit, so the profile is saved as soon as the
@@ -45,6 +47,7 @@ void SaveNewName(WebLoop& loop) {
 
 void RunOneFrame(void* state) {
   WebLoop& loop = *static_cast<WebLoop*>(state);
+  loop.gamepad.Watch();
   RunLoopIteration(loop.platform);
   SaveNewName(loop);
   if (!running) {
