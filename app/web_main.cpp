@@ -19,6 +19,7 @@
 #include "shell/browser_gamepad.h"
 #include "shell/main_loop.h"
 #include "shell/screen_stack.h"
+#include "render/texture.h"
 #include "render/video.h"
 #include "app/window_mode.h"
 
@@ -35,7 +36,14 @@ struct WebLoop {
   // The name last seen in the profile; nothing before the first frame.
   std::optional<std::string> savedName;
   BrowserGamepad gamepad;
+  // Pictures the first frame did not need are read a few a frame, from
+  // the second on, so that nothing holds the first one back.
+  bool picturesPending = true;
+  bool firstFrameDone = false;
 };
+
+// About one large picture a frame.
+constexpr uint32_t kPicturePixelsPerFrame = 512 * 1024;
 
 // A page is closed rather than quit, so the profile is saved as soon as the
 // player's name changes, not only after a game.
@@ -47,8 +55,11 @@ void SaveNewName(WebLoop& loop) {
 
 void RunOneFrame(void* state) {
   WebLoop& loop = *static_cast<WebLoop*>(state);
+  if (loop.picturesPending && loop.firstFrameDone)
+    loop.picturesPending = ReadDeferredPictures(kPicturePixelsPerFrame);
   loop.gamepad.Watch();
   RunLoopIteration(loop.platform);
+  loop.firstFrameDone = true;
   SaveNewName(loop);
   if (!running) {
     ClearScreens();
@@ -73,9 +84,12 @@ int main() {
   SetupGlState();
   LoadSettings();
 
+  // The first frame reads and uploads only the pictures it draws.
+  SetPictureReadsDeferred(true);
   EngineScreen* screen = new EngineScreen();
   screen->match.random.Seed(uint32_t(std::time(nullptr)));
   AddScreen(screen);
+  SetPictureReadsDeferred(false);
   StartMainLoop();
   // 0 frames a second: the browser's own display rate; the loop itself
   // draws at most every 16 ms.

@@ -54,11 +54,15 @@ target_include_directories(brinebash PRIVATE ${CMAKE_SOURCE_DIR})
 # game catches (a thread that cannot start, for one).
 target_compile_options(brinebash PRIVATE -ffp-contract=off -fno-fast-math -fexceptions)
 target_link_libraries(brinebash PRIVATE web_zlib freetype)
+# Pictures are decoded by emscripten's stb_image when first drawn
+# (render/web_png_file.cpp), not all by the page before the game starts.
+set_source_files_properties(render/web_png_file.cpp PROPERTIES
+  INCLUDE_DIRECTORIES ${EMSCRIPTEN_ROOT_PATH}/third_party)
 # SDL 1.2, SDL_image, SDL_ttf and SDL_mixer (its sounds decoded by Web
 # Audio) are emscripten's own; immediate-mode GL is emulated over WebGL.
 target_link_options(brinebash PRIVATE
   -sLEGACY_GL_EMULATION=1 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
-  -sENVIRONMENT=web -fexceptions
+  -sENVIRONMENT=web -fexceptions -sSTB_IMAGE=1
   # The player's files are kept in IndexedDB (web/play.js mounts it).
   -lidbfs.js
   --use-preload-plugins
