@@ -125,6 +125,13 @@ TEST_F(PlayPage, AFirstVisitPlaysAGameAndAReloadKeepsTheProfile) {
     std::printf("cold load to the first frame: %s ms\n",
                 browser->Evaluate("document.documentElement.dataset.firstFrameMs").get<std::string>().c_str());
   LiftCover(512, 384);
+  // The sounds and the music are decoded by Web Audio as the game loads them.
+  EXPECT_TRUE(browser->WaitUntil(
+      "SDL.audios.filter(a => a && a.webAudio && a.webAudio.decodedBuffer).length >= 4 && "
+      "SDL.audios.every(a => !a || (a.webAudio && a.webAudio.decodedBuffer))",
+      kWaitMs))
+      << browser->Evaluate("JSON.stringify(SDL.audios.map(a => a && a.source))") << "\nconsole:\n"
+      << browser->ConsoleText();
 
   // A first visit asks for a name, drawn as it is typed in the game's font
   // exactly as on the desktop; Enter takes it to the title menu, whose
