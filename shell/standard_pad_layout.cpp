@@ -1,5 +1,7 @@
 #include "shell/standard_pad_layout.h"
 
+#include <utility>
+
 #include "match/gamepad_layout.h"
 
 namespace {
