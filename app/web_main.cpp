@@ -13,9 +13,11 @@
 #include "persistence/score_client.h"
 #include "settings/settings.h"
 #include "shell/asset_folder.h"
+#include "shell/browser_gamepad.h"
 #include "shell/main_loop.h"
 #include "shell/platform.h"
 #include "shell/screen_stack.h"
+#include "render/texture.h"
 #include "render/video.h"
 #include "render/window_mode.h"
 #include "app/web_watch_link.h"
@@ -32,7 +34,15 @@ struct WebLoop {
   LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, nullptr};
   // The name last seen in the profile; nothing before the first frame.
   std::optional<std::string> savedName;
+  BrowserGamepad gamepad;
+  // Pictures the first frame did not need are read a few a frame, from
+  // the second on, so that nothing holds the first one back.
+  bool picturesPending = true;
+  bool firstFrameDone = false;
 };
+
+// About one large picture a frame.
+constexpr uint32_t kPicturePixelsPerFrame = 512 * 1024;
 
 // A page is closed rather than quit, so the profile is saved as soon as the
 // player's name changes, not only after a game.
@@ -44,7 +54,11 @@ void SaveNewName(WebLoop& loop) {
 
 void RunOneFrame(void* state) {
   WebLoop& loop = *static_cast<WebLoop*>(state);
+  if (loop.picturesPending && loop.firstFrameDone)
+    loop.picturesPending = ReadDeferredPictures(kPicturePixelsPerFrame);
+  loop.gamepad.Watch();
   RunLoopIteration(loop.platform);
+  loop.firstFrameDone = true;
   SaveNewName(loop);
   if (!running) {
     ClearScreens();
@@ -68,9 +82,12 @@ int main() {
   SetupGlState();
   LoadSettings();
 
+  // The first frame reads and uploads only the pictures it draws.
+  SetPictureReadsDeferred(true);
   EngineScreen* screen = new EngineScreen();
   screen->match.random.Seed(uint32_t(std::time(nullptr)));
   AddScreen(screen);
+  SetPictureReadsDeferred(false);
   WatchLinkedReplay(*screen);
   // Games the score server could not take on an earlier visit go up now.
   ResendQueuedUploads();

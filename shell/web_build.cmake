@@ -1,10 +1,9 @@
 # The game for the browser, built by emscripten (tools/build-web runs it):
 # the same rules and pages, with the web_*.cpp files in place of the desktop
 # program's start, downloads (and the link that watches a game), PNG reader,
-# picture read-ahead, colour keys, surface locks, key codes, texture edges
-# and text. zlib and FreeType come
-# from Debian's source packages, given as BRINEBASH_WEB_ZLIB_SOURCE and
-# BRINEBASH_WEB_FREETYPE_SOURCE.
+# picture read-ahead, colour keys, surface locks, key codes, texture edges,
+# text and gamepad. zlib and FreeType come from Debian's source packages,
+# given as BRINEBASH_WEB_ZLIB_SOURCE and BRINEBASH_WEB_FREETYPE_SOURCE.
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   shell/*.cpp render/*.cpp game/*.cpp scene/*.cpp match/*.cpp frontend/*.cpp
@@ -20,7 +19,8 @@ list(REMOVE_ITEM WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/render/colour_key.cpp
   ${CMAKE_SOURCE_DIR}/render/surface_pixels.cpp
   ${CMAKE_SOURCE_DIR}/render/text.cpp
-  ${CMAKE_SOURCE_DIR}/shell/key_code.cpp)
+  ${CMAKE_SOURCE_DIR}/shell/key_code.cpp
+  ${CMAKE_SOURCE_DIR}/shell/gamepad_device.cpp)
 
 if(NOT BRINEBASH_WEB_ZLIB_SOURCE)
   message(FATAL_ERROR "BRINEBASH_WEB_ZLIB_SOURCE: the folder of zlib's sources")
@@ -54,12 +54,15 @@ target_include_directories(brinebash PRIVATE ${CMAKE_SOURCE_DIR})
 # game catches (a thread that cannot start, for one).
 target_compile_options(brinebash PRIVATE -ffp-contract=off -fno-fast-math -fexceptions)
 target_link_libraries(brinebash PRIVATE web_zlib freetype)
-# SDL 1.2, SDL_image (the browser's decoders, on files preloaded with the
-# page), SDL_ttf and SDL_mixer are emscripten's own; immediate-mode GL is
-# emulated over WebGL.
+# Pictures are decoded by emscripten's stb_image when first drawn
+# (render/web_png_file.cpp), not all by the page before the game starts.
+set_source_files_properties(render/web_png_file.cpp PROPERTIES
+  INCLUDE_DIRECTORIES ${EMSCRIPTEN_ROOT_PATH}/third_party)
+# SDL 1.2, SDL_image, SDL_ttf and SDL_mixer (its sounds decoded by Web
+# Audio) are emscripten's own; immediate-mode GL is emulated over WebGL.
 target_link_options(brinebash PRIVATE
   -sLEGACY_GL_EMULATION=1 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
-  -sENVIRONMENT=web -fexceptions
+  -sENVIRONMENT=web -fexceptions -sSTB_IMAGE=1
   # The score server's requests, answered on the main loop (emscripten_fetch).
   -sFETCH=1
   # The player's files are kept in IndexedDB (web/play.js mounts it).

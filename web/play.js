@@ -84,6 +84,7 @@ var Module = (function () {
       if (answered) return;
       answered = true;
       if (error) storageRefused(); else { storage.usable = true; watchFileChanges(); }
+      performance.mark("saves-loaded");
       removeRunDependency("saves");
     }
     setTimeout(function () { loaded("no answer"); }, kLoadWaitMs);
@@ -128,7 +129,29 @@ var Module = (function () {
 
   return {
     canvas: canvas,
+    // The page only unpacks the game's files: the game decodes each
+    // picture when it first needs it and has Web Audio decode its sounds
+    // while it plays on, so nothing the first frame does not show is
+    // decoded before it.
+    noImageDecoding: true,
+    noAudioDecoding: true,
+    // The browser takes a while to make the sound's AudioContext: it is
+    // made while the files still download, rather than when the game opens
+    // its sound.
+    preInit: [function () {
+      if (typeof SDL != "undefined" && !SDL.audioContext && typeof AudioContext != "undefined")
+        SDL.audioContext = new AudioContext();
+    }],
     preRun: [configureGame, loadSaves],
+    // Marks on the page's clock for whoever measures loading
+    // (tools/bench-web-load): the WebAssembly ready, everything the game
+    // waits for loaded, its start, and the first frame (also the page's
+    // element data-first-frame-ms).
+    monitorRunDependencies: function (left) {
+      if (Module.asm && !performance.getEntriesByName("wasm-ready").length) performance.mark("wasm-ready");
+      if (left == 0) performance.mark("all-loaded");
+    },
+    onRuntimeInitialized: function () { performance.mark("main"); },
     // What the game says on standard error (the score server's refusals,
     // an unreachable server, a watch link that cannot be followed) is said
     // on the page too.
@@ -137,10 +160,9 @@ var Module = (function () {
       var line = /^brinebash: (.+)$/.exec(text);
       if (line) tell(line[1].charAt(0).toUpperCase() + line[1].slice(1) + ".");
     },
-    // The time from the page's start to the game's first frame, for whoever
-    // measures loading (the page's element data-first-frame-ms).
     postRun: [function () {
       requestAnimationFrame(function () {
+        performance.mark("first-frame");
         document.documentElement.dataset.firstFrameMs = String(Math.round(performance.now()));
       });
     }],

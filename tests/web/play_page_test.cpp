@@ -128,6 +128,13 @@ TEST_F(PlayPage, AFirstVisitPlaysAGameAndAReloadKeepsTheProfile) {
     std::printf("cold load to the first frame: %s ms\n",
                 browser->Evaluate("document.documentElement.dataset.firstFrameMs").get<std::string>().c_str());
   LiftCover(512, 384);
+  // The sounds and the music are decoded by Web Audio as the game loads them.
+  EXPECT_TRUE(browser->WaitUntil(
+      "SDL.audios.filter(a => a && a.webAudio && a.webAudio.decodedBuffer).length >= 4 && "
+      "SDL.audios.every(a => !a || (a.webAudio && a.webAudio.decodedBuffer))",
+      kWaitMs))
+      << browser->Evaluate("JSON.stringify(SDL.audios.map(a => a && a.source))") << "\nconsole:\n"
+      << browser->ConsoleText();
 
   // A first visit asks for a name, drawn as it is typed in the game's font
   // exactly as on the desktop; Enter takes it to the title menu, whose
@@ -223,6 +230,50 @@ TEST_F(PlayPage, TheMouseAimsExactlyOnAScaledCanvas) {
     ASSERT_TRUE(seen.is_array()) << browser->Problem();
     EXPECT_NEAR(seen[0].get<double>(), c.x, 1.0) << c.x << "," << c.y;
     EXPECT_NEAR(seen[1].get<double>(), c.y, 1.0) << c.x << "," << c.y;
+  }
+}
+
+// A pad in the browser's standard layout, scripted before the page loads:
+// its d-pad moves through the title menu, its lower face button starts a
+// game and Start pauses it, as a Linux pad does on the desktop.
+TEST_F(PlayPage, AGamepadMovesThroughTheMenuStartsAGameAndPauses) {
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  const GamePictures& p = pictures;
+  ASSERT_FALSE(browser->Page("Page.addScriptToEvaluateOnNewDocument",
+                             {{"source", R"((() => {
+    const pad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                 axes: [0, 0, 0, 0], buttons: []};
+    for (let i = 0; i < 17; ++i) pad.buttons.push({pressed: false, touched: false, value: 0});
+    window.testPad = (button, down) => {
+      pad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+      ++pad.timestamp;
+    };
+    Object.defineProperty(navigator, 'getGamepads', {value: () => [pad, null, null, null]});
+  })())"}})
+                   .is_null())
+      << browser->Problem();
+  OpenPage();
+  LiftCover(512, 384);
+  Type("Pad");
+  browser->PressKey("Enter", "Enter", 13, "\r");
+  ASSERT_TRUE(Expect("pad-title-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
+
+  // Each button is held until the screen shows what it did, then let go.
+  struct Step {
+    int button;
+    const char* shot;
+    std::function<ScreenReport(const Image&)> check;
+  };
+  const Step steps[] = {
+      {13, "pad-menu-down", [&](const Image& s) { return TitleMenuScreen(s, p, 1); }},
+      {12, "pad-menu-up", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }},
+      {0, "pad-deck", [&](const Image& s) { return DeckScreen(s, p, 0); }},
+      {9, "pad-paused", [&](const Image& s) { return PauseScreen(s, p); }},
+  };
+  for (const Step& step : steps) {
+    browser->Evaluate("testPad(" + std::to_string(step.button) + ", true)");
+    ASSERT_TRUE(Expect(step.shot, step.check)) << "button " << step.button;
+    browser->Evaluate("testPad(" + std::to_string(step.button) + ", false)");
   }
 }
 
