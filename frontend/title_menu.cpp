@@ -101,6 +101,8 @@ PageChoice UpdateStatsPage() {
   // button (Y), watches the best game.
   if ((KeyPressed(kKeyR) || PadButtonPressed(kPadButtonNorth)) && bestReplay)
     choice = PageChoice::WatchBestGame;
+  // B, or the pad's left face button (X): the world's best games.
+  if (KeyPressed(kKeyB) || PadButtonPressed(kPadButtonWest)) choice = PageChoice::WorldBest;
   if (KeyPressed(kKeyZ)) choice = PageChoice::ChangeName;
   if (RankAnswerReady() && statsRankText == nullptr)
     statsRankText = RenderRankText(titleMenuPictures.font);
@@ -142,6 +144,7 @@ void DrawStatsPage() {
   if (userNameText != nullptr) DrawTopCentre(userNameText, 512.0f, 630.0f);
   DrawTopCentre(p.nameChangeHint, 512.0f, 660.0f);
   if (bestReplay && p.watchHint != nullptr) DrawTopCentre(p.watchHint, 512.0f, 695.0f);
+  if (p.worldBestHint != nullptr) DrawTopCentre(p.worldBestHint, 512.0f, 725.0f);
 }
 }  // namespace
 
@@ -168,6 +171,7 @@ void LoadTitleMenuContent(Font* font, Texture* black) {
   Font* hintFont = OpenFont("Resource/LiberationSans-Bold.ttf", kWatchHintPoints);
   p.watchHint = RenderTextTexture(hintFont, kWatchHint, TextColor{220, 220, 220, 220});
   p.verifiedLabel = RenderTextTexture(hintFont, kVerifiedLabel, TextColor{220, 220, 220, 220});
+  p.worldBestHint = RenderTextTexture(hintFont, kWorldBestKeyHint, TextColor{220, 220, 220, 220});
   CloseFont(hintFont);
 }
 
@@ -226,6 +230,13 @@ void DrawTitleMenuFade() {
 }
 
 bool TitleMenuInBlack() { return fadeAlpha >= 1.0f; }
+
+void ShowStatsPage() {
+  menuPage = 1;
+  fadeAlpha = 0.0f;
+  fadingIn = false;
+  RefreshStatsPage();
+}
 
 void RefreshStatsPage() {
   DestroyTexture(userNameText);

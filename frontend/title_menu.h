@@ -25,6 +25,7 @@ extern Texture* userNameText;    // the player's name on the statistics page, or
 extern std::optional<Replay> bestReplay;  // the best game, when it can be watched
 
 constexpr const char* kWatchHint = "Press R to watch your best game";
+constexpr const char* kWorldBestKeyHint = "Press B for the world's best games";
 constexpr int kWatchHintPoints = 19;
 // Under the best score when the score server has replayed the best game.
 constexpr const char* kVerifiedLabel = "Verified by the score server";
@@ -44,6 +45,7 @@ struct TitleMenuPictures {
   Texture* nameChangeHint = nullptr;
   Texture* watchHint = nullptr;  // rendered with the game's font
   Texture* verifiedLabel = nullptr;  // likewise
+  Texture* worldBestHint = nullptr;  // likewise
   // The game screen's: the font of the name and the rank line, the black
   // the menu fades through.
   _TTF_Font* font = nullptr;
@@ -62,6 +64,8 @@ void DrawTitleMenu();
 void DrawTitleMenuFade();
 // Faded fully to black: nothing beneath the fade shows.
 bool TitleMenuInBlack();
+// The statistics page, refreshed, without a fade.
+void ShowStatsPage();
 // Renders the name afresh, asks for the rank of the best score and reads
 // whether it was verified.
 void RefreshStatsPage();

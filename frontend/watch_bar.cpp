@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/number_text.h"
+#include "frontend/text_line.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
@@ -12,20 +13,6 @@ constexpr float kBarTop = 716.0f;
 constexpr float kTrackLeft = 290.0f;
 constexpr float kTrackRight = 670.0f;
 constexpr int kTextPoints = 18;
-
-// A line of text rendered again only when it changes.
-struct TextLine {
-  std::string text;
-  Texture* texture = nullptr;
-
-  Texture* Show(Font* font, const std::string& wanted) {
-    if (texture && wanted == text) return texture;
-    DestroyTexture(texture);
-    text = wanted;
-    texture = RenderTextTexture(font, text.c_str(), TextColor{245, 230, 194, 255});
-    return texture;
-  }
-};
 
 struct WatchBarPictures {
   Texture* panel = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frontend/page_choice.h"
+#include "frontend/world_best_page.h"
 #include "match/match.h"
 #include "shell/screen_stack.h"
 
@@ -19,6 +20,7 @@ enum GameState : int32_t {
   GameOver = 2,
   TitleMenu = 3,
   NameEntry = 4,
+  WorldBestGames = 5,  // the world's best page, over the title menu's sea
 };
 
 class EngineScreen : public InvGameScreen {
@@ -65,6 +67,8 @@ class EngineScreen : public InvGameScreen {
   // Sounds, lifetime counts and the game's end, from one step of the match.
   void Apply(const MatchEvents& events);
 
+  WorldBestPage worldBest_;
+  bool watchingWorldBest_ = false;  // Escape from watching returns to the page
   bool updating_ = false;
   bool restartPending_ = false;
   bool tutorialPending_ = false;

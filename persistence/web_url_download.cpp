@@ -10,5 +10,11 @@ Download DownloadAnswer(const std::string&, urlsubmitCallback&) { return Downloa
 
 Download PostAnswer(const std::string&, const std::string&, const char*) { return Download{}; }
 
+FileDownload DownloadFile(const std::string&, size_t, DownloadProgress&) {
+  FileDownload download;
+  download.error = "the browser build makes no downloads";
+  return download;
+}
+
 void SetDownloadTimeouts(long, long) {}
 void ResetDownloadTimeouts() {}
