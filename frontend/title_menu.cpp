@@ -233,6 +233,9 @@ bool TitleMenuInBlack() { return fadeAlpha >= 1.0f; }
 
 void ShowStatsPage() {
   menuPage = 1;
+  // Back on the main page, Stats is still the item chosen.
+  menuIndex = kStats;
+  selectorY = selectorTargetY = ItemY(kStats);
   fadeAlpha = 0.0f;
   fadingIn = false;
   RefreshStatsPage();

@@ -64,7 +64,8 @@ void DrawTitleMenu();
 void DrawTitleMenuFade();
 // Faded fully to black: nothing beneath the fade shows.
 bool TitleMenuInBlack();
-// The statistics page, refreshed, without a fade.
+// The statistics page, refreshed, without a fade, with Stats chosen on the
+// main page behind it.
 void ShowStatsPage();
 // Renders the name afresh, asks for the rank of the best score and reads
 // whether it was verified.

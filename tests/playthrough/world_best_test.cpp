@@ -68,11 +68,11 @@ ScreenReport WorldBestScreen(const Image& shot, const GamePictures& p, const std
   return report;
 }
 
-// The bar while watching: its panel, the time and the speed (or "Paused").
+// The bar while watching (its panel is translucent): the time and the speed
+// (or "Paused").
 ScreenReport WatchingScreen(const Image& shot, const Image& bar, const GamePictures& p,
                             const std::string& time, const std::string& speed) {
   ScreenReport report{"watching", {}};
-  Look(report, "the bar's panel", shot, bar, TopLeft(512 - bar.width / 2.0, 716));
   const double middle = 716 + bar.height / 2.0;
   if (!time.empty()) {
     const Image text = RenderText(p.fontPath, 18, time, kCream);
@@ -124,7 +124,8 @@ TEST_F(WorldBest, WatchTheTopGameFromTheStatisticsPage) {
   // sought by ten seconds each way, then resumed at twice the speed.
   const std::string length = " / " + Clock(top.gameMs);
   x->Tap(XK_Return);
-  ASSERT_TRUE(ExpectScreen("watching", [&](const Image& s) { return WatchingScreen(s, bar, p, "", "1\xD7"); }, 30));
+  // The recorded game opens on the tutorial's first page.
+  ASSERT_TRUE(ExpectScreen("watching", [&](const Image& s) { return TutorialScreen(s, p, 0); }, 30));
   x->Tap(XK_space);
   x->Tap(XK_Home);
   EXPECT_TRUE(ExpectScreen("start", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:00" + length, "Paused"); }, 10));
