@@ -83,7 +83,7 @@ TopBoards FetchTopBoards(const std::string& server) {
     const Download answer = DownloadAnswer(TopGamesUrl(server, period), callback);
     if (!answer.completed || answer.status != 200) {
       boards.problem = answer.status != 0 ? "the server answered " + std::to_string(answer.status)
-                                          : "the server cannot be reached at " + server;
+                                          : "the server cannot be reached";
       return boards;
     }
     std::optional<std::vector<TopGame>> games = ParseTopGames(answer.body, boards.problem);
