@@ -140,8 +140,7 @@ void WorldBestPage::ClearRows() {
 
 void WorldBestPage::ShowBoards(TopBoards boards) {
   if (!boards.problem.empty()) {
-    const bool unreadable = boards.problem.find("board") != std::string::npos;
-    Say(unreadable ? kWorldBestBadBoard : kWorldBestUnreachable,
+    Say(boards.unreadable ? kWorldBestBadBoard : kWorldBestUnreachable,
         "the best games from " + server_ + ": " + boards.problem);
     return;
   }

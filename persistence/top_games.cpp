@@ -87,7 +87,10 @@ TopBoards FetchTopBoards(const std::string& server) {
       return boards;
     }
     std::optional<std::vector<TopGame>> games = ParseTopGames(answer.body, boards.problem);
-    if (!games) return boards;
+    if (!games) {
+      boards.unreadable = true;
+      return boards;
+    }
     (period == TopPeriod::Week ? boards.week : boards.allTime) = std::move(*games);
   }
   return boards;

@@ -33,6 +33,7 @@ struct TopBoards {
   std::vector<TopGame> week;
   std::vector<TopGame> allTime;
   std::string problem;  // empty when both boards arrived
+  bool unreadable = false;  // an answer came but was no board
 };
 
 // Fetches both boards from the server, one request after the other; meant
