@@ -22,7 +22,7 @@ struct OptionRow {
 const OptionRow kOptions[] = {
     {"--window", nullptr, "play in a 1024x768 window instead of the full screen",
      [](GameOptions& o, const std::string&) { o.window = true; return std::string(); }},
-    {"--replay", "FILE", "watch a recorded game (Escape ends it)",
+    {"--replay", "FILE|URL", "watch a recorded game from a file or an http(s) URL",
      [](GameOptions& o, const std::string& v) { o.replay = v; return std::string(); }},
     {"--verify", "FILE", "replay a recorded game without a window and check its score",
      [](GameOptions& o, const std::string& v) { o.verify = v; return std::string(); }},

@@ -87,6 +87,8 @@ PageChoice UpdateStatsPage(TitleMenuPage& menu) {
   // button (Y), watches the best game.
   if ((KeyPressed(kKeyR) || PadButtonPressed(kPadButtonNorth)) && menu.bestReplay)
     choice = PageChoice::WatchBestGame;
+  // B, or the pad's left face button (X): the world's best games.
+  if (KeyPressed(kKeyB) || PadButtonPressed(kPadButtonWest)) choice = PageChoice::WorldBest;
   if (KeyPressed(kKeyZ)) choice = PageChoice::ChangeName;
   if (RankAnswerReady() && menu.statsRankText == nullptr)
     menu.statsRankText = RenderRankText(menu.pictures.font);
@@ -128,6 +130,7 @@ void DrawStatsPage(const TitleMenuPage& menu) {
   if (menu.userNameText != nullptr) DrawTopCentre(menu.userNameText, 512.0f, 630.0f);
   DrawTopCentre(p.nameChangeHint, 512.0f, 660.0f);
   if (menu.bestReplay && p.watchHint != nullptr) DrawTopCentre(p.watchHint, 512.0f, 695.0f);
+  if (p.worldBestHint != nullptr) DrawTopCentre(p.worldBestHint, 512.0f, 725.0f);
 }
 }  // namespace
 
@@ -154,6 +157,7 @@ void LoadTitleMenuContent(TitleMenuPage& menu, Font* font, Texture* black) {
   Font* hintFont = OpenFont("Resource/LiberationSans-Bold.ttf", kWatchHintPoints);
   p.watchHint = RenderTextTexture(hintFont, kWatchHint, TextColor{220, 220, 220, 220});
   p.verifiedLabel = RenderTextTexture(hintFont, kVerifiedLabel, TextColor{220, 220, 220, 220});
+  p.worldBestHint = RenderTextTexture(hintFont, kWorldBestKeyHint, TextColor{220, 220, 220, 220});
   CloseFont(hintFont);
 }
 
@@ -212,6 +216,16 @@ void DrawTitleMenuFade(const TitleMenuPage& menu) {
 }
 
 bool TitleMenuInBlack(const TitleMenuPage& menu) { return menu.fadeAlpha >= 1.0f; }
+
+void ShowStatsPage(TitleMenuPage& menu) {
+  menu.menuPage = 1;
+  // Back on the main page, Stats is still the item chosen.
+  menu.menuIndex = kStats;
+  menu.selectorY = menu.selectorTargetY = ItemY(kStats);
+  menu.fadeAlpha = 0.0f;
+  menu.fadingIn = false;
+  RefreshStatsPage(menu);
+}
 
 void RefreshStatsPage(TitleMenuPage& menu) {
   DestroyTexture(menu.userNameText);

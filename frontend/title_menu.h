@@ -13,6 +13,7 @@ struct DigitSet;
 struct _TTF_Font;
 
 constexpr const char* kWatchHint = "Press R to watch your best game";
+constexpr const char* kWorldBestKeyHint = "Press B for the world's best games";
 constexpr int kWatchHintPoints = 19;
 // Under the best score when the score server has replayed the best game.
 constexpr const char* kVerifiedLabel = "Verified by the score server";
@@ -31,6 +32,7 @@ struct TitleMenuPictures {
   Texture* nameChangeHint = nullptr;
   Texture* watchHint = nullptr;  // rendered with the game's font
   Texture* verifiedLabel = nullptr;  // likewise
+  Texture* worldBestHint = nullptr;  // likewise
   // The game screen's: the font of the name and the rank line, the black
   // the menu fades through.
   _TTF_Font* font = nullptr;
@@ -65,6 +67,9 @@ void DrawTitleMenu(const TitleMenuPage& menu);
 void DrawTitleMenuFade(const TitleMenuPage& menu);
 // Faded fully to black: nothing beneath the fade shows.
 bool TitleMenuInBlack(const TitleMenuPage& menu);
+// The statistics page, refreshed, without a fade, with Stats chosen on the
+// main page behind it.
+void ShowStatsPage(TitleMenuPage& menu);
 // Renders the name afresh, asks for the rank of the best score and reads
 // whether it was verified.
 void RefreshStatsPage(TitleMenuPage& menu);

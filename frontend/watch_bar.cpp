@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/number_text.h"
+#include "frontend/text_line.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
@@ -12,14 +13,6 @@ constexpr float kBarTop = 716.0f;
 constexpr float kTrackLeft = 290.0f;
 constexpr float kTrackRight = 670.0f;
 constexpr int kTextPoints = 18;
-
-Texture* Show(WatchBarText& line, Font* font, const std::string& wanted) {
-  if (line.texture && wanted == line.text) return line.texture;
-  DestroyTexture(line.texture);
-  line.text = wanted;
-  line.texture = RenderTextTexture(font, line.text.c_str(), TextColor{245, 230, 194, 255});
-  return line.texture;
-}
 
 void DrawMiddleLeft(Texture* texture, float x, float middle) {
   if (texture) DrawSprite(texture, x, middle - float(texture->height) / 2.0f, 0.0f, 0.0f, 0.0f);
@@ -77,11 +70,11 @@ void DrawWatchBar(WatchBar& p, const WatchBarState& state) {
                   middle - trackHalf, middle + trackHalf, 0.0f, 0.0f, 0.0f);
   }
 
-  DrawMiddleLeft(Show(p.time, p.font, WatchTimeText(state.timeMs, state.lengthMs)), left + 22.0f,
+  DrawMiddleLeft(p.time.Show(p.font, WatchTimeText(state.timeMs, state.lengthMs)), left + 22.0f,
                  middle);
-  DrawMiddleLeft(Show(p.speed, p.font, WatchSpeedText(state.speedQuarters, state.paused)),
+  DrawMiddleLeft(p.speed.Show(p.font, WatchSpeedText(state.speedQuarters, state.paused)),
                  kTrackRight + 22.0f, middle);
-  DrawMiddleRight(Show(p.score, p.font, "Score " + NumberToText(state.score)),
+  DrawMiddleRight(p.score.Show(p.font, "Score " + NumberToText(state.score)),
                   left + float(p.panel->width) - 22.0f, middle);
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/text_line.h"
+
 struct Texture;
 struct _TTF_Font;
 
@@ -30,19 +32,13 @@ std::string WatchTimeText(uint64_t timeMs, uint64_t lengthMs);
 // "1/4x" to "8x", with the font's own fractions and times sign; "Paused".
 std::string WatchSpeedText(int32_t speedQuarters, bool paused);
 
-// A line of text rendered again only when it changes.
-struct WatchBarText {
-  std::string text;
-  Texture* texture = nullptr;
-};
-
 // The bar's pictures, font and the texts it last drew.
 struct WatchBar {
   Texture* panel = nullptr;
   Texture* track = nullptr;
   Texture* fill = nullptr;
   _TTF_Font* font = nullptr;
-  WatchBarText time, speed, score;
+  TextLine time, speed, score;
 };
 
 void LoadWatchBar(WatchBar& bar);

@@ -21,6 +21,7 @@
 #include "render/text.h"
 #include "render/texture.h"
 #include "persistence/recorder.h"
+#include "persistence/score_server.h"
 #include "scene/death_circle_drawing.h"
 #include "scene/deck_drawing.h"
 #include "scene/match_sounds.h"
@@ -89,6 +90,10 @@ void EngineScreen::Update(double seconds) {
     // The help holds the watched game while it is up.
     if (UpdateHelpOverlay(help)) return;
     UpdateWatching(*this, seconds);
+    if (!Watching() && watchingWorldBest_) {
+      watchingWorldBest_ = false;
+      state = WorldBestGames;
+    }
     return;
   }
   // The help overlay takes the keys while it is up.
@@ -142,6 +147,9 @@ void EngineScreen::StepFrontEnd(double seconds) {
     case NameEntry:
       choice = UpdateNameEntry();
       break;
+    case WorldBestGames:
+      choice = worldBest_.Update();
+      break;
   }
   ApplyChoice(choice);
 }
@@ -167,6 +175,20 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
     case PageChoice::WatchBestGame:
       // Watching starts once this update is over.
       if (titleMenu.bestReplay) WatchAfterThisUpdate(*titleMenu.bestReplay);
+      break;
+    case PageChoice::WorldBest:
+      state = WorldBestGames;
+      worldBest_.Open(ScoreServerAddress(), userName, bestScore);
+      break;
+    case PageChoice::BackToStats:
+      ShowStatsPage(titleMenu);
+      state = TitleMenu;
+      break;
+    case PageChoice::WatchWorldBest:
+      if (std::optional<Replay> replay = worldBest_.TakeReplay()) {
+        WatchAfterThisUpdate(std::move(*replay));
+        watchingWorldBest_ = true;
+      }
       break;
     case PageChoice::Quit:
       running = false;
@@ -215,6 +237,7 @@ void EngineScreen::Draw() {
       DrawTitleMenuFade(titleMenu);
     }
     if (state == NameEntry) DrawNameEntry();
+    if (state == WorldBestGames) worldBest_.Draw();
   }
 
   // The help and the volume bar stand still while the view shakes.

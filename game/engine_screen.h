@@ -12,6 +12,7 @@
 #include "frontend/title_menu.h"
 #include "frontend/volume_bar.h"
 #include "frontend/watch_bar.h"
+#include "frontend/world_best_page.h"
 #include "match/match.h"
 #include "scene/deck_drawing.h"
 #include "shell/screen_stack.h"
@@ -26,6 +27,7 @@ enum GameState : int32_t {
   GameOver = 2,
   TitleMenu = 3,
   NameEntry = 4,
+  WorldBestGames = 5,  // the world's best page, over the title menu's sea
 };
 
 class EngineScreen : public InvGameScreen {
@@ -80,6 +82,8 @@ class EngineScreen : public InvGameScreen {
   // Sounds, lifetime counts and the game's end, from one step of the match.
   void Apply(const MatchEvents& events);
 
+  WorldBestPage worldBest_;
+  bool watchingWorldBest_ = false;  // Escape from watching returns to the page
   bool updating_ = false;
   bool restartPending_ = false;
   bool tutorialPending_ = false;

@@ -15,15 +15,27 @@ struct Transfer {
   std::string* body;
   urlsubmitCallback* callback;
   size_t maxBytes = kMaxAnswerBytes;
+  DownloadProgress* progress = nullptr;
+  bool tooLarge = false;
 };
 
 size_t WriteAnswer(char* data, size_t size, size_t count, void* user) {
   Transfer* transfer = static_cast<Transfer*>(user);
   size_t bytes = size * count;
   transfer->callback->OnProgress(bytes);
-  if (transfer->body->size() + bytes > transfer->maxBytes) return 0;  // ends the transfer
+  if (transfer->body->size() + bytes > transfer->maxBytes) {
+    transfer->tooLarge = true;
+    return 0;  // ends the transfer
+  }
   transfer->body->append(data, bytes);
+  if (transfer->progress != nullptr) transfer->progress->received = transfer->body->size();
   return bytes;
+}
+
+int ReportLength(void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
+  Transfer* transfer = static_cast<Transfer*>(user);
+  if (total > 0) transfer->progress->expected = uint64_t(total);
+  return 0;
 }
 
 // A transfer of the URL into the transfer's body: http and https only, no
@@ -89,6 +101,38 @@ Download PostAnswer(const std::string& url, const std::string& body, const char*
   FinishTransfer(curl, download);
   curl_slist_free_all(headers);
   if (!download.completed) download.status = 0;
+  return download;
+}
+
+FileDownload DownloadFile(const std::string& url, size_t maxBytes, DownloadProgress& progress) {
+  PrepareDownloads();
+  FileDownload download;
+  urlsubmitCallback callback;
+  Transfer transfer{&download.body, &callback, maxBytes, &progress};
+  CURL* curl = StartTransfer(url, transfer, std::max(totalTimeoutMs.load(), kFileTimeoutMs));
+  if (curl == nullptr) {
+    download.error = "cannot start a download";
+    return download;
+  }
+  char error[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  // Below one byte a second for the stall time: the server has gone quiet.
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(kStalledDownloadMs / 1000));
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportLength);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &download.status);
+  curl_easy_cleanup(curl);
+  download.completed = code == CURLE_OK;
+  download.tooLarge = transfer.tooLarge;
+  if (!download.completed) {
+    download.error = error[0] != '\0' ? error : curl_easy_strerror(code);
+    if (download.tooLarge) download.error = "the answer is larger than a replay can be";
+  }
   return download;
 }
 

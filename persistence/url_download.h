@@ -2,6 +2,7 @@
 // The download layer over libcurl: a synchronous HTTP GET whose answer body
 // is kept in memory, with a progress report telling whether any data arrived.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,29 @@ constexpr long kUploadTimeoutMs = 30000;
 // be read. completed: an answer arrived whole; status 0: the server could not
 // be reached or the transfer broke off.
 Download PostAnswer(const std::string& url, const std::string& body, const char* contentType);
+
+// How far a larger download has come, read by another thread while it runs.
+struct DownloadProgress {
+  std::atomic<uint64_t> received{0};  // body bytes so far
+  std::atomic<uint64_t> expected{0};  // the announced length, 0 when unknown
+};
+
+// A replay may take a while on a slow line; a server that sends nothing for
+// kStalledDownloadMs is given up on before that.
+constexpr long kFileTimeoutMs = 60000;
+constexpr long kStalledDownloadMs = 5000;
+
+struct FileDownload {
+  long status = 0;         // the HTTP status, 0 when none arrived
+  bool completed = false;  // the whole answer arrived
+  bool tooLarge = false;   // the body passed maxBytes and was cut off
+  std::string body;        // a 200 answer's body, at most maxBytes
+  std::string error;       // why the transfer failed, when it did
+};
+
+// GETs a whole file from the http or https URL, up to maxBytes, reporting
+// its progress; redirects are not followed.
+FileDownload DownloadFile(const std::string& url, size_t maxBytes, DownloadProgress& progress);
 
 // Shorter time-outs for tests; ResetDownloadTimeouts puts the usual back.
 void SetDownloadTimeouts(long connectMs, long totalMs);

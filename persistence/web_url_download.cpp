@@ -94,6 +94,12 @@ bool PostInBackground(const std::string& url, std::string body, std::string cont
   return Start(url, std::move(pending), kUploadTimeoutMs);
 }
 
+FileDownload DownloadFile(const std::string&, size_t, DownloadProgress&) {
+  FileDownload download;
+  download.error = "the browser build makes no downloads";
+  return download;
+}
+
 // The browser's own time-outs stand; shorter ones are for the desktop's tests.
 void SetDownloadTimeouts(long, long) {}
 void ResetDownloadTimeouts() {}

@@ -20,6 +20,16 @@ bool MenuDownPressed() {
          gamepad.stickDownPressed || (gamepad.hatPressed & SDL_HAT_DOWN) != 0;
 }
 
+bool MenuLeftPressed() {
+  return KeyPressed(kKeyLeft) || KeyPressed(kKeyA) || PlacePressed(kPlaceLeft) ||
+         (gamepad.hatPressed & SDL_HAT_LEFT) != 0;
+}
+
+bool MenuRightPressed() {
+  return KeyPressed(kKeyRight) || KeyPressed(kKeyD) || PlacePressed(kPlaceRight) ||
+         (gamepad.hatPressed & SDL_HAT_RIGHT) != 0;
+}
+
 bool MenuChoosePressed() {
   return KeyPressed(kKeyReturn) || KeyPressed(kKeySpace) || PadButtonPressed(kPadButtonSouth);
 }

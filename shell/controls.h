@@ -13,6 +13,10 @@ PlayerControls ReadPlayerControls();
 // choose (Return, space, the lower face button), back (the right face button).
 bool MenuUpPressed();
 bool MenuDownPressed();
+// Left and right between the columns of a page: arrows, A and D by name and
+// by place, the d-pad.
+bool MenuLeftPressed();
+bool MenuRightPressed();
 bool MenuChoosePressed();
 bool MenuBackPressed();
 // Pauses and resumes: Escape or Start.

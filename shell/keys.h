@@ -11,6 +11,7 @@ constexpr int kKeySpace = 32;
 constexpr int kKeyLeftBracket = 91;
 constexpr int kKeyRightBracket = 93;
 constexpr int kKeyA = 97;
+constexpr int kKeyB = 98;
 constexpr int kKeyD = 100;
 constexpr int kKeyR = 114;
 constexpr int kKeyS = 115;

@@ -50,6 +50,12 @@ set_source_files_properties(app/command_line.cpp PROPERTIES COMPILE_DEFINITIONS
 
 add_executable(brinebash ${WEB_SOURCES})
 target_include_directories(brinebash PRIVATE ${CMAKE_SOURCE_DIR})
+# The board's JSON is read by the header-only nlohmann/json that Debian
+# installs; only its own folder is offered, not the host's whole include folder.
+find_path(BRINEBASH_NLOHMANN_JSON nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/nlohmann-json)
+file(CREATE_LINK ${BRINEBASH_NLOHMANN_JSON}/nlohmann ${CMAKE_BINARY_DIR}/nlohmann-json/nlohmann SYMBOLIC)
+target_include_directories(brinebash SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/nlohmann-json)
 # Exceptions on: without them every throw aborts the page, even one the
 # game catches (a thread that cannot start, for one).
 target_compile_options(brinebash PRIVATE -ffp-contract=off -fno-fast-math -fexceptions)

@@ -29,6 +29,7 @@ GameRun::GameRun(const GameRunOptions& options) : options(options) {
   spawn.env["LIBGL_ALWAYS_SOFTWARE"] = "1";
   spawn.env["XDG_DATA_HOME"] = options.dataHome;
   spawn.env["XDG_CONFIG_HOME"] = options.dataHome;
+  spawn.env["XDG_CACHE_HOME"] = options.dataHome;
   spawn.env["BRINEBASH_SCORE_SERVER"] = options.serverUrl;
   spawn.env["ASAN_OPTIONS"] = WithInherited("detect_leaks=1", "ASAN_OPTIONS");
   spawn.env["LSAN_OPTIONS"] = WithInherited(

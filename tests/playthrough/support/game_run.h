@@ -11,7 +11,7 @@
 
 struct GameRunOptions {
   std::string display;     // ":N"
-  std::string dataHome;    // XDG_DATA_HOME, and XDG_CONFIG_HOME for the settings
+  std::string dataHome;    // XDG_DATA_HOME, and XDG_CONFIG_HOME and XDG_CACHE_HOME
   std::string serverUrl;   // BRINEBASH_SCORE_SERVER
   std::string logPrefix;   // the run's output goes to PREFIX.out and PREFIX.err
   std::string program = BRINEBASH_EXE;               // as given to exec

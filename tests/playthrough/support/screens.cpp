@@ -16,15 +16,6 @@ void Load(GamePictures& p, Image& image, const std::string& name) {
   if (image.Empty()) p.missing.push_back(name);
 }
 
-void Look(ScreenReport& report, const std::string& what, const Image& shot, const Image& picture,
-          Placement at) {
-  Finding f;
-  f.what = what;
-  f.match = MatchOpaque(shot, picture, at);
-  f.placed = IsPlaced(f.match);
-  report.findings.push_back(f);
-}
-
 void LookForNumber(ScreenReport& report, const std::string& what, const Image& shot,
                    const Image digits[10], int pitch, int value, double x, double y, bool centred) {
   int k = 0;
@@ -35,6 +26,15 @@ void LookForNumber(ScreenReport& report, const std::string& what, const Image& s
 }
 
 }  // namespace
+
+void Look(ScreenReport& report, const std::string& what, const Image& shot, const Image& picture,
+          Placement at) {
+  Finding f;
+  f.what = what;
+  f.match = MatchOpaque(shot, picture, at);
+  f.placed = IsPlaced(f.match);
+  report.findings.push_back(f);
+}
 
 GamePictures::GamePictures(const std::string& root)
     : resourceFolder(root + "/Resource"), fontPath(resourceFolder + "/LiberationSans-Bold.ttf") {

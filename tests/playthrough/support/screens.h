@@ -47,6 +47,10 @@ struct ScreenReport {
   std::string Describe() const;
 };
 
+// Looks for the picture at its place on the screenshot and notes the finding.
+void Look(ScreenReport& report, const std::string& what, const Image& shot, const Image& picture,
+          Placement at);
+
 // Where the digits of `value` go: for each digit, its picture and its
 // top-left corner, laid out at `pitch` as the game lays out numbers (centred
 // about x, or from x to the right).

@@ -94,7 +94,7 @@ HELP_ROWS = (
     ("Menus", "arrows, Return; Escape", "stick or d-pad, A; B back"),
     ("Sound", "M mute, - and + volume", ""),
     ("This help", "F1", ""),
-    ("Best game", "R on the statistics page", "Y"),
+    ("Best games", "Stats page: R yours, B the world's", "Y, X"),
 )
 
 # While a recorded game is watched.

@@ -1,0 +1,185 @@
+// The world's best games against the real brinebash-scored: verified games
+// put on the server, the page opened from the statistics page, the top game
+// downloaded and watched (paused, sought, sped up), Escape back to the page
+// and the statistics page; then a damaged replay and the server gone, each
+// said in one line while the game goes on.
+
+#include <X11/keysym.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "playthrough/support/playthrough.h"
+#include "server/made_games.h"
+#include "server/score_store.h"
+
+namespace {
+
+using WorldBest = Playthrough;
+
+constexpr Rgba8 kCream{245, 230, 194, 255};
+constexpr Rgba8 kGold{255, 222, 128, 255};
+constexpr double kColumnLeft[2] = {48, 536};
+
+std::string Today() {
+  char text[16];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+  return text;
+}
+
+std::string Clock(uint64_t ms) {
+  const uint64_t s = ms / 1000;
+  return std::to_string(s / 60) + (s % 60 < 10 ? ":0" : ":") + std::to_string(s % 60);
+}
+
+struct Row {
+  std::string name;
+  int score;
+  bool own;
+};
+
+ScreenReport WorldBestScreen(const Image& shot, const GamePictures& p, const std::vector<Row>& rows,
+                             const std::string& line) {
+  ScreenReport report{"world's best page", {}};
+  Look(report, "title, top centre at (512, 70)", shot, p.title, TopCentre(p.title, 512, 70));
+  const char* heads[2] = {"This week", "All time"};
+  for (int c = 0; c < 2; ++c) {
+    const Image head = RenderText(p.fontPath, 24, heads[c], kGold);
+    Look(report, std::string(heads[c]) + " heading", shot, head, TopCentre(head, kColumnLeft[c] + 220, 300));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const Rgba8 colour = rows[i].own ? kGold : kCream;
+      const double top = 342 + 29 * double(i);
+      const std::string where = std::string(heads[c]) + " row " + std::to_string(i + 1);
+      const Image name = RenderText(p.fontPath, 19, std::to_string(i + 1) + "  " + rows[i].name, colour);
+      Look(report, where + " name", shot, name, TopLeft(kColumnLeft[c] + 14, top));
+      const Image score = RenderText(p.fontPath, 19, std::to_string(rows[i].score), colour);
+      Look(report, where + " score", shot, score, TopLeft(kColumnLeft[c] + 318 - score.width, top));
+      const Image date = RenderText(p.fontPath, 19, Today(), colour);
+      Look(report, where + " date", shot, date, TopLeft(kColumnLeft[c] + 334, top));
+    }
+  }
+  if (!line.empty()) {
+    const Image said = RenderText(p.fontPath, 19, line, kCream);
+    Look(report, "the line \"" + line + "\"", shot, said, TopCentre(said, 512, 650));
+  }
+  return report;
+}
+
+// The bar while watching (its panel is translucent): the time and the speed
+// (or "Paused").
+ScreenReport WatchingScreen(const Image& shot, const Image& bar, const GamePictures& p,
+                            const std::string& time, const std::string& speed) {
+  ScreenReport report{"watching", {}};
+  const double middle = 716 + bar.height / 2.0;
+  if (!time.empty()) {
+    const Image text = RenderText(p.fontPath, 18, time, kCream);
+    Look(report, "time \"" + time + "\"", shot, text, TopLeft(512 - bar.width / 2.0 + 22, middle - text.height / 2.0));
+  }
+  const Image text = RenderText(p.fontPath, 18, speed, kCream);
+  Look(report, "speed \"" + speed + "\"", shot, text, TopLeft(692, middle - text.height / 2.0));
+  return report;
+}
+
+TEST_F(WorldBest, WatchTheTopGameFromTheStatisticsPage) {
+  const GamePictures& p = *pictures;
+  const Image bar = LoadPicture(p.resourceFolder + "/watch/bar.png");
+  ASSERT_FALSE(bar.Empty());
+
+  // Two verified games on the server: the top one replays (86 s of game
+  // time, mostly spent reading the tutorial), the second's replay is damaged.
+  const std::string name = "Ann & Bo";
+  const MadeGame top = MakeGame(0x2468ace, 80000, 3000);
+  ASSERT_TRUE(MakeFolder(Out("server")));
+  {
+    std::unique_ptr<ScoreStore> store = OpenScoreStore(Out("server/scores.db"));
+    ASSERT_EQ(store->SubmitVerified("brinebash", VerifiedGame{name, 300, "t1", top.replay}),
+              VerifiedOutcome::Stored);
+    ASSERT_EQ(store->SubmitVerified("brinebash", VerifiedGame{"Broken", 250, "t2", top.replay.substr(0, 40)}),
+              VerifiedOutcome::Stored);
+    store->Close();
+  }
+  ScoreServerRun server(Out("server"));
+  ASSERT_NE(server.Url(), "") << server.Problem();
+
+  // The player is Ann & Bo: the top game is theirs and marked.
+  const std::string data = Out("data");
+  ASSERT_TRUE(MakeFolder(data + "/Brinebash"));
+  ASSERT_TRUE(WriteFileBytes(ProfilePath(data), ProfileBytes(Profile{0, 0, name})));
+  auto game = StartGame(data, server.Url(), "game");
+
+  ASSERT_TRUE(ExpectScreen("menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }, 60));
+  ASSERT_TRUE(SelectMenuItem(0, 2));
+  x->Tap(XK_Return);
+  ASSERT_TRUE(ExpectScreen(
+      "stats", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, std::nullopt); }, 15));
+
+  const std::vector<Row> rows = {{name, 300, true}, {"Broken", 250, false}};
+  x->Tap(XK_b);
+  ASSERT_TRUE(ExpectScreen("world-best", [&](const Image& s) { return WorldBestScreen(s, p, rows, ""); }, 20));
+
+  // The top game: downloaded, then watched. Paused, back to the start and
+  // sought by ten seconds each way, then resumed at twice the speed.
+  const std::string length = " / " + Clock(top.gameMs);
+  x->Tap(XK_Return);
+  // The recorded game opens on the tutorial's first page.
+  ASSERT_TRUE(ExpectScreen("watching", [&](const Image& s) { return TutorialScreen(s, p, 0); }, 30));
+  x->Tap(XK_space);
+  x->Tap(XK_Home);
+  EXPECT_TRUE(ExpectScreen("start", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:00" + length, "Paused"); }, 10));
+  x->Tap(XK_Right);
+  EXPECT_TRUE(ExpectScreen("seek-10", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:10" + length, "Paused"); }, 10));
+  x->Tap(XK_Right);
+  EXPECT_TRUE(ExpectScreen("seek-20", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:20" + length, "Paused"); }, 10));
+  x->Tap(XK_Left);
+  EXPECT_TRUE(ExpectScreen("back-10", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:10" + length, "Paused"); }, 10));
+  x->Tap(XK_space);
+  x->Tap(XK_bracketright);
+  EXPECT_TRUE(ExpectScreen("faster", [&](const Image& s) { return WatchingScreen(s, bar, p, "", "2\xD7"); }, 10));
+
+  // Escape: the page again, as it was.
+  x->Tap(XK_Escape);
+  ASSERT_TRUE(ExpectScreen("page-again", [&](const Image& s) { return WorldBestScreen(s, p, rows, ""); }, 10));
+  namespace fs = std::filesystem;
+  std::vector<fs::path> cached;
+  for (const auto& file : fs::directory_iterator(data + "/brinebash/replays")) cached.push_back(file.path());
+  ASSERT_EQ(cached.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(cached[0].string()), top.replay);
+
+  // The damaged replay: one line, nothing cached, the page goes on.
+  x->Tap(XK_Down);
+  x->Tap(XK_Return);
+  EXPECT_TRUE(ExpectScreen("damaged", [&](const Image& s) { return WorldBestScreen(s, p, rows, "That replay is damaged"); }, 20));
+  EXPECT_EQ(std::distance(fs::directory_iterator(data + "/brinebash/replays"), fs::directory_iterator()), 1);
+
+  // Back to the statistics page; with the server gone, the page says so.
+  x->Tap(XK_Escape);
+  ASSERT_TRUE(ExpectScreen(
+      "stats-again", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, std::nullopt); }, 10));
+  server.Stop();
+  x->Tap(XK_b);
+  EXPECT_TRUE(ExpectScreen("server-gone", [&](const Image& s) {
+    return WorldBestScreen(s, p, {}, "The score server cannot be reached");
+  }, 20));
+  x->Tap(XK_Escape);
+  ASSERT_TRUE(ExpectScreen(
+      "stats-last", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, std::nullopt); }, 10));
+  x->Tap(XK_Escape);
+  ASSERT_TRUE(ExpectScreen("menu-last", [&](const Image& s) { return TitleMenuScreen(s, p, 2); }, 10));
+  x->Tap(XK_Escape);
+  ExpectCleanExit(*game, 30);
+
+  // Each failure said once on stderr.
+  const std::string errors = game->ErrorOutput();
+  auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = errors.find(text); at != std::string::npos; at = errors.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("brinebash: the replay from"), 1u) << errors;
+  EXPECT_EQ(count("brinebash: the best games from"), 1u) << errors;
+}
+
+}  // namespace
