@@ -94,6 +94,11 @@ bool PostInBackground(const std::string& url, std::string body, std::string cont
   return Start(url, std::move(pending), kUploadTimeoutMs);
 }
 
+// The page may not block, so the requests that wait for their answer (the
+// world's best page's, made on a thread of their own on the desktop) are
+// answered as unreachable in the browser.
+Download DownloadAnswer(const std::string&, urlsubmitCallback&, size_t) { return Download{}; }
+
 FileDownload DownloadFile(const std::string&, size_t, DownloadProgress&) {
   FileDownload download;
   download.error = "the browser build makes no downloads";

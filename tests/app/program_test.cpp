@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -145,6 +146,24 @@ TEST(ProgramTest, OptionsAnswerBeforeAnyWindow) {
     EXPECT_NE(run.err.find("Usage: brinebash"), std::string::npos) << bad << ": " << run.err;
     EXPECT_EQ(run.out, "") << bad;
   }
+}
+
+// A replay from a server that cannot be had is said in one line before any
+// window, and nothing is left in the cache.
+TEST(ProgramTest, AReplayAddressThatCannotBeFetchedIsOneLineAndStatus2) {
+  char folder[] = "/tmp/brinebash-cache-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string cache = folder;
+  // Port 1 on loopback: nothing listens there, so the connection is refused.
+  const std::string url = "http://127.0.0.1:1/api/v1/replays/7";
+  const Finished run = RunWithoutDisplay("XDG_CACHE_HOME='" + cache + "'", "--replay " + url);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("brinebash: " + url + ": ", 0), 0u) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(std::system(("find '" + cache + "' -type f | grep -q .").c_str()) == 0, false)
+      << "the cache holds a file";
+  std::system(("rm -rf " + cache).c_str());
 }
 
 TEST(ProgramTest, ADataFolderWithoutTheAssetsIsOneClearLineAndStatus1) {
