@@ -21,15 +21,6 @@ constexpr Rgba8 kCream{245, 230, 194, 255};
 constexpr Rgba8 kGold{255, 222, 128, 255};
 constexpr double kColumnLeft[2] = {48, 536};
 
-std::string Today() {
-  char text[16];
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-  return text;
-}
-
 std::string Clock(uint64_t ms) {
   const uint64_t s = ms / 1000;
   return std::to_string(s / 60) + (s % 60 < 10 ? ":0" : ":") + std::to_string(s % 60);
@@ -57,7 +48,7 @@ ScreenReport WorldBestScreen(const Image& shot, const GamePictures& p, const std
       Look(report, where + " name", shot, name, TopLeft(kColumnLeft[c] + 14, top));
       const Image score = RenderText(p.fontPath, 19, std::to_string(rows[i].score), colour);
       Look(report, where + " score", shot, score, TopLeft(kColumnLeft[c] + 318 - score.width, top));
-      const Image date = RenderText(p.fontPath, 19, Today(), colour);
+      const Image date = RenderText(p.fontPath, 19, TodayUtc(), colour);
       Look(report, where + " date", shot, date, TopLeft(kColumnLeft[c] + 334, top));
     }
   }

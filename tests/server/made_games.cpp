@@ -1,5 +1,6 @@
 #include "server/made_games.h"
 
+#include <ctime>
 #include <string>
 
 #include "match/match.h"
@@ -49,4 +50,13 @@ MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs
 uint64_t TicketState(const std::string& ticket) {
   // 1.<32 hex>.<16 hex>.
   return ticket.size() > 51 ? std::stoull(ticket.substr(35, 16), nullptr, 16) : 0;
+}
+
+std::string TodayUtc() {
+  char text[16];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+  return text;
 }

@@ -23,3 +23,6 @@ MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs
 
 // The generator state in a ticket's text ("1.<id>.<state>.<issued>.<mac>").
 uint64_t TicketState(const std::string& ticket);
+
+// Today's date as the server stamps a game stored now (UTC, YYYY-MM-DD).
+std::string TodayUtc();

@@ -19,15 +19,6 @@
 
 namespace {
 
-std::string Today() {
-  char text[16];
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-  return text;
-}
-
 // A replay recorded by rules this game does not play by.
 std::string OtherRules(const std::string& replay) {
   std::string problem;
@@ -78,7 +69,7 @@ TEST(WorldBestClient, BoardsAndReplaysFromTheRealServer) {
     for (size_t i = 0; i < board->size(); ++i) {
       EXPECT_EQ((*board)[i].name, stored[i].name);
       EXPECT_EQ((*board)[i].score, stored[i].score);
-      EXPECT_EQ((*board)[i].date, Today());
+      EXPECT_EQ((*board)[i].date, TodayUtc());
     }
   }
 
