@@ -75,7 +75,7 @@ void EngineScreen::LoadGameObjects() {
   // The cannons of a fresh program are armed from its generator.
   match.cannons.Rearm(match.random);
   LoadDeckPresentation(deck);
-  LoadTutorialPages(tutorial);
+  LoadTutorialPages(tutorialPages);
   LoadPauseOverlay(pause);
   LoadTitleMenuContent(titleMenu, font, blackTexture);
   LoadGameOverContent(gameOver, font);
@@ -255,7 +255,7 @@ void EngineScreen::Draw() {
 }
 
 void EngineScreen::DrawSeaShipAndDeck(const Match& shown) {
-  DrawDeck(deck, circleShade, shown, [this](const Match& m) { DrawTutorialPage(tutorial, m); });
+  DrawDeck(deck, circleShade, shown, [this](const Match& m) { DrawTutorialPage(tutorialPages, m); });
 }
 
 void EngineScreen::UnloadContent() {}

@@ -69,7 +69,7 @@ class EngineScreen : public InvGameScreen {
   HelpOverlay help;
   PauseOverlay pause;
   DeckPictures deck;
-  TutorialPages tutorial;
+  TutorialPages tutorialPages;
   CircleShade circleShade;
 
   // The view's offset this frame: the shown match's shake, scaled by the
