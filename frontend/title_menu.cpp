@@ -122,7 +122,7 @@ void DrawStatsPage(const TitleMenuPage& menu) {
     // Right edge and vertical centre on the point, just left of the count.
     DrawSprite(figure, kRightColumn - 10.0f, rowY, float(figure->width),
                float(figure->height / 2), 0.0f);
-    DrawNumberLeftWithin(killCounts[k], kRightColumn + 10.0f, rowY - digitHalfHeight,
+    DrawNumberLeftWithin(p.digits, killCounts[k], kRightColumn + 10.0f, rowY - digitHalfHeight,
                          1024.0f - kNumberMargin - (kRightColumn + 10.0f));
   }
 
@@ -146,7 +146,6 @@ void LoadTitleMenuContent(TitleMenuPage& menu, Font* font, Texture* black) {
   p.items[3] = LoadTexture("Resource/menu/menu_quit.png");
   p.selector = LoadTexture("Resource/menu/menuselect.png");
   p.digits = LoadDigitSet("Resource/overnum/*.png", 48);
-  leftNumberDigits = p.digits;
   p.bestLabel = LoadTexture("Resource/high.png");
   p.killsLabel = LoadTexture("Resource/kills.png");
   p.flatFigures[0] = LoadTexture("Resource/spriteflat_pirate.png");
@@ -161,7 +160,7 @@ void LoadTitleMenuContent(TitleMenuPage& menu, Font* font, Texture* black) {
   CloseFont(hintFont);
 }
 
-void EnterTitleMenu(TitleMenuPage& menu) {
+void EnterTitleMenu(TitleMenuPage& menu, CircleShade& shade) {
   menu.selectorY = menu.selectorTargetY = kItemTop;
   menu.menuIndex = kPlay;
   menu.menuPage = 0;
@@ -169,17 +168,17 @@ void EnterTitleMenu(TitleMenuPage& menu) {
   menu.fadingIn = true;
   menu.fadingOut = false;
   menu.tutorialChosen = false;
-  circleMinAlpha = 0.0f;
+  shade.minAlpha = 0.0f;
   SetMusicVolume(kMenuVolume);
 }
 
-PageChoice UpdateTitleMenu(TitleMenuPage& menu, float t) {
+PageChoice UpdateTitleMenu(TitleMenuPage& menu, CircleShade& shade, float t) {
   if (menu.fadingOut) {
     // No input while the menu darkens; the game starts once it is black.
     menu.fadeAlpha += t;
     if (menu.fadeAlpha > 1.0f) {
       menu.fadeAlpha = 1.0f;
-      circleMinAlpha = 1.0f;
+      shade.minAlpha = 1.0f;
       return menu.tutorialChosen ? PageChoice::PlayTutorial : PageChoice::Play;
     }
     return PageChoice::None;

@@ -10,6 +10,7 @@
 
 struct Texture;
 struct DigitSet;
+struct CircleShade;
 struct _TTF_Font;
 
 constexpr const char* kWatchHint = "Press R to watch your best game";
@@ -57,11 +58,13 @@ struct TitleMenuPage {
 };
 
 void LoadTitleMenuContent(TitleMenuPage& menu, _TTF_Font* font, Texture* black);
-// Main page, Play selected, black clearing, the music at its playing volume.
-void EnterTitleMenu(TitleMenuPage& menu);
-// Answers the game to start once the menu has faded to black, and the
-// statistics page's name change and replay, and quitting.
-PageChoice UpdateTitleMenu(TitleMenuPage& menu, float seconds);
+// Main page, Play selected, black clearing, the music at its playing volume;
+// the circle's dark no longer held.
+void EnterTitleMenu(TitleMenuPage& menu, CircleShade& shade);
+// Answers the game to start once the menu has faded to black (holding the
+// circle's dark black for the game's fade-in), and the statistics page's
+// name change and replay, and quitting.
+PageChoice UpdateTitleMenu(TitleMenuPage& menu, CircleShade& shade, float seconds);
 // The menu's pictures, then the black it fades through.
 void DrawTitleMenu(const TitleMenuPage& menu);
 void DrawTitleMenuFade(const TitleMenuPage& menu);

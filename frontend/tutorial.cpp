@@ -5,16 +5,14 @@
 #include "render/sprite.h"
 #include "render/texture.h"
 
-Texture* tutorialPages[kTutorialPageCount] = {};
-
-void LoadTutorialPages() {
+void LoadTutorialPages(TutorialPages& pages) {
   for (int32_t i = 0; i < kTutorialPageCount; ++i) {
     std::string path = "Resource/tut/tutorial" + std::to_string(i + 1) + ".png";
-    tutorialPages[i] = LoadTexture(path.c_str());
+    pages.pages[i] = LoadTexture(path.c_str());
   }
 }
 
-void DrawTutorialPage(const Match& match) {
+void DrawTutorialPage(const TutorialPages& pages, const Match& match) {
   if (match.tutorialPage >= 0 && match.tutorialPage < kTutorialPageCount)
-    DrawSprite(tutorialPages[match.tutorialPage], 0.0f, 165.0f, 0.0f, 0.0f, 0.0f);
+    DrawSprite(pages.pages[match.tutorialPage], 0.0f, 165.0f, 0.0f, 0.0f, 0.0f);
 }

@@ -8,8 +8,10 @@
 
 struct Texture;
 
-extern Texture* tutorialPages[kTutorialPageCount];
+struct TutorialPages {
+  Texture* pages[kTutorialPageCount] = {};
+};
 
-void LoadTutorialPages();
+void LoadTutorialPages(TutorialPages& pages);
 // The match's current page over the deck, if a tutorial runs.
-void DrawTutorialPage(const Match& match);
+void DrawTutorialPage(const TutorialPages& pages, const Match& match);

@@ -31,6 +31,7 @@
 #include "shell/game_input.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "settings/settings.h"
 #include "shell/main_loop.h"
 
 EngineScreen* gameScreen = nullptr;
@@ -74,7 +75,7 @@ void EngineScreen::LoadGameObjects() {
   // The cannons of a fresh program are armed from its generator.
   match.cannons.Rearm(match.random);
   LoadDeckPresentation(deck);
-  LoadTutorialPages();
+  LoadTutorialPages(tutorialPages);
   LoadPauseOverlay(pause);
   LoadTitleMenuContent(titleMenu, font, blackTexture);
   LoadGameOverContent(gameOver, font);
@@ -116,7 +117,7 @@ void EngineScreen::UpdateGame(double seconds) {
     }
     StepFrontEnd(subStep);
     Apply(match.Step(input, subStep));
-    UpdateCircleShade(subStep);
+    circleShade.Update(subStep);
     if (InGame(state)) state = GameState(match.phase);
   });
   updating_ = false;
@@ -142,7 +143,7 @@ void EngineScreen::StepFrontEnd(double seconds) {
       if (match.circle.AtRest()) choice = UpdateGameOver(gameOver, seconds);
       break;
     case TitleMenu:
-      choice = UpdateTitleMenu(titleMenu, float(seconds));
+      choice = UpdateTitleMenu(titleMenu, circleShade, float(seconds));
       break;
     case NameEntry:
       choice = UpdateNameEntry();
@@ -198,7 +199,7 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
 }
 
 void EngineScreen::Apply(const MatchEvents& events) {
-  PlayMatchSounds(events);
+  PlayMatchSounds(deck.sounds, events);
   for (int32_t kind = 0; kind < 2; ++kind)
     for (int32_t i = 0; i < events.sunk[kind]; ++i) CountKill(kind);
   if (events.playerFell) {
@@ -213,18 +214,24 @@ void EngineScreen::HandleEvent(SDL_Event&) {}
 
 bool EngineScreen::ViewHiddenInBlack() const {
   // The covers reach past the view's edges only while it stands still.
-  if (PlainDrawing() || ShakenViewX(match.shake) != 0.0f || ShakenViewY(match.shake) != 0.0f)
+  if (PlainDrawing() || ViewX() != 0.0f || ViewY() != 0.0f)
     return false;
   return state == NameEntry || (state == TitleMenu && TitleMenuInBlack(titleMenu));
 }
 
+float EngineScreen::ViewX() const {
+  return ShakenViewX((Watching() ? WatchedMatch() : match).shake, ShakeScaleFor(settings.shake));
+}
+
+float EngineScreen::ViewY() const {
+  return ShakenViewY((Watching() ? WatchedMatch() : match).shake, ShakeScaleFor(settings.shake));
+}
+
 void EngineScreen::Draw() {
+  SetViewProjection(ViewX(), ViewY());
   if (Watching()) {
-    const Match& watched = WatchedMatch();
-    SetViewProjection(ShakenViewX(watched.shake), ShakenViewY(watched.shake));
-    DrawSeaShipAndDeck(watched);
+    DrawSeaShipAndDeck(WatchedMatch());
   } else {
-    SetViewProjection(ShakenViewX(match.shake), ShakenViewY(match.shake));
     // Under the name prompt, and while the menu is faded fully to black, an
     // opaque cover hides the whole view. What it hides is not drawn, so that
     // a first frame reads and uploads no pictures it would never show.
@@ -247,7 +254,9 @@ void EngineScreen::Draw() {
   DrawVolumeBar(volumeBar);
 }
 
-void EngineScreen::DrawSeaShipAndDeck(const Match& shown) { DrawDeck(deck, shown, DrawTutorialPage); }
+void EngineScreen::DrawSeaShipAndDeck(const Match& shown) {
+  DrawDeck(deck, circleShade, shown, [this](const Match& m) { DrawTutorialPage(tutorialPages, m); });
+}
 
 void EngineScreen::UnloadContent() {}
 
@@ -265,7 +274,7 @@ void EngineScreen::RestartGame(bool tutorial) {
   if (ticket) start.generatorState = ticket->generatorState;
   start.tutorialPage = tutorial ? 0 : match.tutorialPage;
   start.warningLit = match.cannons.warnLit;
-  BeginRecording(start, circleMinAlpha > 0.0f, ticket ? std::move(ticket->token) : std::string());
+  BeginRecording(start, circleShade.minAlpha > 0.0f, ticket ? std::move(ticket->token) : std::string());
   match.Start(start);
   state = Playing;
   SetMusicVolume(kPlayingMusicVolume);
@@ -281,5 +290,5 @@ void EngineScreen::ShowTitleMenu() {
   MatchStart backdrop;
   backdrop.game = false;
   match.Start(backdrop);
-  EnterTitleMenu(titleMenu);
+  EnterTitleMenu(titleMenu, circleShade);
 }

@@ -10,6 +10,7 @@
 #include "frontend/page_choice.h"
 #include "frontend/pause_overlay.h"
 #include "frontend/title_menu.h"
+#include "frontend/tutorial.h"
 #include "frontend/volume_bar.h"
 #include "frontend/watch_bar.h"
 #include "frontend/world_best_page.h"
@@ -68,6 +69,13 @@ class EngineScreen : public InvGameScreen {
   HelpOverlay help;
   PauseOverlay pause;
   DeckPictures deck;
+  TutorialPages tutorialPages;
+  CircleShade circleShade;
+
+  // The view's offset this frame: the shown match's shake, scaled by the
+  // player's shake setting.
+  float ViewX() const;
+  float ViewY() const;
 
  private:
   void LoadGameObjects();

@@ -45,12 +45,12 @@ bool RecordingOver() {
 }
 
 // The circle's shade after a seek: as far along as the game's time.
-void ShadeAfterSeek() {
+void ShadeAfterSeek(CircleShade& shade) {
   const double seconds = double(watch->cursor.timeMs()) / 1000.0;
-  circleMinAlpha = watch->fromBlack ? float(std::max(0.0, 1.0 - seconds)) : 0.0f;
+  shade.minAlpha = watch->fromBlack ? float(std::max(0.0, 1.0 - seconds)) : 0.0f;
 }
 
-void Command(const WatchCommands& c) {
+void Command(const WatchCommands& c, CircleShade& shade) {
   ReplayCursor& cursor = watch->cursor;
   if (c.pause) cursor.SetPaused(!cursor.paused());
   if (c.slower != c.faster) cursor.ChangeSpeed(c.faster ? 1 : -1);
@@ -59,7 +59,7 @@ void Command(const WatchCommands& c) {
   } else if (c.back != c.forth) {
     cursor.SeekBy(c.forth ? kWatchSeekMs : -kWatchSeekMs);
   }
-  if (c.restart || c.back != c.forth) ShadeAfterSeek();
+  if (c.restart || c.back != c.forth) ShadeAfterSeek(shade);
 
   const bool pointerMoved = mouseX != watch->pointerX || mouseY != watch->pointerY;
   watch->pointerX = mouseX;
@@ -77,7 +77,7 @@ void StartWatching(EngineScreen& screen, Replay replay) {
   watch->fromBlack = fromBlack;
   watch->pointerX = mouseX;
   watch->pointerY = mouseY;
-  circleMinAlpha = fromBlack ? 1.0f : 0.0f;
+  screen.circleShade.minAlpha = fromBlack ? 1.0f : 0.0f;
 }
 
 void WatchAfterThisUpdate(Replay replay) { requested = std::move(replay); }
@@ -102,7 +102,7 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
     StopWatching(screen);
     return;
   }
-  Command(commands);
+  Command(commands, screen.circleShade);
   watch->barLeft = std::max(0.0, watch->barLeft - seconds);
   watch->cursor.Index(kIndexUpdatesPerFrame);
 
@@ -110,8 +110,8 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
   const bool normalSpeed = cursor.speedQuarters() == 4;
   const uint64_t most = kMostWatchedUpdatesPerFrame * uint64_t(std::max(1, cursor.speedQuarters() / 4));
   cursor.Play(seconds, most, kMostOwedMs, [&](const MatchEvents& events, double stepSeconds) {
-    if (normalSpeed) PlayMatchSounds(events);
-    UpdateCircleShade(std::min(stepSeconds, 0.25));
+    if (normalSpeed) PlayMatchSounds(screen.deck.sounds, events);
+    screen.circleShade.Update(std::min(stepSeconds, 0.25));
   });
   if (RecordingOver()) {
     StopWatching(screen);
@@ -121,8 +121,8 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
     // After the fall the circle closes in the watcher's time.
     const double scaled = seconds * double(cursor.speedQuarters()) / 4.0;
     const MatchEvents events = cursor.StepPastEnd(scaled);
-    if (normalSpeed) PlayMatchSounds(events);
-    UpdateCircleShade(std::min(std::max(scaled, 0.0), 0.25));
+    if (normalSpeed) PlayMatchSounds(screen.deck.sounds, events);
+    screen.circleShade.Update(std::min(std::max(scaled, 0.0), 0.25));
     if (RecordingOver()) StopWatching(screen);
   }
 }
@@ -133,7 +133,7 @@ void StopWatching(EngineScreen& screen) {
   watch.reset();
   // The player's own match stood still meanwhile: the menu returns over it.
   screen.state = TitleMenu;
-  EnterTitleMenu(screen.titleMenu);
+  EnterTitleMenu(screen.titleMenu, screen.circleShade);
   if (nameEntry) screen.ShowNamePrompt();
 }
 

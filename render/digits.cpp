@@ -5,8 +5,6 @@
 #include "render/sprite.h"
 #include "render/texture.h"
 
-DigitSet* leftNumberDigits = nullptr;
-
 namespace {
 int32_t DigitCount(int64_t value) {
   int32_t n = 1;
@@ -62,14 +60,14 @@ void DrawNumberCentred(DigitSet* set, int32_t value, float x, float y) {
   DrawDigits(set, value, x, y, true, 1.0f);
 }
 
-void DrawNumberLeft(int32_t value, float x, float y) {
-  DrawDigits(leftNumberDigits, value, x, y, false, 1.0f);
+void DrawNumberLeft(DigitSet* set, int32_t value, float x, float y) {
+  DrawDigits(set, value, x, y, false, 1.0f);
 }
 
 void DrawNumberCentredWithin(DigitSet* set, int32_t value, float x, float y, float maxWidth) {
   DrawDigits(set, value, x, y, true, ScaleWithin(set, value, maxWidth));
 }
 
-void DrawNumberLeftWithin(int32_t value, float x, float y, float maxWidth) {
-  DrawDigits(leftNumberDigits, value, x, y, false, ScaleWithin(leftNumberDigits, value, maxWidth));
+void DrawNumberLeftWithin(DigitSet* set, int32_t value, float x, float y, float maxWidth) {
+  DrawDigits(set, value, x, y, false, ScaleWithin(set, value, maxWidth));
 }

@@ -4,44 +4,33 @@
 #include "render/sprite.h"
 #include "render/texture.h"
 
-float circleDarkness = 1.0f;
-float circleTargetDarkness = 0.63f;
-float circleMinAlpha = 0.0f;
-
-void ResetCircleShade() {
-  circleDarkness = 1.0f;
-  circleTargetDarkness = 0.63f;
-  circleMinAlpha = 0.0f;
-}
-
 void LoadDeathCirclePictures(CirclePictures& pictures) {
   pictures.picture = LoadTexture("Resource/deathcircle.png");
   pictures.black = LoadTexture("Resource/black.png");
-  ResetCircleShade();
 }
 
-void UpdateCircleShade(double seconds) {
+void CircleShade::Update(double seconds) {
   float t = float(seconds);
-  if (circleMinAlpha > 0.0f) {
-    circleMinAlpha -= t;
-    if (circleMinAlpha < 0.0f) circleMinAlpha = 0.0f;
+  if (minAlpha > 0.0f) {
+    minAlpha -= t;
+    if (minAlpha < 0.0f) minAlpha = 0.0f;
   }
-  if (circleDarkness < circleTargetDarkness) {
-    circleDarkness += t;
-    if (circleDarkness > circleTargetDarkness) circleDarkness = circleTargetDarkness;
+  if (darkness < targetDarkness) {
+    darkness += t;
+    if (darkness > targetDarkness) darkness = targetDarkness;
   }
-  if (circleDarkness > circleTargetDarkness) {
-    circleDarkness -= t;
-    if (circleDarkness < circleTargetDarkness) circleDarkness = circleTargetDarkness;
+  if (darkness > targetDarkness) {
+    darkness -= t;
+    if (darkness < targetDarkness) darkness = targetDarkness;
   }
 }
 
-void DrawDeathCircle(const CirclePictures& pictures, const DeathCircle& circle) {
+void DrawDeathCircle(const CirclePictures& pictures, const CircleShade& shade, const DeathCircle& circle) {
   if (!circle.closing && circle.scale >= circle.fullScale) return;
 
   float p = (circle.fullScale - circle.scale) / circle.fullScale;
-  float a = (1.0f - (1.0f - p) * (1.0f - p)) * circleDarkness;
-  if (a < circleMinAlpha) a = circleMinAlpha;
+  float a = (1.0f - (1.0f - p) * (1.0f - p)) * shade.darkness;
+  if (a < shade.minAlpha) a = shade.minAlpha;
   SetDrawColor(1.0f, 1.0f, 1.0f, a);
 
   float w = float(pictures.picture->width) * circle.scale;

@@ -11,14 +11,15 @@ struct CirclePictures {
   Texture* black = nullptr;    // the bands around it
 };
 
-extern float circleDarkness;
-extern float circleTargetDarkness;
-extern float circleMinAlpha;  // the least opacity of the dark, fading to 0
+// The shading of the dark around the hole, kept by the game screen.
+struct CircleShade {
+  float darkness = 1.0f;
+  float targetDarkness = 0.63f;
+  float minAlpha = 0.0f;  // the least opacity of the dark, fading to 0
 
-// Loads the pictures and puts the shading back to its start.
+  // The shading's own course over the time of a step.
+  void Update(double seconds);
+};
+
 void LoadDeathCirclePictures(CirclePictures& pictures);
-// The shading's own course over the time of a step.
-void UpdateCircleShade(double seconds);
-void DrawDeathCircle(const CirclePictures& pictures, const DeathCircle& circle);
-// Puts the shading back to its start values; the pictures stay. For tests.
-void ResetCircleShade();
+void DrawDeathCircle(const CirclePictures& pictures, const CircleShade& shade, const DeathCircle& circle);

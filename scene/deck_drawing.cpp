@@ -1,38 +1,33 @@
 #include "scene/deck_drawing.h"
 
 #include "match/match.h"
-#include "scene/cannon_drawing.h"
-#include "scene/death_circle_drawing.h"
-#include "scene/deck_marks_drawing.h"
-#include "scene/figure_drawing.h"
-#include "scene/match_sounds.h"
-#include "scene/sea_drawing.h"
-#include "scene/ship_drawing.h"
 
 void LoadDeckPresentation(DeckPictures& pictures) {
-  LoadFigurePictures();
-  LoadShipPictures();
+  LoadFigurePictures(pictures.figures);
+  LoadShoveMarkPictures(pictures.marks);
+  LoadShipPictures(pictures.ship);
   LoadCannonPictures(pictures.cannons);
-  LoadSeaPictures();
-  LoadWoodFragmentPictures();
-  LoadMatchSounds();
+  LoadSeaPictures(pictures.sea);
+  LoadWoodFragmentPictures(pictures.marks);
+  LoadMatchSounds(pictures.sounds);
   LoadDeathCirclePictures(pictures.circle);
 }
 
-void DrawDeck(const DeckPictures& pictures, const Match& match, void (*between)(const Match&)) {
+void DrawDeck(const DeckPictures& pictures, const CircleShade& shade, const Match& match,
+              const std::function<void(const Match&)>& between) {
   if (match.InGame()) {
     // The sea beneath the deck's opaque planks and the hull is never seen.
-    DrawSeaAround(match.sea, HiddenColumns(match.ship));
-    DrawShip(match.ship);
-    DrawDeckScore(match.score);
-    DrawShoveMarks(match.shoveMarks);
-    DrawFigure(match, match.player);
-    for (const Enemy& enemy : match.enemies) DrawEnemy(match, enemy);
+    DrawSeaAround(pictures.sea, match.sea, HiddenColumns(pictures.ship, match.ship));
+    DrawShip(pictures.ship, match.ship);
+    DrawDeckScore(pictures.ship, match.score);
+    DrawShoveMarks(pictures.marks, match.shoveMarks);
+    DrawFigure(pictures.figures, match, match.player);
+    for (const Enemy& enemy : match.enemies) DrawEnemy(pictures.figures, match, enemy);
     DrawCannons(pictures.cannons, match.cannons);
-    for (const WoodFragment& fragment : match.woodFragments) DrawWoodFragment(fragment);
+    for (const WoodFragment& fragment : match.woodFragments) DrawWoodFragment(pictures.marks, fragment);
     if (between) between(match);
   } else {
-    DrawSea(match.sea);
+    DrawSea(pictures.sea, match.sea);
   }
-  DrawDeathCircle(pictures.circle, match.circle);
+  DrawDeathCircle(pictures.circle, shade, match.circle);
 }

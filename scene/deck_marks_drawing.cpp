@@ -4,30 +4,31 @@
 #include "match/shove_marks.h"
 #include "render/sprite.h"
 #include "render/texture.h"
-#include "scene/figure_drawing.h"
 #include "match/wood_fragments.h"
 
-Texture* woodFragmentPictures[3] = {};
-
-void LoadWoodFragmentPictures() {
-  woodFragmentPictures[0] = LoadTexture("Resource/part/woodfrag1.png");
-  woodFragmentPictures[1] = LoadTexture("Resource/part/woodfrag2.png");
-  woodFragmentPictures[2] = LoadTexture("Resource/part/woodfrag3.png");
+void LoadShoveMarkPictures(MarkPictures& pictures) {
+  pictures.shove90 = LoadTexture("Resource/shove_90.png");
+  pictures.shove360 = LoadTexture("Resource/shove_360.png");
 }
 
-void DrawWoodFragment(const WoodFragment& fragment) {
+void LoadWoodFragmentPictures(MarkPictures& pictures) {
+  pictures.fragments[0] = LoadTexture("Resource/part/woodfrag1.png");
+  pictures.fragments[1] = LoadTexture("Resource/part/woodfrag2.png");
+  pictures.fragments[2] = LoadTexture("Resource/part/woodfrag3.png");
+}
+
+void DrawWoodFragment(const MarkPictures& pictures, const WoodFragment& fragment) {
   if (fragment.life < 0.0) return;
-  Texture* picture = woodFragmentPictures[fragment.picture];
+  Texture* picture = pictures.fragments[fragment.picture];
   SetDrawColor(1.0f, 1.0f, 1.0f, float(fragment.life / fragment.lifeStart));
   DrawSprite(picture, fragment.x, fragment.y, float(picture->width / 2),
              float(picture->height / 2), fragment.angle);
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-void DrawShoveMarks(const std::vector<ShoveMark>& marks) {
+void DrawShoveMarks(const MarkPictures& pictures, const std::vector<ShoveMark>& marks) {
   for (const ShoveMark& mark : marks) {
-    Texture* picture =
-        SharedPicture(mark.round ? "Resource/shove_360.png" : "Resource/shove_90.png");
+    Texture* picture = mark.round ? pictures.shove360 : pictures.shove90;
     SetDrawColor(1.0f, 1.0f, 1.0f, float(mark.life / kShoveMarkLife));
     DrawSprite(picture, mark.x, mark.y, float(picture->width / 2), float(picture->height / 2),
                (kHalfPi - mark.angle) * 180.0f / kPi);

@@ -7,8 +7,13 @@ struct ShoveMark;
 struct Texture;
 struct WoodFragment;
 
-extern Texture* woodFragmentPictures[3];
+struct MarkPictures {
+  Texture* fragments[3] = {};
+  Texture* shove90 = nullptr;   // a shove's arc
+  Texture* shove360 = nullptr;  // a round shove's ring
+};
 
-void LoadWoodFragmentPictures();
-void DrawWoodFragment(const WoodFragment& fragment);
-void DrawShoveMarks(const std::vector<ShoveMark>& marks);
+void LoadShoveMarkPictures(MarkPictures& pictures);
+void LoadWoodFragmentPictures(MarkPictures& pictures);
+void DrawWoodFragment(const MarkPictures& pictures, const WoodFragment& fragment);
+void DrawShoveMarks(const MarkPictures& pictures, const std::vector<ShoveMark>& marks);

@@ -3,23 +3,19 @@
 #include "match/match.h"
 #include "shell/audio.h"
 
-Sound* splashSound = nullptr;
-Sound* cannonFireSound = nullptr;
-Sound* cannonWarnSound = nullptr;
-
-void LoadMatchSounds() {
-  cannonFireSound = LoadSound("Resource/sfx/cannonfire.wav");
-  cannonWarnSound = LoadSound("Resource/sfx/warn.wav");
-  SetSoundVolume(cannonWarnSound, 100);
-  splashSound = LoadSound("Resource/sfx/splash.wav");
-  SetSoundVolume(splashSound, 50);
+void LoadMatchSounds(MatchSounds& sounds) {
+  sounds.cannonFire = LoadSound("Resource/sfx/cannonfire.wav");
+  sounds.cannonWarn = LoadSound("Resource/sfx/warn.wav");
+  SetSoundVolume(sounds.cannonWarn, 100);
+  sounds.splash = LoadSound("Resource/sfx/splash.wav");
+  SetSoundVolume(sounds.splash, 50);
 }
 
-void PlayMatchSounds(const MatchEvents& events) {
+void PlayMatchSounds(const MatchSounds& sounds, const MatchEvents& events) {
   auto play = [](Sound* sound, int32_t times) {
     for (int32_t i = 0; i < times && sound; ++i) PlaySound(sound);
   };
-  play(cannonWarnSound, events.warnings);
-  play(cannonFireSound, events.shots);
-  play(splashSound, events.splashes);
+  play(sounds.cannonWarn, events.warnings);
+  play(sounds.cannonFire, events.shots);
+  play(sounds.splash, events.splashes);
 }

@@ -4,9 +4,11 @@
 struct MatchEvents;
 struct Sound;
 
-extern Sound* splashSound;
-extern Sound* cannonFireSound;
-extern Sound* cannonWarnSound;
+struct MatchSounds {
+  Sound* splash = nullptr;
+  Sound* cannonFire = nullptr;
+  Sound* cannonWarn = nullptr;
+};
 
-void LoadMatchSounds();
-void PlayMatchSounds(const MatchEvents& events);
+void LoadMatchSounds(MatchSounds& sounds);
+void PlayMatchSounds(const MatchSounds& sounds, const MatchEvents& events);

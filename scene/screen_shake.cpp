@@ -2,7 +2,5 @@
 
 #include "match/shake.h"
 
-float shakeViewScale = 1.0f;
-
-float ShakenViewX(const Shake& shake) { return shake.cameraX * shakeViewScale; }
-float ShakenViewY(const Shake& shake) { return shake.cameraY * shakeViewScale; }
+float ShakenViewX(const Shake& shake, float scale) { return shake.cameraX * scale; }
+float ShakenViewY(const Shake& shake, float scale) { return shake.cameraY * scale; }

@@ -5,12 +5,14 @@ struct Sea;
 struct Texture;
 class CoveredColumns;
 
-extern Texture* seaPicture;
-extern Texture* waterPictures[2];
-extern Texture* splashPictures[3];
+struct SeaPictures {
+  Texture* sea = nullptr;
+  Texture* water[2] = {};
+  Texture* splash[3] = {};
+};
 
-void LoadSeaPictures();
-void DrawSea(const Sea& sea);
+void LoadSeaPictures(SeaPictures& pictures);
+void DrawSea(const SeaPictures& pictures, const Sea& sea);
 // The same, leaving out the sea in the hidden columns, which the deck's
 // opaque planks and the hull will cover anyway.
-void DrawSeaAround(const Sea& sea, const CoveredColumns& hidden);
+void DrawSeaAround(const SeaPictures& pictures, const Sea& sea, const CoveredColumns& hidden);

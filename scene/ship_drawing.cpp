@@ -8,10 +8,7 @@
 #include "render/texture.h"
 #include "match/ship.h"
 
-ShipPictures shipPictures;
-
-void LoadShipPictures() {
-  ShipPictures& p = shipPictures;
+void LoadShipPictures(ShipPictures& p) {
   p.deck = LoadTexture("Resource/deck.png");
   p.hullLeft = LoadTexture("Resource/hull_left.png");
   p.hullRight = LoadTexture("Resource/hull_right.png");
@@ -21,13 +18,13 @@ void LoadShipPictures() {
   p.scoreDigits = LoadDigitSet("Resource/num/*.png", 38);
 }
 
-CoveredColumns HiddenColumns(const Ship& ship) {
+CoveredColumns HiddenColumns(const ShipPictures& pictures, const Ship& ship) {
   CoveredColumns hidden;
   hidden.Cover(ship.DeckLeftEdge() + kDeckOpaqueInset, ship.DeckRightEdge() - kDeckOpaqueInset);
   // The hull's side goes unblended a texel in from each edge, and a pixel
   // more allows for rounding where its edges fall.
   float h = ship.HullOffset();
-  const Texture* hull = h > 0.0f ? shipPictures.hullLeft : shipPictures.hullRight;
+  const Texture* hull = h > 0.0f ? pictures.hullLeft : pictures.hullRight;
   if (hull != nullptr && hull->width > 2) {
     float edge = std::fabs(h) / float(hull->width) + 1.0f;
     float outer = h > 0.0f ? ship.DeckLeftEdge() - h : ship.DeckRightEdge() - h;
@@ -37,8 +34,7 @@ CoveredColumns HiddenColumns(const Ship& ship) {
   return hidden;
 }
 
-void DrawShip(const Ship& ship) {
-  const ShipPictures& p = shipPictures;
+void DrawShip(const ShipPictures& p, const Ship& ship) {
   Texture* seaShadow = p.seaShadow;
   float c = ship.DeckSqueeze();
   float h = ship.HullOffset();
@@ -50,7 +46,7 @@ void DrawShip(const Ship& ship) {
 
   // The deck and the hull, drawn next, hide part of the shadow and the
   // wakes; only the rest is drawn.
-  CoveredColumns hidden = HiddenColumns(ship);
+  CoveredColumns hidden = HiddenColumns(p, ship);
   float shadowLeft = 1024.0f - float(seaShadow->width);
   hidden.DrawBeside(shadowLeft, 1024.0f, [&] {
     DrawSprite(seaShadow, 1024.0f, 0.0f, float(seaShadow->width), 0.0f, 0.0f);
@@ -74,6 +70,6 @@ void DrawShip(const Ship& ship) {
     DrawStretched(p.hullRight, right, right - h, -128.0f, 1024.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void DrawDeckScore(int32_t score) {
-  DrawNumberCentred(shipPictures.scoreDigits, score, 512.0f, 128.0f);
+void DrawDeckScore(const ShipPictures& pictures, int32_t score) {
+  DrawNumberCentred(pictures.scoreDigits, score, 512.0f, 128.0f);
 }

@@ -22,12 +22,11 @@ struct ShipPictures {
   Texture* seaShadow = nullptr;
   DigitSet* scoreDigits = nullptr;
 };
-extern ShipPictures shipPictures;
 
-void LoadShipPictures();
+void LoadShipPictures(ShipPictures& pictures);
 // The columns that the deck's opaque planks and the hull's side (drawn after
 // the sea, the shadow and the wakes) will cover.
-CoveredColumns HiddenColumns(const Ship& ship);
-void DrawShip(const Ship& ship);
+CoveredColumns HiddenColumns(const ShipPictures& pictures, const Ship& ship);
+void DrawShip(const ShipPictures& pictures, const Ship& ship);
 // The score painted on the deck.
-void DrawDeckScore(int32_t score);
+void DrawDeckScore(const ShipPictures& pictures, int32_t score);

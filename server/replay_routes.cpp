@@ -17,7 +17,12 @@ std::string ETagOf(const std::string& bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
-  return "\"" + HexText(digest, size) + "\"";
+  // Appended to one string: GCC 12 warns (-Wrestrict) on a literal + string
+  // at -O2 and above.
+  std::string tag = "\"";
+  tag += HexText(digest, size);
+  tag += '"';
+  return tag;
 }
 
 // Whether an If-None-Match list names the tag (or is "*").

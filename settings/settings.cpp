@@ -9,7 +9,6 @@
 #include <cstring>
 #include <optional>
 
-#include "scene/screen_shake.h"
 #include "persistence/atomic_file.h"
 #include "persistence/data_folder.h"
 #include "persistence/link_target.h"
@@ -50,18 +49,6 @@ std::string WriteSettingsFile(const std::string& path) {
   if (!WriteFileAtomically(*target, text)) return std::strerror(errno);
   if (existed) chmod(target->c_str(), info.st_mode & 07777);
   return "";
-}
-
-float ShakeScaleFor(ShakeLevel level) {
-  switch (level) {
-    case ShakeLevel::Half:
-      return 0.5f;
-    case ShakeLevel::Off:
-      return 0.0f;
-    case ShakeLevel::Full:
-      break;
-  }
-  return 1.0f;
 }
 
 }  // namespace
@@ -108,7 +95,18 @@ void SaveSettings() { SaveSettingsTo(SettingsPath()); }
 
 void ApplySettings() {
   SetMasterVolume(settings.muted ? 0 : settings.volume);
-  shakeViewScale = ShakeScaleFor(settings.shake);
+}
+
+float ShakeScaleFor(ShakeLevel level) {
+  switch (level) {
+    case ShakeLevel::Half:
+      return 0.5f;
+    case ShakeLevel::Off:
+      return 0.0f;
+    case ShakeLevel::Full:
+      break;
+  }
+  return 1.0f;
 }
 
 void ResetSettings() {

@@ -40,7 +40,11 @@ bool SaveSettingsTo(const std::string& path);
 void LoadSettings();
 void SaveSettings();
 
-// Hands the values to the parts that use them (audio, screen shake).
+// The share of a match's shake the view shows at the level: 1, 0.5 or 0.
+float ShakeScaleFor(ShakeLevel level);
+
+// Hands the values to the audio; the game screen reads the shake when it
+// draws.
 void ApplySettings();
 
 // Defaults, and nothing told yet; for tests.

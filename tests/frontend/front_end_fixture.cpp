@@ -18,7 +18,7 @@ void FrontEndTest::SetUp() {
   textInputLimit = 16;  // as the screen's content loading leaves it
   running = true;
   SetGameState(*screen, TitleMenu);
-  EnterTitleMenu(GameMenu());
+  EnterTitleMenu(GameMenu(), GameShade());
 }
 
 void FrontEndTest::TearDown() {
@@ -52,7 +52,7 @@ void FrontEndTest::FinishMenuFadeIn() {
 void FrontEndTest::StartOpenGame() {
   screen->RestartGame();
   OpenDeathCircleNow();
-  circleMinAlpha = 0.0f;
+  GameShade().minAlpha = 0.0f;
 }
 
 void FrontEndTest::PutPlayerAboutToSink() {

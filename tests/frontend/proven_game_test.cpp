@@ -130,7 +130,7 @@ TEST_F(ProvenGameTest, WithoutATicketInTimeTheGamePlaysAsAlwaysAndGoesTheOldWay)
     ResetScoreClient();
     ResetGameModules();
     SetGameState(*screen, TitleMenu);
-    EnterTitleMenu(GameMenu());
+    EnterTitleMenu(GameMenu(), GameShade());
     Serve(c.ticketAnswer);
     ChoosePlay();
     Replay replay = PlayToTheFallAndLeave();

@@ -96,7 +96,7 @@ TEST_F(ScreenStatesTest, PlayAndTutorialStartAGameOnceTheMenuIsBlack) {
   for (const auto& c : choices) {
     SCOPED_TRACE(c.downs * 100 + c.key);
     SetGameState(*screen, TitleMenu);
-    EnterTitleMenu(GameMenu());
+    EnterTitleMenu(GameMenu(), GameShade());
     GameMatch().tutorialPage = kTutorialPageCount;
     FinishMenuFadeIn();
     for (int i = 0; i < c.downs; ++i) Frame({kKeyDown});
@@ -109,7 +109,7 @@ TEST_F(ScreenStatesTest, PlayAndTutorialStartAGameOnceTheMenuIsBlack) {
     EXPECT_EQ(screen->state, Playing);
     EXPECT_EQ(frames, 33);  // a second of fading to black, then the game
     // The floor fell by the last of the update's two 1/64 s sub-steps.
-    EXPECT_EQ(circleMinAlpha, 1.0f - 1.0f / 64.0f);
+    EXPECT_EQ(GameShade().minAlpha, 1.0f - 1.0f / 64.0f);
     EXPECT_EQ(GameMatch().tutorialPage, c.page);
     EXPECT_EQ(screen->match.score, 0);
   }

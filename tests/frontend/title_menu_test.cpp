@@ -74,7 +74,7 @@ TEST_F(TitleMenuTest, EnteringPutsTheMenuBackAndOpensTheCircle) {
   GameMenu().fadingOut = true;
   GameMatch().circle.scale = 0.0f;
   GameMatch().circle.closing = true;
-  circleMinAlpha = 1.0f;
+  GameShade().minAlpha = 1.0f;
   SetMusicVolume(20);
   ScatterWaterBesideShip(GameMatch().sea, GameMatch().random);
 
@@ -89,7 +89,7 @@ TEST_F(TitleMenuTest, EnteringPutsTheMenuBackAndOpensTheCircle) {
   EXPECT_FALSE(GameMenu().fadingOut);
   EXPECT_EQ(GameMatch().circle.scale, GameMatch().circle.fullScale);
   EXPECT_FALSE(GameMatch().circle.closing);
-  EXPECT_EQ(circleMinAlpha, 0.0f);
+  EXPECT_EQ(GameShade().minAlpha, 0.0f);
   EXPECT_EQ(CurrentMusicVolume(), 65);
   EXPECT_EQ(GameMatch().sea.waterSpots.size(), 30u);  // spread over the whole screen again
 }
@@ -169,7 +169,7 @@ TEST_F(TitleMenuTest, TheFadeOutTakesNoInputAndStartsTheGameOnceBlack) {
   // The game began when that update ended: the circle's fade floor was
   // raised to 1 (and fell by the update's last sub-step: a 1/32 s update
   // runs as two) and the circle waits, shut, to open.
-  EXPECT_EQ(circleMinAlpha, 1.0f - float(step / 2));
+  EXPECT_EQ(GameShade().minAlpha, 1.0f - float(step / 2));
   EXPECT_FALSE(GameMatch().circle.closing);
   EXPECT_EQ(GameMatch().circle.scale, 0.0f);
   EXPECT_EQ(screen->match.score, 0);
@@ -272,7 +272,7 @@ TEST_F(TitleMenuTest, QuitAndEscapeEndTheProgramAndSaveTheProfile) {
   for (const std::vector<int>& presses : ways) {
     SCOPED_TRACE(presses.size());
     running = true;
-    EnterTitleMenu(GameMenu());
+    EnterTitleMenu(GameMenu(), GameShade());
     std::filesystem::remove(DataFile("profile"));
     SetUserName("Quitter");
     for (int key : presses) Frame({key});
@@ -370,8 +370,8 @@ TEST_F(TitleMenuTest, TheStatisticsPageIsPlacedAsDesigned) {
   ClearRecordedDraws();
   StartDrawRecording();
   DrawNumberCentred(p.digits, 52, left, 410);
-  DrawNumberLeft(7, 692.6667f, 420 - digitHalf);
-  DrawNumberLeft(3, 692.6667f, 480 - digitHalf);
+  DrawNumberLeft(p.digits, 7, 692.6667f, 420 - digitHalf);
+  DrawNumberLeft(p.digits, 3, 692.6667f, 480 - digitHalf);
   StopDrawRecording();
   std::vector<DrawRecord> numbers = RecordedDraws();
   ASSERT_EQ(numbers.size(), 4u);

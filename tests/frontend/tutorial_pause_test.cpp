@@ -40,13 +40,13 @@ TEST_F(TutorialTest, ChoosingTutorialOpensOnTheFirstPageAndSevenPressesStartPlay
   // The first page goes over the deck scene, top-left corner at (0, 165),
   // under the death circle that is still opening.
   std::vector<DrawRecord> draws = DrawFrame();
-  const DrawRecord* page = FindDraw(draws, tutorialPages[0]);
+  const DrawRecord* page = FindDraw(draws, screen->tutorialPages.pages[0]);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->x[0], 0.0f);
   EXPECT_EQ(page->y[0], 165.0f);
-  EXPECT_EQ(page->x[2], float(tutorialPages[0]->width));
-  EXPECT_GT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, SharedPicture("Resource/player.png")));
-  EXPECT_LT(DrawIndex(draws, tutorialPages[0]), DrawIndex(draws, screen->deck.circle.picture));
+  EXPECT_EQ(page->x[2], float(screen->tutorialPages.pages[0]->width));
+  EXPECT_GT(DrawIndex(draws, screen->tutorialPages.pages[0]), DrawIndex(draws, GameDeck().figures.player.body));
+  EXPECT_LT(DrawIndex(draws, screen->tutorialPages.pages[0]), DrawIndex(draws, screen->deck.circle.picture));
 
   // While a page is up the game is held: the figure does not move, the
   // cannons do not count down, Escape does not pause.
@@ -64,12 +64,12 @@ TEST_F(TutorialTest, ChoosingTutorialOpensOnTheFirstPageAndSevenPressesStartPlay
                                     {kKeyReturn}, {}, {kKeySpace}};
   for (int i = 0; i < 7; ++i) {
     ASSERT_EQ(GameMatch().tutorialPage, i);
-    EXPECT_NE(FindDraw(DrawFrame(), tutorialPages[i]), nullptr) << "page " << i;
+    EXPECT_NE(FindDraw(DrawFrame(), screen->tutorialPages.pages[i]), nullptr) << "page " << i;
     Frame(keys[i], keys[i].empty());
   }
   EXPECT_EQ(GameMatch().tutorialPage, 7);
   EXPECT_LT(screen->match.cannons.countdown, countdown);  // the game runs
-  for (Texture* t : tutorialPages) EXPECT_EQ(FindDraw(DrawFrame(), t), nullptr);
+  for (Texture* t : screen->tutorialPages.pages) EXPECT_EQ(FindDraw(DrawFrame(), t), nullptr);
 }
 
 TEST_F(TutorialTest, SeveralPressesInOneFrameTurnOnePage) {
@@ -93,7 +93,7 @@ TEST_F(PauseTest, ThePausedGameIsDimmedUnderThePausePicture) {
   ASSERT_GE(dim, 0);
   ASSERT_EQ(picture, int(draws.size()) - 1);  // over everything
   EXPECT_EQ(dim, picture - 1);
-  EXPECT_GT(dim, DrawIndex(draws, SharedPicture("Resource/player.png")));
+  EXPECT_GT(dim, DrawIndex(draws, GameDeck().figures.player.body));
 
   // The dimming reaches 128 pixels past every edge.
   const DrawRecord& d = draws[size_t(dim)];

@@ -22,14 +22,14 @@ class DeathCircleGlTest : public ::testing::Test {
     pictures_.picture = LoadTexture("Resource/deathcircle.png");
     pictures_.black = LoadTexture("Resource/black.png");
     circle_ = DeathCircle();
-    ResetCircleShade();
+    shade_ = CircleShade();
   }
   void TearDown() override {
     DestroyTexture(pictures_.picture);
     DestroyTexture(pictures_.black);
     pictures_ = CirclePictures();
     circle_ = DeathCircle();
-    ResetCircleShade();
+    shade_ = CircleShade();
     SetViewProjection(0.0f, 0.0f);
   }
   static void ClearWhite() {
@@ -40,6 +40,7 @@ class DeathCircleGlTest : public ::testing::Test {
 
   DeathCircle circle_;
   CirclePictures pictures_;
+  CircleShade shade_;
 };
 
 TEST_F(DeathCircleGlTest, ClosedCircleCoversTheShakenViewEvenly) {
@@ -49,9 +50,9 @@ TEST_F(DeathCircleGlTest, ClosedCircleCoversTheShakenViewEvenly) {
     ClearWhite();
     circle_.Close(300.0f, 200.0f);
     circle_.scale = 0.0f;
-    circleDarkness = 0.63f;
+    shade_.darkness = 0.63f;
     SetViewProjection(o[0], o[1]);
-    DrawDeathCircle(pictures_, circle_);
+    DrawDeathCircle(pictures_, shade_, circle_);
     // White under 63% black everywhere: 255 * 0.37.
     for (int y = 0; y <= 768; y += 64) {
       for (int x = 0; x <= 1024; x += 64) {
@@ -72,8 +73,8 @@ TEST_F(DeathCircleGlTest, FadeFloorMakesTheClosedViewBlack) {
   ClearWhite();
   circle_.Close(512.0f, 150.0f);
   circle_.scale = 0.0f;
-  circleMinAlpha = 1.0f;
-  DrawDeathCircle(pictures_, circle_);
+  shade_.minAlpha = 1.0f;
+  DrawDeathCircle(pictures_, shade_, circle_);
   for (int y = 0; y < 768; y += 96)
     for (int x = 0; x < 1024; x += 128) ASSERT_LE(ReadPixel(x, y).r, 1) << x << "," << y;
 }

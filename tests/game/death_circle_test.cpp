@@ -17,13 +17,13 @@ class DeathCircleTest : public ::testing::Test {
     circle_.height = 100;
     black_.width = 4;
     black_.height = 4;
-    match_.circle = DeathCircle(); ResetCircleShade();
+    match_.circle = DeathCircle(); shade_ = CircleShade();
     StartDrawRecording();
   }
   void TearDown() override {
     StopDrawRecording();
     ClearRecordedDraws();
-    match_.circle = DeathCircle(); ResetCircleShade();
+    match_.circle = DeathCircle(); shade_ = CircleShade();
   }
 
   struct Box {
@@ -34,6 +34,7 @@ class DeathCircleTest : public ::testing::Test {
   Texture circle_;
   Texture black_;
   const CirclePictures pictures_{&circle_, &black_};
+  CircleShade shade_;
 
   // A fresh match of its own for each test.
   Match match_;
@@ -42,8 +43,8 @@ class DeathCircleTest : public ::testing::Test {
 TEST_F(DeathCircleTest, HalfClosedDrawsCircleAndFourBandsAtThreeQuarterDarkness) {
   match_.circle.Close(300.0f, 400.0f);
   match_.circle.scale = 1.0f;  // p = 0.5
-  circleDarkness = 0.63f;
-  DrawDeathCircle(pictures_, match_.circle);
+  shade_.darkness = 0.63f;
+  DrawDeathCircle(pictures_, shade_, match_.circle);
 
   const auto& draws = RecordedDraws();
   ASSERT_EQ(draws.size(), 5u);
@@ -90,19 +91,19 @@ TEST_F(DeathCircleTest, OpacityFollowsClosedFractionAndFadeFloor) {
     ClearRecordedDraws();
     match_.circle.closing = c.closing;
     match_.circle.scale = c.scale;
-    circleDarkness = c.darkness;
-    circleMinAlpha = c.minAlpha;
-    DrawDeathCircle(pictures_, match_.circle);
+    shade_.darkness = c.darkness;
+    shade_.minAlpha = c.minAlpha;
+    DrawDeathCircle(pictures_, shade_, match_.circle);
     ASSERT_EQ(RecordedDraws().size(), 5u);
     EXPECT_NEAR(RecordedDraws()[0].alpha, c.alpha, 1e-6f) << c.scale << " " << c.minAlpha;
   }
 }
 
 TEST_F(DeathCircleTest, FullyOpenDrawsNothingButClosingFromFullDoes) {
-  DrawDeathCircle(pictures_, match_.circle);
+  DrawDeathCircle(pictures_, shade_, match_.circle);
   EXPECT_TRUE(RecordedDraws().empty());
   match_.circle.Close(512.0f, 150.0f);
-  DrawDeathCircle(pictures_, match_.circle);
+  DrawDeathCircle(pictures_, shade_, match_.circle);
   // Just closed: p = 0, fully transparent but drawn.
   ASSERT_EQ(RecordedDraws().size(), 5u);
   EXPECT_FLOAT_EQ(RecordedDraws()[0].alpha, 0.0f);
@@ -115,14 +116,14 @@ TEST_F(DeathCircleTest, OpensInAboutOnePointFiveFourSecondsAndRestsOnTheClamping
   int updates = 0;
   while (!match_.circle.AtRest()) {
     match_.circle.Update(0.01);
-    UpdateCircleShade(0.01);
+    shade_.Update(0.01);
     ++updates;
     ASSERT_LT(updates, 1000);
   }
   EXPECT_EQ(updates, 154);  // 2.0 / 1.3 = 1.538 s
   EXPECT_FLOAT_EQ(match_.circle.scale, 2.0f);
   // Darkness settled on its target; it never passes it.
-  EXPECT_FLOAT_EQ(circleDarkness, 0.63f);
+  EXPECT_FLOAT_EQ(shade_.darkness, 0.63f);
 
   match_.circle.Close(100.0f, 200.0f);
   EXPECT_FALSE(match_.circle.AtRest());
@@ -134,26 +135,26 @@ TEST_F(DeathCircleTest, OpensInAboutOnePointFiveFourSecondsAndRestsOnTheClamping
 }
 
 TEST_F(DeathCircleTest, DarknessAndFadeFloorMoveByTheStepAndStopAtTheirBounds) {
-  circleMinAlpha = 1.0f;
-  UpdateCircleShade(0.0);
-  EXPECT_FLOAT_EQ(circleMinAlpha, 1.0f);
-  EXPECT_FLOAT_EQ(circleDarkness, 1.0f);
+  shade_.minAlpha = 1.0f;
+  shade_.Update(0.0);
+  EXPECT_FLOAT_EQ(shade_.minAlpha, 1.0f);
+  EXPECT_FLOAT_EQ(shade_.darkness, 1.0f);
 
-  UpdateCircleShade(0.25);
-  EXPECT_FLOAT_EQ(circleMinAlpha, 0.75f);
-  EXPECT_FLOAT_EQ(circleDarkness, 0.75f);
-  UpdateCircleShade(0.25);
-  EXPECT_FLOAT_EQ(circleMinAlpha, 0.5f);
-  EXPECT_FLOAT_EQ(circleDarkness, 0.63f);
-  UpdateCircleShade(1.0);
-  EXPECT_FLOAT_EQ(circleMinAlpha, 0.0f);
+  shade_.Update(0.25);
+  EXPECT_FLOAT_EQ(shade_.minAlpha, 0.75f);
+  EXPECT_FLOAT_EQ(shade_.darkness, 0.75f);
+  shade_.Update(0.25);
+  EXPECT_FLOAT_EQ(shade_.minAlpha, 0.5f);
+  EXPECT_FLOAT_EQ(shade_.darkness, 0.63f);
+  shade_.Update(1.0);
+  EXPECT_FLOAT_EQ(shade_.minAlpha, 0.0f);
 
   // Darkness below its target rises to it.
-  circleDarkness = 0.5f;
-  UpdateCircleShade(0.1);
-  EXPECT_FLOAT_EQ(circleDarkness, 0.6f);
-  UpdateCircleShade(0.1);
-  EXPECT_FLOAT_EQ(circleDarkness, 0.63f);
+  shade_.darkness = 0.5f;
+  shade_.Update(0.1);
+  EXPECT_FLOAT_EQ(shade_.darkness, 0.6f);
+  shade_.Update(0.1);
+  EXPECT_FLOAT_EQ(shade_.darkness, 0.63f);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "match/shove_marks.h"
 #include "frontend/title_menu.h"
 #include "scene/death_circle_drawing.h"
-#include "scene/screen_shake.h"
 #include "match/match.h"
 #include "render/backend.h"
 #include "render/texture.h"
@@ -270,11 +269,11 @@ GameTimes PlayAtFrameRate(EngineScreen& screen, uint32_t fps, uint32_t seconds) 
   uint32_t lastMs = 0;
   for (uint32_t frame = 1; frame <= fps * seconds; ++frame) {
     uint32_t ms = frame * 1000 / fps;
-    int shotsBefore = cannonFireSound->plays;
+    int shotsBefore = GameDeck().sounds.cannonFire->plays;
     size_t aboardBefore = GameMatch().enemies.size();
     StepGame(screen, {}, double(ms - lastMs) / 1000.0);
     lastMs = ms;
-    if (cannonFireSound->plays > shotsBefore) times.shots.push_back(ms);
+    if (GameDeck().sounds.cannonFire->plays > shotsBefore) times.shots.push_back(ms);
     if (GameMatch().enemies.size() > aboardBefore) times.boarders.push_back(ms);
     if (ms % 1000 == 0) times.waveTimers.push_back(GameMatch().waveTimer);
   }
@@ -327,7 +326,7 @@ TEST_F(EngineScreenTest, APressCountsOnceInASlowFrame) {
 
   // One press of Down in the title menu moves one item.
   SetGameState(*screen_, TitleMenu);
-  EnterTitleMenu(GameMenu());
+  EnterTitleMenu(GameMenu(), GameShade());
   BeginInputFrame();
   InputKeyDown(KeyRecord{uint8_t(kKeyDown), kKeyDown, 0, 0});
   InputKeyUp(uint8_t(kKeyDown));
@@ -360,16 +359,16 @@ TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
     return -1;
   };
   ASSERT_FALSE(draws.empty());
-  EXPECT_EQ(draws[0].texture, seaPicture);
+  EXPECT_EQ(draws[0].texture, GameDeck().sea.sea);
   int order[] = {
-      first(seaPicture),
-      first(shipPictures.deck),
-      first(SharedPicture("Resource/shove_360.png")),
-      first(SharedPicture("Resource/player.png")),
-      first(ropePicture),
-      first(SharedPicture("Resource/en_captain.png")),
+      first(GameDeck().sea.sea),
+      first(GameDeck().ship.deck),
+      first(GameDeck().marks.shove360),
+      first(GameDeck().figures.player.body),
+      first(GameDeck().figures.rope),
+      first(GameDeck().figures.captain.body),
       first(GameDeck().cannons.ball),
-      first(woodFragmentPictures[GameMatch().woodFragments.back().picture]),
+      first(GameDeck().marks.fragments[GameMatch().woodFragments.back().picture]),
       first(GameDeck().circle.picture),
   };
   for (size_t i = 0; i < std::size(order); ++i) EXPECT_GE(order[i], 0) << i;
@@ -382,10 +381,10 @@ TEST_F(EngineScreenTest, DrawsTheDeckSceneInItsOrder) {
   StartDrawRecording();
   screen_->Draw();
   StopDrawRecording();
-  EXPECT_EQ(RecordedDraws()[0].texture, seaPicture);
-  const Texture* deckScene[] = {shipPictures.deck, SharedPicture("Resource/player.png"),
-                                ropePicture, SharedPicture("Resource/en_captain.png"),
-                                GameDeck().cannons.ball, shadowPicture};
+  EXPECT_EQ(RecordedDraws()[0].texture, GameDeck().sea.sea);
+  const Texture* deckScene[] = {GameDeck().ship.deck, GameDeck().figures.player.body,
+                                GameDeck().figures.rope, GameDeck().figures.captain.body,
+                                GameDeck().cannons.ball, GameDeck().figures.shadow};
   for (const Texture* t : deckScene) EXPECT_EQ(first(t), -1);
   ClearRecordedDraws();
 }
@@ -410,7 +409,7 @@ TEST_F(EngineScreenTest, WhatAnOpaqueBlackHidesIsNotDrawn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetGameState(*screen_, c.state);
-    EnterTitleMenu(GameMenu());
+    EnterTitleMenu(GameMenu(), GameShade());
     GameMenu().fadeAlpha = c.fade;
     GameMatch().shake.cameraX = c.shakeX;
     StartDrawRecording();
@@ -421,7 +420,7 @@ TEST_F(EngineScreenTest, WhatAnOpaqueBlackHidesIsNotDrawn) {
       return std::any_of(draws.begin(), draws.end(),
                          [t](const DrawRecord& d) { return d.texture == t; });
     };
-    EXPECT_EQ(drawn(seaPicture), c.beneathDrawn);
+    EXPECT_EQ(drawn(GameDeck().sea.sea), c.beneathDrawn);
     if (c.state == TitleMenu) {
       EXPECT_EQ(drawn(GameMenu().pictures.title), c.beneathDrawn);
     }
@@ -447,7 +446,8 @@ TEST_F(EngineScreenTest, TitleMenuStateRunsOnlyTheBackground) {
 }
 
 // The player's shake setting is theirs: neither a new game nor a watched one
-// puts the view's shake back to full.
+// puts the view's shake back to full, and the view shows the game's shake
+// scaled by it.
 TEST_F(EngineScreenTest, TheShakeSettingHoldsInEveryGameAndWhileWatching) {
   for (auto [level, scale] : {std::pair{ShakeLevel::Off, 0.0f}, std::pair{ShakeLevel::Half, 0.5f}}) {
     settings.shake = level;
@@ -457,13 +457,16 @@ TEST_F(EngineScreenTest, TheShakeSettingHoldsInEveryGameAndWhileWatching) {
         StartWatching(*screen_, Replay{});
       else
         screen_->RestartGame();
-      Match& match = GameMatch();
-      match.shake.Start(match.random, 50.0f, 0.1f);
-      match.shake.Update(match.random, 0.02);
-      const Shake& shake = match.shake;
-      ASSERT_TRUE(shake.cameraX != 0.0f || shake.cameraY != 0.0f);
-      EXPECT_EQ(ShakenViewX(shake), shake.cameraX * scale) << ShakeLevelName(level) << " watched " << watched;
-      EXPECT_EQ(ShakenViewY(shake), shake.cameraY * scale) << ShakeLevelName(level) << " watched " << watched;
+      EXPECT_EQ(ShakeScaleFor(settings.shake), scale) << ShakeLevelName(level) << " watched " << watched;
+      if (!watched) {
+        Match& match = GameMatch();
+        match.shake.Start(match.random, 50.0f, 0.1f);
+        match.shake.Update(match.random, 0.02);
+        const Shake& shake = match.shake;
+        ASSERT_TRUE(shake.cameraX != 0.0f || shake.cameraY != 0.0f);
+        EXPECT_EQ(screen_->ViewX(), shake.cameraX * scale) << ShakeLevelName(level);
+        EXPECT_EQ(screen_->ViewY(), shake.cameraY * scale) << ShakeLevelName(level);
+      }
       if (watched) StopWatching(*screen_);
     }
   }

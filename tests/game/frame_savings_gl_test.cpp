@@ -71,7 +71,7 @@ const Scene kScenes[] = {
     {"title menu", 0.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {
        SetGameState(screen, TitleMenu);
-       EnterTitleMenu(GameMenu());
+       EnterTitleMenu(GameMenu(), GameShade());
        ScatterWaterOverScreen(GameMatch().sea, GameMatch().random);
        GameMenu().fadeAlpha = 0.0f;
        GameMenu().fadingIn = false;
@@ -79,12 +79,12 @@ const Scene kScenes[] = {
     {"title menu faded to black", 0.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {
        SetGameState(screen, TitleMenu);
-       EnterTitleMenu(GameMenu());
+       EnterTitleMenu(GameMenu(), GameShade());
      }},
     {"title menu fading in", 0.0f, 0.0f, 0.0f,
      [](EngineScreen& screen) {
        SetGameState(screen, TitleMenu);
-       EnterTitleMenu(GameMenu());
+       EnterTitleMenu(GameMenu(), GameShade());
        GameMenu().fadeAlpha = 0.4f;
      }},
     {"name prompt", 0.0f, 0.0f, 0.0f,

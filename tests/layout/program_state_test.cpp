@@ -359,16 +359,7 @@ const std::set<std::string> kProcessWide = {
 // Not process-wide, still to move into values owned by their users. The list
 // only shrinks.
 const std::set<std::string> kStillToMove = {
-    "frontend/tutorial.cpp: tutorialPages", "render/digits.cpp: leftNumberDigits",
-    "scene/death_circle_drawing.cpp: circleDarkness",
-    "scene/death_circle_drawing.cpp: circleTargetDarkness", "scene/death_circle_drawing.cpp: circleMinAlpha",
-    "scene/deck_marks_drawing.cpp: woodFragmentPictures", "scene/ship_drawing.cpp: shipPictures",
-    "scene/sea_drawing.cpp: seaPicture", "scene/sea_drawing.cpp: waterPictures",
-    "scene/sea_drawing.cpp: splashPictures", "scene/screen_shake.cpp: shakeViewScale",
-    "scene/match_sounds.cpp: splashSound", "scene/match_sounds.cpp: cannonFireSound",
-    "scene/match_sounds.cpp: cannonWarnSound", "scene/figure_drawing.cpp: shadowPicture",
-    "scene/figure_drawing.cpp: stunPicture", "scene/figure_drawing.cpp: ropePicture",
-    "scene/figure_drawing.cpp: cache (static in a function)", "game/engine_screen.cpp: gameScreen",
+    "game/engine_screen.cpp: gameScreen",
     "game/watch.cpp: watch", "game/watch.cpp: requested", "persistence/profile.cpp: userName",
     "persistence/profile.cpp: killCounts", "persistence/profile.cpp: askForName",
     "persistence/high_score.cpp: bestScore", "persistence/recorder.cpp: recorder",

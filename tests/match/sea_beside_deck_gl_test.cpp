@@ -18,8 +18,16 @@ TEST(SeaBesideDeckGlTest, FrameIsTheSameAsWithTheWholeSea) {
   ASSERT_NO_FATAL_FAILURE(EnsureGlWindow());
   // Real pictures for this window; like the game's, they live until the
   // process ends.
-  LoadSeaPictures();
-  LoadShipPictures();
+  struct Pictures {
+    SeaPictures sea;
+    ShipPictures ship;
+  };
+  static const Pictures pictures = [] {
+    Pictures loaded;
+    LoadSeaPictures(loaded.sea);
+    LoadShipPictures(loaded.ship);
+    return loaded;
+  }();
   Random random;
   random.Seed(3);
   Sea sea;
@@ -34,14 +42,14 @@ TEST(SeaBesideDeckGlTest, FrameIsTheSameAsWithTheWholeSea) {
     ship.roll = c.roll;
     ClearGlFrame();
     SetViewProjection(c.cameraX, c.cameraY);
-    DrawSea(sea);
-    DrawShip(ship);
+    DrawSea(pictures.sea, sea);
+    DrawShip(pictures.ship, ship);
     std::vector<uint8_t> whole = ReadFrame();
 
     ClearGlFrame();
     SetViewProjection(c.cameraX, c.cameraY);
-    DrawSeaAround(sea, HiddenColumns(ship));
-    DrawShip(ship);
+    DrawSeaAround(pictures.sea, sea, HiddenColumns(pictures.ship, ship));
+    DrawShip(pictures.ship, ship);
     std::vector<uint8_t> beside = ReadFrame();
 
     size_t differing = 0;

@@ -27,10 +27,10 @@ class SeaTest : public ::testing::Test, protected ScriptedDraws {
       splash_[i].width = 51 + i;
       splash_[i].height = 40;
     }
-    seaPicture = &sea_;
-    waterPictures[0] = &water_[0];
-    waterPictures[1] = &water_[1];
-    for (int i = 0; i < 3; ++i) splashPictures[i] = &splash_[i];
+    pictures_.sea = &sea_;
+    pictures_.water[0] = &water_[0];
+    pictures_.water[1] = &water_[1];
+    for (int i = 0; i < 3; ++i) pictures_.splash[i] = &splash_[i];
     match_.sea = Sea();
   }
   void TearDown() override {
@@ -38,13 +38,11 @@ class SeaTest : public ::testing::Test, protected ScriptedDraws {
     ClearRecordedDraws();
     match_.random.ClearSource();
     match_.sea = Sea();
-    seaPicture = nullptr;
-    waterPictures[0] = waterPictures[1] = nullptr;
-    for (auto& p : splashPictures) p = nullptr;
   }
   Random& ScriptedGenerator() override { return match_.random; }
 
   Texture sea_, water_[2], splash_[3];
+  SeaPictures pictures_;
 
   // A fresh match of its own for each test.
   Match match_;
@@ -131,7 +129,7 @@ TEST_F(SeaTest, SplashShowsThreePicturesThenLeavesOnePerUpdate) {
   StartDrawRecording();
   for (int frame = 0; frame < 3; ++frame) {
     ClearRecordedDraws();
-    DrawSea(match_.sea);
+    DrawSea(pictures_, match_.sea);
     ASSERT_EQ(RecordedDraws().size(), 3u);  // sea and two splashes
     const DrawRecord& d = RecordedDraws()[1];
     EXPECT_EQ(d.texture, &splash_[frame]);
@@ -142,7 +140,7 @@ TEST_F(SeaTest, SplashShowsThreePicturesThenLeavesOnePerUpdate) {
   // Both finished in the same update: one removed now, one in the next.
   EXPECT_EQ(match_.sea.splashes.size(), 1u);
   ClearRecordedDraws();
-  DrawSea(match_.sea);
+  DrawSea(pictures_, match_.sea);
   EXPECT_EQ(RecordedDraws().size(), 1u);  // a finished splash is not drawn
   UpdateSea(match_.sea, 0.0);
   EXPECT_TRUE(match_.sea.splashes.empty());
@@ -152,7 +150,7 @@ TEST_F(SeaTest, DrawsSeaThenVisibleSpotsCentred) {
   Script({10, 20, 0, 30, 40, 1, 50, 60, 2});
   ScatterWaterOverScreen(match_.sea, match_.random);
   StartDrawRecording();
-  DrawSea(match_.sea);
+  DrawSea(pictures_, match_.sea);
   const auto& d = RecordedDraws();
   // Sea, then only the spots with a picture: 30 spots, c cycles 0,1,2 from the
   // fourth spot on (the script repeats its last value: c = 2).

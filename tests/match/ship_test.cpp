@@ -21,8 +21,6 @@ class ShipTest : public ::testing::Test {
   // The ship lives as long as the program; one per test process.
   static Ship& TheShip() {
     static Ship* ship = new Ship();
-    // Its pictures, as the game screen loads them.
-    if (shipPictures.deck == nullptr) LoadShipPictures();
     return *ship;
   }
   void SetUp() override {
@@ -39,7 +37,7 @@ class ShipTest : public ::testing::Test {
   std::vector<DrawRecord> DrawAtRoll(float roll) {
     ship_.roll = roll;
     ClearRecordedDraws();
-    DrawShip(ship_);
+    DrawShip(GameDeck().ship, ship_);
     return RecordedDraws();
   }
   static void ExpectCorners(const DrawRecord& d, std::vector<float> xy, const char* what) {
@@ -57,18 +55,18 @@ TEST_F(ShipTest, UprightDeckCoversTheViewAndShowsNoHull) {
   EXPECT_FLOAT_EQ(ship_.DeckRightEdge(), 873.0f);
   auto d = DrawAtRoll(0.0f);
   ASSERT_EQ(d.size(), 4u);  // shadow, two wakes, deck
-  float shadowW = float(shipPictures.seaShadow->width);
-  float wakeW = float(shipPictures.wakeFrames[0]->width);
-  EXPECT_EQ(d[0].texture, shipPictures.seaShadow);
-  ExpectCorners(d[0], {1024 - shadowW, 0, 1024, 0, 1024, float(shipPictures.seaShadow->height),
-                       1024 - shadowW, float(shipPictures.seaShadow->height)},
+  float shadowW = float(GameDeck().ship.seaShadow->width);
+  float wakeW = float(GameDeck().ship.wakeFrames[0]->width);
+  EXPECT_EQ(d[0].texture, GameDeck().ship.seaShadow);
+  ExpectCorners(d[0], {1024 - shadowW, 0, 1024, 0, 1024, float(GameDeck().ship.seaShadow->height),
+                       1024 - shadowW, float(GameDeck().ship.seaShadow->height)},
                 "shadow");
-  EXPECT_EQ(d[1].texture, shipPictures.wakeFrames[0]);
+  EXPECT_EQ(d[1].texture, GameDeck().ship.wakeFrames[0]);
   EXPECT_FLOAT_EQ(d[1].x[0], 873.0f);
   EXPECT_FLOAT_EQ(d[1].y[0], -128.0f);
   EXPECT_EQ(d[2].kind, DrawKind::Quad);
   ExpectCorners(d[2], {150, -128, 150 - wakeW, -128, 150 - wakeW, 1024, 150, 1024}, "left wake");
-  EXPECT_EQ(d[3].texture, shipPictures.deck);
+  EXPECT_EQ(d[3].texture, GameDeck().ship.deck);
   ExpectCorners(d[3], {0, -128, 1024, -128, 1024, 896, 0, 896}, "deck");
 }
 
@@ -83,15 +81,15 @@ TEST_F(ShipTest, RolledDeckIsSqueezedShearedAndShowsOneHullSide) {
   const float q = 10.0f / 3.0f;
   ExpectCorners(d[3], {2.56f, q - 128, 1021.44f, -128 - q, 1021.44f, 896 - q, 2.56f, 896 + q},
                 "deck");
-  EXPECT_EQ(d[4].texture, shipPictures.hullLeft);
+  EXPECT_EQ(d[4].texture, GameDeck().ship.hullLeft);
   ExpectCorners(d[4], {125.81f, -128, 151.81f, -128, 151.81f, 1024, 125.81f, 1024}, "hull");
 
   // The shadow is drawn either side of the right hull's middle.
   d = DrawAtRoll(-10.0f);
   ASSERT_EQ(d.size(), 6u);
-  EXPECT_EQ(d[0].texture, shipPictures.seaShadow);
-  EXPECT_EQ(d[1].texture, shipPictures.seaShadow);
-  EXPECT_EQ(d[5].texture, shipPictures.hullRight);
+  EXPECT_EQ(d[0].texture, GameDeck().ship.seaShadow);
+  EXPECT_EQ(d[1].texture, GameDeck().ship.seaShadow);
+  EXPECT_EQ(d[5].texture, GameDeck().ship.hullRight);
   ExpectCorners(d[5], {871.195f, -128, 897.195f, -128, 897.195f, 1024, 871.195f, 1024}, "hull");
 }
 
@@ -100,7 +98,7 @@ TEST_F(ShipTest, RolledDeckIsSqueezedShearedAndShowsOneHullSide) {
 TEST_F(ShipTest, HiddenColumnsLieInsideTheDeckAndTheHullSide) {
   auto shown = [&](float roll) {
     ship_.roll = roll;
-    CoveredColumns::Shown s = HiddenColumns(ship_).ShownBetween(-64.0f, 1088.0f);
+    CoveredColumns::Shown s = HiddenColumns(GameDeck().ship, ship_).ShownBetween(-64.0f, 1088.0f);
     std::vector<ColumnBand> bands(s.bands.begin(), s.bands.begin() + long(s.count));
     return bands;
   };
@@ -112,7 +110,7 @@ TEST_F(ShipTest, HiddenColumnsLieInsideTheDeckAndTheHullSide) {
 
   // Rolled, the hull side shows 26 pixels wide beside the deck; its middle
   // hides what lies beneath, less a texel and a pixel at each edge.
-  const float texel = 26.0f / float(shipPictures.hullLeft->width);
+  const float texel = 26.0f / float(GameDeck().ship.hullLeft->width);
   auto left = shown(10.0f);
   ASSERT_EQ(left.size(), 3u);
   EXPECT_FLOAT_EQ(left[0].right, 125.81f + texel + 1.0f);
@@ -209,11 +207,11 @@ TEST_F(ShipTest, WakeChangesEveryThirtyFiveHundredthsAtMostOncePerUpdate) {
   EXPECT_EQ(ship_.wakeFrame, 0);
 
   auto d = DrawAtRoll(0.0f);
-  EXPECT_EQ(d[1].texture, shipPictures.wakeFrames[0]);
+  EXPECT_EQ(d[1].texture, GameDeck().ship.wakeFrames[0]);
   ship_.Update(0.35);
   d = DrawAtRoll(0.0f);
-  EXPECT_EQ(d[1].texture, shipPictures.wakeFrames[1]);
-  EXPECT_EQ(d[2].texture, shipPictures.wakeFrames[1]);
+  EXPECT_EQ(d[1].texture, GameDeck().ship.wakeFrames[1]);
+  EXPECT_EQ(d[2].texture, GameDeck().ship.wakeFrames[1]);
 }
 
 TEST_F(ShipTest, WallsCloseTheThreeObstaclesAndLeaveTheSidesOpen) {
@@ -244,10 +242,10 @@ TEST(ShipScoreTest, PaintsTheGameScoreCentredOnTheDeck) {
   for (int32_t score : {7, 12}) {
     screen.match.score = score;
     StartDrawRecording();
-    DrawDeck(screen.deck, screen.match);
+    DrawDeck(screen.deck, screen.circleShade, screen.match);
     std::vector<DrawRecord> drawn = RecordedDraws();
     ClearRecordedDraws();
-    DrawNumberCentred(shipPictures.scoreDigits, score, 512.0f, 128.0f);
+    DrawNumberCentred(GameDeck().ship.scoreDigits, score, 512.0f, 128.0f);
     std::vector<DrawRecord> expected = RecordedDraws();
     StopDrawRecording();
     ClearRecordedDraws();
@@ -256,7 +254,7 @@ TEST(ShipScoreTest, PaintsTheGameScoreCentredOnTheDeck) {
     ASSERT_EQ(expected.size(), digits);
     // The score lies on the deck, before anything else stands on it.
     size_t deck = 0;
-    while (deck < drawn.size() && drawn[deck].texture != shipPictures.deck) ++deck;
+    while (deck < drawn.size() && drawn[deck].texture != GameDeck().ship.deck) ++deck;
     ASSERT_LT(deck + digits, drawn.size());
     for (size_t i = 0; i < digits; ++i) {
       const DrawRecord& d = drawn[deck + 1 + i];

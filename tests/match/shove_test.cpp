@@ -158,7 +158,7 @@ TEST_F(ShoveTest, MarksFadeAndLeaveOnePerUpdateNewestFirst) {
   AddShoveMark(marks, false, 2.0f, 120.0f, 200.0f);
 
   StartDrawRecording();
-  DrawShoveMarks(GameMatch().shoveMarks);
+  DrawShoveMarks(GameDeck().marks, GameMatch().shoveMarks);
   StopDrawRecording();
   const auto& draws = RecordedDraws();
   ASSERT_EQ(draws.size(), 3u);
@@ -193,10 +193,10 @@ TEST_F(ShoveTest, MarkOfARemovedEnemyStaysDrawable) {
   GameMatch().enemies.clear();
   ASSERT_TRUE(GameMatch().enemies.empty());
   StartDrawRecording();
-  DrawShoveMarks(GameMatch().shoveMarks);
+  DrawShoveMarks(GameDeck().marks, GameMatch().shoveMarks);
   StopDrawRecording();
   ASSERT_EQ(RecordedDraws().size(), 1u);
-  EXPECT_EQ(RecordedDraws()[0].texture, SharedPicture("Resource/shove_90.png"));
+  EXPECT_EQ(RecordedDraws()[0].texture, GameDeck().marks.shove90);
   EXPECT_GT(RecordedDraws()[0].texture->width, 0u);
   ClearRecordedDraws();
 }

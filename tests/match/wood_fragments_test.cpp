@@ -20,7 +20,7 @@ class WoodFragmentsTest : public ::testing::Test, protected ScriptedDraws {
     for (int i = 0; i < 3; ++i) {
       pictures_[i].width = 9 + i;
       pictures_[i].height = 5;
-      woodFragmentPictures[i] = &pictures_[i];
+      marks_.fragments[i] = &pictures_[i];
     }
     match_.woodFragments.clear();
   }
@@ -29,11 +29,11 @@ class WoodFragmentsTest : public ::testing::Test, protected ScriptedDraws {
     ClearRecordedDraws();
     match_.random.ClearSource();
     match_.woodFragments.clear();
-    for (auto& p : woodFragmentPictures) p = nullptr;
   }
   Random& ScriptedGenerator() override { return match_.random; }
 
   Texture pictures_[3];
+  MarkPictures marks_;
 
   // A fresh match of its own for each test.
   Match match_;
@@ -77,7 +77,7 @@ TEST_F(WoodFragmentsTest, FlyAndFadeThenLeaveOnePerUpdateUndrawn) {
   EXPECT_FLOAT_EQ(match_.woodFragments[0].y, 198.0f);
 
   StartDrawRecording();
-  DrawWoodFragment(match_.woodFragments[0]);
+  DrawWoodFragment(marks_, match_.woodFragments[0]);
   ASSERT_EQ(RecordedDraws().size(), 1u);
   const DrawRecord& d = RecordedDraws()[0];
   EXPECT_EQ(d.texture, &pictures_[1]);
@@ -89,7 +89,7 @@ TEST_F(WoodFragmentsTest, FlyAndFadeThenLeaveOnePerUpdateUndrawn) {
   UpdateWoodFragments(match_.woodFragments, 0.5);
   EXPECT_EQ(match_.woodFragments.size(), 30u);
   ClearRecordedDraws();
-  DrawWoodFragment(match_.woodFragments[0]);
+  DrawWoodFragment(marks_, match_.woodFragments[0]);
   ASSERT_EQ(RecordedDraws().size(), 1u);
   EXPECT_FLOAT_EQ(RecordedDraws()[0].alpha, 0.0f);
 
@@ -98,7 +98,7 @@ TEST_F(WoodFragmentsTest, FlyAndFadeThenLeaveOnePerUpdateUndrawn) {
   for (int left = 29; left >= 0; --left) {
     EXPECT_EQ(match_.woodFragments.size(), size_t(left));
     ClearRecordedDraws();
-    for (const WoodFragment& f : match_.woodFragments) DrawWoodFragment(f);
+    for (const WoodFragment& f : match_.woodFragments) DrawWoodFragment(marks_, f);
     EXPECT_TRUE(RecordedDraws().empty());
     UpdateWoodFragments(match_.woodFragments, 0.0);
   }
@@ -108,7 +108,7 @@ TEST_F(WoodFragmentsTest, FlyAndFadeThenLeaveOnePerUpdateUndrawn) {
   Script({0});
   SpawnWoodFragments(match_.woodFragments, match_.random, 0, 0, 1);
   ClearRecordedDraws();
-  DrawWoodFragment(match_.woodFragments[0]);
+  DrawWoodFragment(marks_, match_.woodFragments[0]);
   EXPECT_FLOAT_EQ(RecordedDraws()[0].alpha, 1.0f);
 }
 

@@ -136,11 +136,12 @@ class RandomInput : public Playthrough {
     return brightness / (32.0 * 48.0 * 2.0) > 60 ? State::Playing : State::Unknown;
   }
 
-  // Waits until the screen shows `state`.
-  bool WaitFor(State state, double seconds) {
+  // Waits until the screen shows `state` (or, with shown false, until it no
+  // longer does).
+  bool WaitFor(State state, double seconds, bool shown = true) {
     const double end = NowSeconds() + seconds;
     do {
-      if (ShownState(x->Screenshot()) == state) return true;
+      if ((ShownState(x->Screenshot()) == state) == shown) return true;
       SleepSeconds(0.1);
     } while (NowSeconds() < end);
     return false;
@@ -191,7 +192,8 @@ class RandomInput : public Playthrough {
       case State::Paused:
       case State::GameOver:
         x->Tap(XK_Return);
-        SleepSeconds(2.6);  // the fade to black and the opening circle
+        // The menu fades to black, then the circle opens on the deck.
+        if (!WaitFor(State::TitleMenu, 10, false)) return false;
         if (!WaitFor(State::Playing, 10)) return false;
         if (target == State::Playing) return true;
         if (target == State::Paused) {
@@ -339,9 +341,9 @@ class RandomInput : public Playthrough {
                                                        : 1.5 + 2.0 * (rng() % 100) / 100.0;
     Storm(steered ? target : State::Chaos, stormSeconds);
 
-    // Input sent last has had time to take effect: a Quit chosen by chaos has
-    // saved, ended the loop and closed the window by now.
-    SleepSeconds(0.6);
+    // Input sent last takes a moment to take effect: a Quit chosen by chaos
+    // saves, ends the loop and closes the window within it.
+    game->Process().WaitFor(0.6);
     std::string how = "ended by its own input (Quit or Escape)";
     if (game->Process().Running() && x->GameWindow() != 0) {
       const Image shot = x->Screenshot();

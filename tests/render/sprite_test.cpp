@@ -124,14 +124,12 @@ TEST_F(DigitLayoutTest, WiderPicturesOverlapAndLeftNumbersStartAtX) {
 
   for (Texture& t : digits) t.width = 48;
   set.pitch = 48;
-  leftNumberDigits = &set;
   ClearRecordedDraws();
-  DrawNumberLeft(12, 692.6667f, 200);
+  DrawNumberLeft(&set, 12, 692.6667f, 200);
   auto drawn = Drawn();
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_FLOAT_EQ(drawn[0].second, 692.6667f);
   EXPECT_FLOAT_EQ(drawn[1].second, 740.6667f);
-  leftNumberDigits = nullptr;
 }
 
 TEST_F(DigitLayoutTest, TenDigitAndNegativeValuesDrawTheirMagnitude) {

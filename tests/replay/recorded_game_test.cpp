@@ -45,11 +45,11 @@ Replay Decoded(const std::string& bytes) {
 }
 
 std::vector<uint64_t> ReplayedChecksums(const Replay& replay, bool draw, ReplayCheck* check) {
-  const DeckPictures& deck = HeadlessGameScreen().deck;
+  const EngineScreen& screen = HeadlessGameScreen();
   ResetGameModules();
   std::vector<uint64_t> sums;
   *check = CheckReplay(replay, [&](const Match& match) {
-    if (draw) DrawDeck(deck, match);
+    if (draw) DrawDeck(screen.deck, screen.circleShade, match);
     sums.push_back(GameChecksum(match));
   });
   ResetGameModules();

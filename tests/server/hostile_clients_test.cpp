@@ -18,12 +18,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // Rows in the database; read once the server has stopped and let go of it.
 int StoredRows(const std::string& path) {
   sqlite3* db = nullptr;
@@ -64,15 +58,16 @@ class HostileClients : public ::testing::Test {
     return StoredRows(dir.File("scores.db"));
   }
 
-  // A rank query from an address no attacker uses; its time in seconds.
+  // A rank query from an address no attacker uses is answered. The wait
+  // ends with the answer; a starved server answers after minutes or never,
+  // so one that sends nothing for 5 s fails. A fair answer comes in
+  // milliseconds (tools/bench-scored-attacks measures it).
   void ExpectFreshQueryAnswered(const std::string& during) {
-    const auto start = Clock::now();
-    const HttpAnswer answer = HttpGet(port, RankTarget(1), "127.0.0.2");
-    const double seconds = SecondsSince(start);
-    EXPECT_EQ(answer.status, 200) << during;
-    // Generous: a fair answer comes in milliseconds (tools/bench-scored-attacks
-    // measures it); a starved server answered after minutes, or never.
-    EXPECT_LT(seconds, 5.0) << during;
+    RawConnection fresh(port, "127.0.0.2");
+    ASSERT_TRUE(fresh.Send(GetRequest(RankTarget(1)))) << during;
+    const std::vector<HttpAnswer> answers = SplitAnswers(fresh.ReadAnswers(1, 5000));
+    ASSERT_EQ(answers.size(), 1u) << during << ": no answer";
+    EXPECT_EQ(answers[0].status, 200) << during;
   }
 
   TempDir dir;
@@ -334,12 +329,10 @@ TEST_F(HostileClients, StopsWithinTwoSecondsWhateverClientsDo) {
     for (int i = 0; i < 2000; ++i) many += GetRequest(RankTarget(i));
     unread.Send(many);  // answers it never reads
     ASSERT_EQ(HttpGet(port, SubmitTarget("kept", 7)).status, 200);
-    const auto start = Clock::now();
     server->Signal(signal);
-    EXPECT_EQ(server->Wait(10000), 0) << server->Text();
-    // The bound is generous for a loaded machine; the server itself gives up
-    // on unfinished answers after 1 s.
-    EXPECT_LT(SecondsSince(start), 5.0);
+    // The server gives up on unfinished answers after 1 s; one still running
+    // 5 s after the signal is stuck (Wait answers -1).
+    EXPECT_EQ(server->Wait(5000), 0) << server->Text();
     // The database is free at once for the next server.
     Start();
   }

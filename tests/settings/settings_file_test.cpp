@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "scene/screen_shake.h"
 #include "persistence/data_folder.h"
 #include "settings/settings_format.h"
 #include "settings/settings_help.h"
@@ -41,12 +40,12 @@ TEST_F(SettingsTest, ReadValuesReachSoundAndShake) {
   WriteBytes(SettingsFile(), "volume = 50\nshake = half\n");
   LoadSettings();
   EXPECT_EQ(MasterVolume(), 50);
-  EXPECT_EQ(shakeViewScale, 0.5f);
+  EXPECT_EQ(settings.shake, ShakeLevel::Half);
 
   WriteBytes(SettingsFile(), "volume = 50\nmute = yes\nshake = off\n");
   LoadSettings();
   EXPECT_EQ(MasterVolume(), 0);
-  EXPECT_EQ(shakeViewScale, 0.0f);
+  EXPECT_EQ(settings.shake, ShakeLevel::Off);
 }
 
 // Each bad file: the defaults (or the good values beside a bad one), the

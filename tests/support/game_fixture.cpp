@@ -6,19 +6,12 @@
 #include "frontend/title_menu.h"
 #include "frontend/volume_bar.h"
 #include "game/engine_screen.h"
-#include "scene/screen_shake.h"
 #include "match/match.h"
 #include "persistence/profile.h"
 #include "render/backend.h"
 #include "render/sprite.h"
 #include "persistence/recorder.h"
 #include "scene/death_circle_drawing.h"
-#include "scene/cannon_drawing.h"
-#include "scene/deck_marks_drawing.h"
-#include "scene/figure_drawing.h"
-#include "scene/match_sounds.h"
-#include "scene/sea_drawing.h"
-#include "scene/ship_drawing.h"
 #include "settings/settings.h"
 #include "shell/audio.h"
 #include "shell/input.h"
@@ -30,45 +23,6 @@ namespace {
 // Kept here as well as in gameScreen, so that a test that points gameScreen
 // elsewhere neither loses nor leaks the screen.
 EngineScreen* headless = nullptr;
-
-// The deck's pictures as the screen loaded them; other tests may swap in
-// pictures of their own and null them afterwards.
-struct LoadedPictures {
-  Texture* sea;
-  Texture* water[2];
-  Texture* splash[3];
-  Texture* fragments[3];
-  Texture* shadow;
-  Texture* stun;
-  Texture* rope;
-  ShipPictures ship;
-  Sound* splashSound;
-};
-LoadedPictures loaded{};
-
-void TakeDeckPictures() {
-  loaded.sea = seaPicture;
-  for (int i = 0; i < 2; ++i) loaded.water[i] = waterPictures[i];
-  for (int i = 0; i < 3; ++i) loaded.splash[i] = splashPictures[i];
-  for (int i = 0; i < 3; ++i) loaded.fragments[i] = woodFragmentPictures[i];
-  loaded.shadow = shadowPicture;
-  loaded.stun = stunPicture;
-  loaded.rope = ropePicture;
-  loaded.ship = shipPictures;
-  loaded.splashSound = splashSound;
-}
-
-void RestoreDeckPictures() {
-  seaPicture = loaded.sea;
-  for (int i = 0; i < 2; ++i) waterPictures[i] = loaded.water[i];
-  for (int i = 0; i < 3; ++i) splashPictures[i] = loaded.splash[i];
-  for (int i = 0; i < 3; ++i) woodFragmentPictures[i] = loaded.fragments[i];
-  shadowPicture = loaded.shadow;
-  stunPicture = loaded.stun;
-  ropePicture = loaded.rope;
-  shipPictures = loaded.ship;
-  splashSound = loaded.splashSound;
-}
 }  // namespace
 
 void ResetGameModules() {
@@ -77,18 +31,17 @@ void ResetGameModules() {
   StopDrawRecording();
   ClearRecordedDraws();
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
-  ResetCircleShade();
   killCounts[0] = 0;
   killCounts[1] = 0;
   ResetScreenStack();
   ResetSettings();
-  ApplySettings();  // full volume, full shake
-  shakeViewScale = 1.0f;
+  ApplySettings();  // full volume
   if (gameScreen) {
     ResetTitleMenu(gameScreen->titleMenu);
     ResetGameOver(gameScreen->gameOver);
     gameScreen->volumeBar.time = 0.0;
     gameScreen->help.shown = false;
+    gameScreen->circleShade = CircleShade();
     gameScreen->match = Match();
     gameScreen->match.enemies.reserve(64);
   }
@@ -99,10 +52,8 @@ EngineScreen& HeadlessGameScreen() {
     SetRenderBackend(RenderBackend::Null);
     headless = new EngineScreen();
     headless->LoadContent();
-    TakeDeckPictures();
   }
   gameScreen = headless;
-  RestoreDeckPictures();
   return *headless;
 }
 
@@ -121,6 +72,11 @@ DeckPictures& GameDeck() {
   return gameScreen->deck;
 }
 
+CircleShade& GameShade() {
+  if (!gameScreen) HeadlessGameScreen();
+  return gameScreen->circleShade;
+}
+
 VolumeBar& GameVolumeBar() {
   if (!gameScreen) HeadlessGameScreen();
   return gameScreen->volumeBar;
@@ -137,7 +93,7 @@ EngineScreen& StartHeadlessGame(std::function<int()> draws) {
   ResetGameModules();
   screen.match.random.Seed(1);
   if (draws) screen.match.random.SetSource(std::move(draws));
-  splashSound->plays = 0;
+  screen.deck.sounds.splash->plays = 0;
   screen.RestartGame();
   return screen;
 }

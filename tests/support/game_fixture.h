@@ -13,6 +13,7 @@ struct TitleMenuPage;
 struct GameOverPage;
 struct VolumeBar;
 struct DeckPictures;
+struct CircleShade;
 
 // Puts the front end and the shell's modules back to their start (input,
 // draw recording and colour, circle shading, title menu, game-over screen,
@@ -31,6 +32,7 @@ TitleMenuPage& GameMenu();
 GameOverPage& GameOverScreen();
 VolumeBar& GameVolumeBar();
 DeckPictures& GameDeck();
+CircleShade& GameShade();
 
 // Resets every module and starts a game in a fresh match: the state is
 // Playing and the death circle is still opening. The start and everything

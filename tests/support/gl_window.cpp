@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "scene/figure_drawing.h"
 #include "render/backend.h"
 #include "render/sprite.h"
 #include "render/video.h"
@@ -34,20 +33,10 @@ void LockDisplay(const char* display) {
   }
   if (fd >= 0) flock(fd, LOCK_EX);
 }
-
-// The figures' pictures that tests of the null backend loaded have no GL
-// textures; they are set aside, never freed, so that figures drawn from now
-// on load real ones.
-void SetAsideNullPictures() {
-  static auto* kept = new std::vector<Texture*>();
-  std::vector<Texture*> taken = TakeSharedPictures();
-  kept->insert(kept->end(), taken.begin(), taken.end());
-}
 }  // namespace
 
 void EnsureGlWindow() {
   static bool open = false;
-  if (!open || CurrentRenderBackend() != RenderBackend::OpenGL) SetAsideNullPictures();
   if (open) {
     // Tests of the null backend may have switched drawing away since.
     SetRenderBackend(RenderBackend::OpenGL);

@@ -203,8 +203,11 @@ TEST_F(PlayPage, RefusedStorageIsSaidAndTheGamePlaysOn) {
                    .is_null())
       << browser->Problem();
   OpenPage();
-  EXPECT_EQ(browser->Evaluate("document.getElementById('notice').textContent"),
-            "This browser will not keep your games: nothing is saved after this visit.");
+  // The notice comes once the page has tried the storage, after it opened.
+  EXPECT_TRUE(browser->WaitUntil("document.getElementById('notice').textContent === "
+                                 "'This browser will not keep your games: nothing is saved after this visit.'",
+                                 kWaitMs))
+      << browser->Evaluate("document.getElementById('notice').textContent");
   LiftCover(512, 384);
   Type("Ann");
   browser->PressKey("Enter", "Enter", 13, "\r");

@@ -182,23 +182,23 @@ void DrawLayer(benchmark::State& state, Layer layer) {
   }
   SwapFrame();
 }
-BENCHMARK_CAPTURE(DrawLayer, Sea, [] { DrawSea(screen->match.sea); })
+BENCHMARK_CAPTURE(DrawLayer, Sea, [] { DrawSea(screen->deck.sea, screen->match.sea); })
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DrawLayer, SeaBesideDeck, [] {
-  DrawSeaAround(screen->match.sea, HiddenColumns(screen->match.ship));
+  DrawSeaAround(screen->deck.sea, screen->match.sea, HiddenColumns(screen->deck.ship, screen->match.ship));
 })->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DrawLayer, ShipAndScore, [] {
-  DrawShip(screen->match.ship);
-  DrawDeckScore(screen->match.score);
+  DrawShip(screen->deck.ship, screen->match.ship);
+  DrawDeckScore(screen->deck.ship, screen->match.score);
 })
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DrawLayer, Figures, [] {
-  DrawFigure(screen->match, screen->match.player);
-  for (const Enemy& e : screen->match.enemies) DrawEnemy(screen->match, e);
+  DrawFigure(screen->deck.figures, screen->match, screen->match.player);
+  for (const Enemy& e : screen->match.enemies) DrawEnemy(screen->deck.figures, screen->match, e);
 })->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DrawLayer, CannonsAndSplinters, [] {
   DrawCannons(screen->deck.cannons, screen->match.cannons);
-  for (const WoodFragment& f : screen->match.woodFragments) DrawWoodFragment(f);
+  for (const WoodFragment& f : screen->match.woodFragments) DrawWoodFragment(screen->deck.marks, f);
 })->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
