@@ -86,7 +86,7 @@ TEST(BrowserWorldBest, TheServingServersBoardsAreListedAndAChosenGameIsWatched) 
 
   // The player is Ann: the name typed, then the statistics page from the menu.
   ASSERT_TRUE(Expect(browser, "name", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
-  for (char c : std::string("ann")) PressLetter(browser, c);
+  for (char c : std::string("Ann")) PressLetter(browser, c);
   browser.PressKey("Enter", "Enter", 13, "\r");
   ASSERT_TRUE(Expect(browser, "menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
   browser.PressKey("ArrowDown", "ArrowDown", 40);
