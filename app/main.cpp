@@ -15,7 +15,7 @@
 #include "render/picture_prefetch.h"
 #include "render/sprite.h"
 #include "render/texture.h"
-#include "persistence/remote_replay.h"
+#include "persistence/waited_download.h"
 #include "persistence/replay_files.h"
 #include "app/verify_command.h"
 #include "game/watch.h"
@@ -101,17 +101,17 @@ int main(int argc, char** argv) {
     std::string problem;
     if (IsReplayUrl(parsed.options.replay)) {
       // From a server, through the same cache and checks as the world's best page.
-      DownloadProgress progress;
-      RemoteReplay remote = FetchRemoteReplay(parsed.options.replay, ReplayCache(ReplayCacheFolder()), progress);
+      RemoteReplay remote = FetchRemoteReplay(parsed.options.replay, ReplayCache(ReplayCacheFolder()));
       if (!remote.cacheProblem.empty())
         std::fprintf(stderr, "brinebash: cannot keep the replay in the cache: %s\n", remote.cacheProblem.c_str());
       toWatch = std::move(remote.replay);
-      problem = remote.problem;
+      problem = remote.problem;  // it names the address
     } else {
       toWatch = ReadReplayFile(parsed.options.replay, problem);
+      if (!toWatch) problem = parsed.options.replay + ": " + problem;
     }
     if (!toWatch) {
-      std::fprintf(stderr, "brinebash: %s: %s\n", parsed.options.replay.c_str(), problem.c_str());
+      std::fprintf(stderr, "brinebash: %s\n", problem.c_str());
       return 2;
     }
   }

@@ -27,7 +27,7 @@ void Say(const std::string& line) {
 }
 
 void WatchAnswer(EngineScreen& screen, const std::string& id, const Download& answer) {
-  DownloadedReplay downloaded = ReplayFromDownload(id, answer);
+  DownloadedReplay downloaded = ReplayFromDownload("replay " + id, answer);
   if (downloaded.replay) {
     StartWatching(screen, std::move(*downloaded.replay));
   } else if (!downloaded.problem.empty()) {
@@ -42,8 +42,7 @@ void WatchLinkedReplay(EngineScreen& screen) {
   if (setting == nullptr || setting[0] == '\0') return;
   const std::string id = setting;
   if (!IsReplayId(id)) return Say("this watch link names no replay on the board");
-  GetInBackground(
-      ReplayUrl(ScoreServerAddress(), id),
-      [&screen, id](const Download& answer, bool) { WatchAnswer(screen, id, answer); },
-      kMostReplayBytes);
+  GetFileInBackground(
+      ReplayUrl(ScoreServerAddress(), id), kMostReplayBytes,
+      [&screen, id](const Download& answer, bool) { WatchAnswer(screen, id, answer); }, nullptr);
 }

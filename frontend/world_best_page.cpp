@@ -79,19 +79,19 @@ struct WorldBestPage::Pictures {
   }
 };
 
-const char* RemoteFailureLine(RemoteFailure failure) {
+const char* ReplayFailureLine(ReplayFailure failure) {
   switch (failure) {
-    case RemoteFailure::None:
+    case ReplayFailure::None:
       return "";
-    case RemoteFailure::Unreachable:
+    case ReplayFailure::Unreachable:
       return kWorldBestUnreachable;
-    case RemoteFailure::CutOff:
+    case ReplayFailure::CutOff:
       return kWorldBestCutOff;
-    case RemoteFailure::Missing:
+    case ReplayFailure::Missing:
       return kWorldBestMissing;
-    case RemoteFailure::Damaged:
+    case ReplayFailure::Damaged:
       return kWorldBestDamaged;
-    case RemoteFailure::OtherRules:
+    case ReplayFailure::OtherRules:
       return kWorldBestOtherRules;
   }
   return kWorldBestDamaged;
@@ -110,19 +110,24 @@ void WorldBestPage::Open(const std::string& server, const std::string& playerNam
   server_ = server;
   playerName_ = playerName;
   playerBest_ = playerBest;
-  replayJob_.GiveUp();
+  replay_.GiveUp();
   ready_.reset();
+  weekAnswer_.reset();
   ClearRows();
   column_ = row_ = 0;
-  if (boardJob_.Start([server](DownloadProgress&) { return FetchTopBoards(server); })) {
+  // Both boards asked for at once.
+  if (week_.Get(TopGamesUrl(server, TopPeriod::Week)) &&
+      allTime_.Get(TopGamesUrl(server, TopPeriod::AllTime))) {
     line_ = kWorldBestFetching;
   } else {
+    week_.GiveUp();
     Say(kWorldBestUnreachable, "cannot start a thread for the download");
   }
 }
 
 void WorldBestPage::Say(const char* line, const std::string& why) {
   line_ = line;
+  // An empty reason: the download layer has said it already.
   if (!why.empty()) std::fprintf(stderr, "brinebash: %s\n", why.c_str());
 }
 
@@ -165,22 +170,25 @@ void WorldBestPage::ShowBoards(TopBoards boards) {
   if (boards_[0].empty() && !boards_[1].empty()) column_ = 1;
 }
 
-void WorldBestPage::StartDownload() {
+void WorldBestPage::ChooseRow() {
   const std::vector<TopGame>& board = boards_[column_];
   if (row_ >= int32_t(board.size())) return;
-  const std::string url = TopReplayUrl(server_, board[size_t(row_)]);
-  const bool started = replayJob_.Start([url](DownloadProgress& progress) {
-    return FetchRemoteReplay(url, ReplayCache(ReplayCacheFolder()), progress);
-  });
-  if (started)
+  replayUrl_ = TopReplayUrl(server_, board[size_t(row_)]);
+  if (std::optional<RemoteReplay> kept = CachedReplay(replayUrl_, ReplayCache(ReplayCacheFolder()))) {
+    line_.clear();
+    ready_ = std::move(kept->replay);
+  } else if (replay_.GetFile(replayUrl_, kMostReplayBytes)) {
     line_ = kWorldBestDownloading;
-  else
+  } else {
     Say(kWorldBestUnreachable, "cannot start a thread for the download");
+  }
 }
 
-void WorldBestPage::Finish(RemoteReplay result) {
+void WorldBestPage::Finish(const Download& answer) {
+  RemoteReplay result = KeepDownloadedReplay(replayUrl_, "the replay from " + server_, answer,
+                                             ReplayCache(ReplayCacheFolder()));
   if (!result.replay) {
-    Say(RemoteFailureLine(result.failure), "the replay from " + server_ + ": " + result.problem);
+    Say(ReplayFailureLine(result.failure), result.problem);
     return;
   }
   // Watched all the same; the page says so once watching is over.
@@ -192,17 +200,25 @@ void WorldBestPage::Finish(RemoteReplay result) {
 }
 
 PageChoice WorldBestPage::Update() {
-  if (std::optional<TopBoards> boards = boardJob_.Take()) ShowBoards(std::move(*boards));
-  if (std::optional<RemoteReplay> result = replayJob_.Take()) Finish(std::move(*result));
+  if (!weekAnswer_) weekAnswer_ = week_.Take();
+  if (weekAnswer_) {
+    if (std::optional<Download> allTime = allTime_.Take()) {
+      ShowBoards(ReadTopBoards(*weekAnswer_, *allTime));
+      weekAnswer_.reset();
+    }
+  }
+  if (std::optional<Download> answer = replay_.Take()) Finish(*answer);
   if (ready_) return PageChoice::WatchWorldBest;
 
   if (KeyPressed(kKeyEscape) || MenuBackPressed()) {
     // What is still on its way is dropped when it comes.
-    boardJob_.GiveUp();
-    replayJob_.GiveUp();
+    week_.GiveUp();
+    allTime_.GiveUp();
+    weekAnswer_.reset();
+    replay_.GiveUp();
     return PageChoice::BackToStats;
   }
-  if (replayJob_.Running()) return PageChoice::None;
+  if (replay_.Waiting()) return PageChoice::None;
   const int32_t rows = int32_t(boards_[column_].size());
   if (MenuUpPressed() && row_ > 0) row_ -= 1;
   if (MenuDownPressed() && row_ + 1 < rows) row_ += 1;
@@ -213,7 +229,7 @@ PageChoice WorldBestPage::Update() {
       row_ = std::min(row_, int32_t(boards_[other].size()) - 1);
     }
   }
-  if (MenuChoosePressed() && rows > 0) StartDownload();
+  if (MenuChoosePressed() && rows > 0) ChooseRow();
   return PageChoice::None;
 }
 
@@ -254,11 +270,11 @@ void WorldBestPage::Draw() {
     Texture* line = lineText_.Show(p.rowFont, line_);
     if (line) DrawSprite(line, 512.0f, kLineTop, float(line->width / 2), 0.0f, 0.0f);
   }
-  if (replayJob_.Running()) {
+  if (replay_.Waiting()) {
     const float trackHalf = float(p.track->height) / 2.0f;
     DrawStretched(p.track, kProgressLeft, kProgressRight, kProgressTop - trackHalf,
                   kProgressTop + trackHalf, 0.0f, 0.0f, 0.0f);
-    const float done = replayJob_.Progress();
+    const float done = replay_.Progress();
     if (done > 0.0f)
       DrawStretched(p.fill, kProgressLeft, kProgressLeft + (kProgressRight - kProgressLeft) * done,
                     kProgressTop - trackHalf, kProgressTop + trackHalf, 0.0f, 0.0f, 0.0f);

@@ -13,7 +13,7 @@
 
 #include "frontend/page_choice.h"
 #include "frontend/text_line.h"
-#include "persistence/background_job.h"
+#include "persistence/pending_download.h"
 #include "persistence/remote_replay.h"
 #include "persistence/top_games.h"
 #include "replay/replay_format.h"
@@ -32,7 +32,7 @@ constexpr const char* kWorldBestNotKept = "The replay could not be kept in the c
 constexpr const char* kWorldBestHint = "Arrows choose, Return watches, Escape goes back";
 
 // The one line for a replay that could not be watched.
-const char* RemoteFailureLine(RemoteFailure failure);
+const char* ReplayFailureLine(ReplayFailure failure);
 
 class WorldBestPage {
  public:
@@ -59,16 +59,18 @@ class WorldBestPage {
  private:
   struct Pictures;
   void ShowBoards(TopBoards boards);
-  void StartDownload();
-  void Finish(RemoteReplay result);
+  void ChooseRow();
+  void Finish(const Download& answer);
   void Say(const char* line, const std::string& why);
   void ClearRows();
 
   std::string server_;
   std::string playerName_;
   int32_t playerBest_ = 0;
-  BackgroundJob<TopBoards> boardJob_;
-  BackgroundJob<RemoteReplay> replayJob_;
+  PendingDownload week_, allTime_;  // the boards' requests
+  std::optional<Download> weekAnswer_;   // the week's, until all time's comes
+  PendingDownload replay_;
+  std::string replayUrl_;
   std::vector<TopGame> boards_[2];  // 0 the week, 1 all time
   int32_t ownRow_[2] = {-1, -1};
   int32_t column_ = 0;

@@ -18,6 +18,20 @@ bool GetInBackground(const std::string& url, DownloadAnswered answered, size_t m
   return true;
 }
 
+bool GetFileInBackground(const std::string& url, size_t maxBytes, DownloadAnswered answered,
+                         DownloadProgressed progressed) {
+  PrepareDownloads();
+  try {
+    std::thread([url, maxBytes, answered = std::move(answered), progressed = std::move(progressed)] {
+      const Download answer = DownloadFile(url, maxBytes, progressed);
+      answered(answer, !answer.body.empty());
+    }).detach();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
 bool PostInBackground(const std::string& url, std::string body, std::string contentType,
                       DownloadAnswered answered) {
   PrepareDownloads();

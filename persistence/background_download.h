@@ -19,6 +19,11 @@ using DownloadAnswered = std::function<void(const Download& answer, bool progres
 // could not be started; `answered` is then never called.
 bool GetInBackground(const std::string& url, DownloadAnswered answered,
                      size_t maxBytes = kMaxAnswerBytes);
+// As DownloadFile: a file (a replay) of up to `maxBytes`, with the file
+// time-outs, `progressed` told as its data comes (on the same thread as
+// `answered`). False when the request could not be started.
+bool GetFileInBackground(const std::string& url, size_t maxBytes, DownloadAnswered answered,
+                         DownloadProgressed progressed);
 // As PostAnswer. False when the request could not be started.
 bool PostInBackground(const std::string& url, std::string body, std::string contentType,
                       DownloadAnswered answered);

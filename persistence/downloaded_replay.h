@@ -1,6 +1,9 @@
 #pragma once
-// A board game's replay as the score server answered for it: the replay to
-// watch, or the one line that says why it cannot be watched.
+// A replay as a server answered for it, checked before anything steps it:
+// the replay to watch, or why it cannot be watched, the same way for the
+// world's best page, `--replay URL` and the browser's watch link. Bytes from
+// the network are untrusted: they pass the same size cap and DecodeReplay's
+// checks as a replay file.
 
 #include <optional>
 #include <string>
@@ -9,13 +12,19 @@
 
 struct Download;
 
+// Why a downloaded replay cannot be watched, for the page's one line.
+enum class ReplayFailure { None, Unreachable, CutOff, Missing, Damaged, OtherRules };
+
 struct DownloadedReplay {
   std::optional<Replay> replay;
-  std::string problem;  // without a replay: what to say, empty when nothing
+  ReplayFailure failure = ReplayFailure::None;
+  std::string problem;  // without a replay: one line saying why, empty when nothing
 };
 
-// `id` names the game in the line. No answer at all says nothing (the
-// download layer tells of an unreachable server); 404 is an unknown game;
-// any other failure says the status; a 200 that does not decode (cut off,
-// damaged, recorded by other rules) says why.
-DownloadedReplay ReplayFromDownload(const std::string& id, const Download& answer);
+// `what` names the replay at the start of the line ("replay 7", its
+// address). No answer at all says the transfer's error, or nothing when the
+// download layer has told of it already; 404 and 410 are an unknown game;
+// any other failing status says the status; an answer over kMostReplayBytes
+// or a 200 that does not decode (cut off, damaged, recorded by other rules)
+// says why.
+DownloadedReplay ReplayFromDownload(const std::string& what, const Download& answer);

@@ -76,11 +76,10 @@ std::optional<std::vector<TopGame>> ParseTopGames(std::string_view json, std::st
   return games;
 }
 
-TopBoards FetchTopBoards(const std::string& server) {
+TopBoards ReadTopBoards(const Download& week, const Download& allTime) {
   TopBoards boards;
   for (TopPeriod period : {TopPeriod::Week, TopPeriod::AllTime}) {
-    urlsubmitCallback callback;
-    const Download answer = DownloadAnswer(TopGamesUrl(server, period), callback);
+    const Download& answer = period == TopPeriod::Week ? week : allTime;
     if (!answer.completed || answer.status != 200) {
       boards.problem = answer.status != 0 ? "the server answered " + std::to_string(answer.status)
                                           : "the server cannot be reached";

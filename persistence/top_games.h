@@ -36,6 +36,7 @@ struct TopBoards {
   bool unreadable = false;  // an answer came but was no board
 };
 
-// Fetches both boards from the server, one request after the other; meant
-// for a background thread.
-TopBoards FetchTopBoards(const std::string& server);
+struct Download;
+
+// Both boards from the server's answers for TopGamesUrl's two periods.
+TopBoards ReadTopBoards(const Download& week, const Download& allTime);

@@ -15,7 +15,7 @@ struct Transfer {
   std::string* body;
   urlsubmitCallback* callback;
   size_t maxBytes = kMaxAnswerBytes;
-  DownloadProgress* progress = nullptr;
+  const DownloadProgressed* progressed = nullptr;
   bool tooLarge = false;
 };
 
@@ -28,13 +28,13 @@ size_t WriteAnswer(char* data, size_t size, size_t count, void* user) {
     return 0;  // ends the transfer
   }
   transfer->body->append(data, bytes);
-  if (transfer->progress != nullptr) transfer->progress->received = transfer->body->size();
   return bytes;
 }
 
-int ReportLength(void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
-  Transfer* transfer = static_cast<Transfer*>(user);
-  if (total > 0) transfer->progress->expected = uint64_t(total);
+int ReportProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  const Transfer* transfer = static_cast<const Transfer*>(user);
+  if (*transfer->progressed) (*transfer->progressed)(uint64_t(std::max<curl_off_t>(now, 0)),
+                                                      uint64_t(std::max<curl_off_t>(total, 0)));
   return 0;
 }
 
@@ -104,11 +104,11 @@ Download PostAnswer(const std::string& url, const std::string& body, const char*
   return download;
 }
 
-FileDownload DownloadFile(const std::string& url, size_t maxBytes, DownloadProgress& progress) {
+Download DownloadFile(const std::string& url, size_t maxBytes, const DownloadProgressed& progressed) {
   PrepareDownloads();
-  FileDownload download;
+  Download download;
   urlsubmitCallback callback;
-  Transfer transfer{&download.body, &callback, maxBytes, &progress};
+  Transfer transfer{&download.body, &callback, maxBytes, &progressed};
   CURL* curl = StartTransfer(url, transfer, std::max(totalTimeoutMs.load(), kFileTimeoutMs));
   if (curl == nullptr) {
     download.error = "cannot start a download";
@@ -122,7 +122,7 @@ FileDownload DownloadFile(const std::string& url, size_t maxBytes, DownloadProgr
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(kStalledDownloadMs / 1000));
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportLength);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &download.status);

@@ -2,9 +2,9 @@
 // The download layer over libcurl: a synchronous HTTP GET whose answer body
 // is kept in memory, with a progress report telling whether any data arrived.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Told about each piece of the answer as it arrives, on the downloading
@@ -35,7 +35,9 @@ void PrepareDownloads();
 struct Download {
   bool completed = false;  // the whole answer arrived, with no error status
   long status = 0;         // the HTTP status, 0 when none arrived
-  std::string body;        // at most kMaxAnswerBytes
+  std::string body;        // at most the request's maxBytes
+  std::string error;       // why a file's transfer failed, when it did and the layer knows
+  bool tooLarge = false;   // a file's body passed maxBytes and was cut off
 };
 
 // GETs the http or https URL; redirects are not followed. HTTP errors
@@ -53,28 +55,18 @@ constexpr long kUploadTimeoutMs = 30000;
 // be reached or the transfer broke off.
 Download PostAnswer(const std::string& url, const std::string& body, const char* contentType);
 
-// How far a larger download has come, read by another thread while it runs.
-struct DownloadProgress {
-  std::atomic<uint64_t> received{0};  // body bytes so far
-  std::atomic<uint64_t> expected{0};  // the announced length, 0 when unknown
-};
+// How far a file has come: its bytes so far and its announced length (0
+// when unknown). Called on the thread that downloads it.
+using DownloadProgressed = std::function<void(uint64_t received, uint64_t expected)>;
 
 // A replay may take a while on a slow line; a server that sends nothing for
 // kStalledDownloadMs is given up on before that.
 constexpr long kFileTimeoutMs = 60000;
 constexpr long kStalledDownloadMs = 5000;
 
-struct FileDownload {
-  long status = 0;         // the HTTP status, 0 when none arrived
-  bool completed = false;  // the whole answer arrived
-  bool tooLarge = false;   // the body passed maxBytes and was cut off
-  std::string body;        // a 200 answer's body, at most maxBytes
-  std::string error;       // why the transfer failed, when it did
-};
-
 // GETs a whole file from the http or https URL, up to maxBytes, reporting
-// its progress; redirects are not followed.
-FileDownload DownloadFile(const std::string& url, size_t maxBytes, DownloadProgress& progress);
+// its progress; redirects are not followed. HTTP errors deliver no body.
+Download DownloadFile(const std::string& url, size_t maxBytes, const DownloadProgressed& progressed);
 
 // Shorter time-outs for tests; ResetDownloadTimeouts puts the usual back.
 void SetDownloadTimeouts(long connectMs, long totalMs);

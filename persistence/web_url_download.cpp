@@ -16,6 +16,7 @@ namespace {
 
 struct PendingFetch {
   DownloadAnswered answered;
+  DownloadProgressed progressed;  // a file's, told as its data comes
   std::string body;         // kept alive until the request is sent
   std::string contentType;  // likewise, for the request's headers
   size_t maxBytes = kMaxAnswerBytes;
@@ -30,6 +31,7 @@ Download AnswerOf(const emscripten_fetch_t& fetch, const PendingFetch& pending, 
   const bool arrived = fetch.status != 0;
   const bool fits = size_t(fetch.numBytes) <= pending.maxBytes;
   download.completed = arrived && fits && (success || pending.post);
+  download.tooLarge = !fits;
   if (download.completed && fetch.data != nullptr)
     download.body.assign(fetch.data, size_t(fetch.numBytes));
   if (pending.post && !download.completed) download.status = 0;
@@ -48,12 +50,20 @@ void Finish(emscripten_fetch_t* fetch, bool success) {
 void Succeeded(emscripten_fetch_t* fetch) { Finish(fetch, true); }
 void Failed(emscripten_fetch_t* fetch) { Finish(fetch, false); }
 
+// The data so far is at dataOffset (numBytes of it handed over, none when
+// the answer is loaded to memory whole); totalBytes is the announced length.
+void Progressed(emscripten_fetch_t* fetch) {
+  const PendingFetch& pending = *static_cast<const PendingFetch*>(fetch->userData);
+  if (pending.progressed) pending.progressed(fetch->dataOffset + fetch->numBytes, fetch->totalBytes);
+}
+
 bool Start(const std::string& url, std::unique_ptr<PendingFetch> pending, long timeoutMs) {
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
   attr.onsuccess = Succeeded;
   attr.onerror = Failed;
+  if (pending->progressed) attr.onprogress = Progressed;
   attr.timeoutMSecs = static_cast<unsigned long>(timeoutMs);
   const char* headers[] = {"Content-Type", pending->contentType.c_str(), nullptr};
   if (pending->post) {
@@ -84,6 +94,16 @@ bool GetInBackground(const std::string& url, DownloadAnswered answered, size_t m
   return Start(url, std::move(pending), kTotalTimeoutMs);
 }
 
+// The browser gives no stall time-out; the whole file's stands.
+bool GetFileInBackground(const std::string& url, size_t maxBytes, DownloadAnswered answered,
+                         DownloadProgressed progressed) {
+  auto pending = std::make_unique<PendingFetch>();
+  pending->answered = std::move(answered);
+  pending->progressed = std::move(progressed);
+  pending->maxBytes = maxBytes;
+  return Start(url, std::move(pending), kFileTimeoutMs);
+}
+
 bool PostInBackground(const std::string& url, std::string body, std::string contentType,
                       DownloadAnswered answered) {
   auto pending = std::make_unique<PendingFetch>();
@@ -92,17 +112,6 @@ bool PostInBackground(const std::string& url, std::string body, std::string cont
   pending->contentType = std::move(contentType);
   pending->post = true;
   return Start(url, std::move(pending), kUploadTimeoutMs);
-}
-
-// The page may not block, so the requests that wait for their answer (the
-// world's best page's, made on a thread of their own on the desktop) are
-// answered as unreachable in the browser.
-Download DownloadAnswer(const std::string&, urlsubmitCallback&, size_t) { return Download{}; }
-
-FileDownload DownloadFile(const std::string&, size_t, DownloadProgress&) {
-  FileDownload download;
-  download.error = "the browser build makes no downloads";
-  return download;
 }
 
 // The browser's own time-outs stand; shorter ones are for the desktop's tests.

@@ -1,8 +1,8 @@
 # The game for the browser, built by emscripten (tools/build-web runs it):
 # the same rules and pages, with the web_*.cpp files in place of the desktop
-# program's start, downloads (and the link that watches a game), PNG reader,
-# picture read-ahead, colour keys, surface locks, key codes, texture edges,
-# text and gamepad. zlib and FreeType come from Debian's source packages,
+# program's start, downloads (none waited for; and the link that watches a
+# game), PNG reader, picture read-ahead, colour keys, surface locks, key
+# codes, texture edges, text and gamepad. zlib and FreeType come from Debian's source packages,
 # given as BRINEBASH_WEB_ZLIB_SOURCE and BRINEBASH_WEB_FREETYPE_SOURCE.
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
@@ -13,6 +13,7 @@ list(REMOVE_ITEM WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/app/verify_main.cpp
   ${CMAKE_SOURCE_DIR}/persistence/url_download.cpp
   ${CMAKE_SOURCE_DIR}/persistence/background_download.cpp
+  ${CMAKE_SOURCE_DIR}/persistence/waited_download.cpp
   ${CMAKE_SOURCE_DIR}/render/png_file.cpp
   ${CMAKE_SOURCE_DIR}/render/picture_prefetch.cpp
   ${CMAKE_SOURCE_DIR}/render/texture_wrap.cpp

@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "persistence/remote_replay.h"
+#include "persistence/waited_download.h"
 #include "persistence/top_games.h"
 #include "replay/rules_version.h"
 #include "server/made_games.h"
@@ -18,6 +18,12 @@
 #include "server_test_support.h"
 
 namespace {
+
+// Both boards, waited for as the page gets them.
+TopBoards FetchTopBoards(const std::string& server) {
+  return ReadTopBoards(WaitForFile(TopGamesUrl(server, TopPeriod::Week), kMaxAnswerBytes),
+                       WaitForFile(TopGamesUrl(server, TopPeriod::AllTime), kMaxAnswerBytes));
+}
 
 // A replay recorded by rules this game does not play by.
 std::string OtherRules(const std::string& replay) {
@@ -76,22 +82,21 @@ TEST(WorldBestClient, BoardsAndReplaysFromTheRealServer) {
   const ReplayCache cache(dir.File("cache"));
   struct Case {
     std::string url;
-    RemoteFailure failure;
+    ReplayFailure failure;
     bool cached;
   };
   const Case cases[] = {
-      {TopReplayUrl(address, boards.allTime[0]), RemoteFailure::None, true},
-      {TopReplayUrl(address, boards.allTime[1]), RemoteFailure::Damaged, false},
-      {TopReplayUrl(address, boards.allTime[3]), RemoteFailure::OtherRules, false},
-      {address + "/api/v1/replays/999", RemoteFailure::Missing, false},
+      {TopReplayUrl(address, boards.allTime[0]), ReplayFailure::None, true},
+      {TopReplayUrl(address, boards.allTime[1]), ReplayFailure::Damaged, false},
+      {TopReplayUrl(address, boards.allTime[3]), ReplayFailure::OtherRules, false},
+      {address + "/api/v1/replays/999", ReplayFailure::Missing, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
-    DownloadProgress progress;
-    const RemoteReplay got = FetchRemoteReplay(c.url, cache, progress);
+    const RemoteReplay got = FetchRemoteReplay(c.url, cache);
     EXPECT_EQ(got.failure, c.failure) << got.problem;
-    EXPECT_EQ(got.replay.has_value(), c.failure == RemoteFailure::None);
-    EXPECT_EQ(got.problem.empty(), c.failure == RemoteFailure::None) << got.problem;
+    EXPECT_EQ(got.replay.has_value(), c.failure == ReplayFailure::None);
+    EXPECT_EQ(got.problem.empty(), c.failure == ReplayFailure::None) << got.problem;
     EXPECT_FALSE(got.fromCache);
     EXPECT_EQ(cache.Find(c.url).has_value(), c.cached);
   }
@@ -103,13 +108,12 @@ TEST(WorldBestClient, BoardsAndReplaysFromTheRealServer) {
 
   // The server gone: the kept replay is watched all the same, the others
   // and the boards cannot be had.
-  DownloadProgress progress;
-  const RemoteReplay again = FetchRemoteReplay(goodUrl, cache, progress);
+  const RemoteReplay again = FetchRemoteReplay(goodUrl, cache);
   ASSERT_TRUE(again.replay) << again.problem;
   EXPECT_TRUE(again.fromCache);
   EXPECT_EQ(EncodeReplay(again.replay->header, again.replay->steps), good);
-  const RemoteReplay gone = FetchRemoteReplay(TopReplayUrl(address, boards.allTime[2]), cache, progress);
-  EXPECT_EQ(gone.failure, RemoteFailure::Unreachable);
+  const RemoteReplay gone = FetchRemoteReplay(TopReplayUrl(address, boards.allTime[2]), cache);
+  EXPECT_EQ(gone.failure, ReplayFailure::Unreachable);
   EXPECT_FALSE(gone.problem.empty());
   EXPECT_NE(FetchTopBoards(address).problem, "");
 }
