@@ -41,24 +41,6 @@ const std::vector<uint64_t> kShotUpdates = {40, 150, 400, 700};
 
 std::string Folder() { return std::string(PLAYTHROUGH_OUT_DIR) + "/replay-run"; }
 
-// Pixels of the rows from top to bottom (all when bottom is 0) that differ
-// by more than a little in some channel, as a share.
-double ShareDifferent(const Image& a, const Image& b, int top = 0, int bottom = 0) {
-  if (a.width != b.width || a.height != b.height || a.Empty()) return 1.0;
-  if (bottom == 0) bottom = a.height;
-  const size_t begin = size_t(top) * size_t(a.width) * 4, end = size_t(bottom) * size_t(a.width) * 4;
-  size_t different = 0;
-  for (size_t i = begin; i < end; i += 4) {
-    for (size_t c = 0; c < 3; ++c) {
-      if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 12) {
-        ++different;
-        break;
-      }
-    }
-  }
-  return double(different) / double((end - begin) / 4);
-}
-
 // The bar of watching covers the rows from here down.
 constexpr int kWatchBarTop = 716;
 

@@ -5,7 +5,6 @@
 // against the game's own pictures; screenshots go to build/test/screenshots/.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "server/made_games.h"
 #include "server/scored_process.h"
 #include "server/server_test_support.h"
+#include "web/board_games.h"
 #include "web/devtools_browser.h"
 
 namespace {
@@ -30,18 +30,6 @@ constexpr int kWaitMs = 60000;
 
 // The last game's replay as the page stores it below HOME.
 constexpr const char* kLastReplayInPage = "/home/web_user/.local/share/Brinebash/replays/last";
-
-// The desktop program's --verify of a file: its exit status and what it said.
-std::pair<int, std::string> VerifyNatively(const std::string& file) {
-  const std::string command = std::string("env -u DISPLAY ") + BRINEBASH_PROGRAM + " --verify '" + file + "' 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, "popen failed"};
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 class PlayPage : public ::testing::Test {
  protected:
@@ -280,25 +268,6 @@ TEST_F(PlayPage, AGamepadMovesThroughTheMenuStartsAGameAndPauses) {
   }
 }
 
-// The board's games as /api/v1/top lists them (verified games only).
-nlohmann::json BoardScores(int port) {
-  const HttpAnswer board = HttpGet(port, "/api/v1/top");
-  if (board.status != 200) return nlohmann::json::array();
-  return nlohmann::json::parse(board.body, nullptr, false).value("scores", nlohmann::json::array());
-}
-
-// The board's entry for the name, waiting for the board to list it; null
-// when it never does.
-nlohmann::json WaitForBoardEntry(int port, const std::string& name) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  do {
-    for (const nlohmann::json& entry : BoardScores(port))
-      if (entry.value("name", "") == name) return entry;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return nullptr;
-}
-
 // A game played in the page asks the server for its rank (as the score of
 // 0 it makes is not submitted, the old scores on the server rank it).
 TEST_F(PlayPage, AGameOverShowsTheRankTheServerGives) {
@@ -331,19 +300,6 @@ TEST_F(PlayPage, AGameOverShowsTheRankTheServerGives) {
 
 // The page's data folder, where uploads the server could not take wait.
 constexpr const char* kUploadsInPage = "/home/web_user/.local/share/Brinebash/uploads";
-
-// A ticket from a server sharing this one's key whose clock runs
-// `secondsAgo` behind: the time a game of that length needs since its ticket.
-std::string TicketIssuedAgo(const TempDir& dir, int secondsAgo) {
-  ScoredProcess issuer({"--port", "0", "--db", dir.File("issuer.db"), "--rate-limit", "off",
-                        "--key-file", dir.File("ticket.key")},
-                       -1, 0, {"BRINEBASH_SCORED_CLOCK_OFFSET=-" + std::to_string(secondsAgo)});
-  const int issuerPort = issuer.WaitUntilListening();
-  EXPECT_GT(issuerPort, 0) << issuer.Text();
-  const HttpAnswer answer = HttpPost(issuerPort, "/api/v1/tickets", "");
-  EXPECT_EQ(answer.status, 200) << answer.body;
-  return answer.body.substr(0, answer.body.find('\n'));
-}
 
 // Games with tickets that the server did not take for now wait in the
 // page's IndexedDB and go up at the next visit. The server's answers are
@@ -385,19 +341,6 @@ TEST_F(PlayPage, QueuedUploadsGoUpAtTheNextVisitAndTheirAnswersAreTaken) {
   ASSERT_FALSE(entry.is_null()) << "the queued game never reached the board\nconsole:\n" << browser->ConsoleText();
   EXPECT_EQ(entry.value("score", -1), 0);
   EXPECT_EQ(BoardScores(port).size(), 1u);
-}
-
-// A verified game on the board, as if played on a ticket issued
-// `secondsAgo`: the player stands for `standMs`, then walks over the side.
-int64_t PutGameOnBoard(const TempDir& dir, int port, const std::string& name, int secondsAgo,
-                       uint32_t standMs) {
-  const std::string ticket = TicketIssuedAgo(dir, secondsAgo);
-  const MadeGame game = MakeGame(TicketState(ticket), 0, standMs);
-  const HttpAnswer upload =
-      HttpPost(port, "/api/v1/games?n=" + name + "&t=" + ticket, game.replay);
-  EXPECT_EQ(upload.status, 200) << upload.body;
-  const nlohmann::json entry = WaitForBoardEntry(port, name);
-  return entry.is_null() ? -1 : entry.value("id", int64_t(-1));
 }
 
 // The board's link to a game opens the page watching it: the deck of the

@@ -4,6 +4,7 @@
 #include <SDL/SDL_image.h>
 #include <SDL/SDL_ttf.h>
 
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -64,6 +65,22 @@ Image RenderText(const std::string& fontPath, int pointSize, const std::string& 
   Image image = FromSurface(surface);
   SDL_FreeSurface(surface);
   return image;
+}
+
+double ShareDifferent(const Image& a, const Image& b, int top, int bottom) {
+  if (a.width != b.width || a.height != b.height || a.Empty()) return 1.0;
+  if (bottom == 0) bottom = a.height;
+  const size_t begin = size_t(top) * size_t(a.width) * 4, end = size_t(bottom) * size_t(a.width) * 4;
+  size_t different = 0;
+  for (size_t i = begin; i < end; i += 4) {
+    for (size_t c = 0; c < 3; ++c) {
+      if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > kDifferentChannel) {
+        ++different;
+        break;
+      }
+    }
+  }
+  return double(different) / double((end - begin) / 4);
 }
 
 bool SaveBmp(const Image& image, const std::string& path) {

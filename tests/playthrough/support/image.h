@@ -39,5 +39,14 @@ Image LoadPicture(const std::string& path);
 // text or a font that does not open.
 Image RenderText(const std::string& fontPath, int pointSize, const std::string& text, Rgba8 colour);
 
+// A pixel whose colour differs by more than this in some channel counts
+// as different when two screens are compared.
+constexpr int kDifferentChannel = 12;
+
+// The share of the pixels in the rows from `top` to `bottom` (all rows when
+// `bottom` is 0) that differ between two pictures of the same size; 1 when
+// the sizes differ or the pictures are empty.
+double ShareDifferent(const Image& a, const Image& b, int top = 0, int bottom = 0);
+
 // Writes a BMP file (ImageMagick's `convert` turns it into a PNG).
 bool SaveBmp(const Image& image, const std::string& path);
