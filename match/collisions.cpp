@@ -15,11 +15,16 @@ Vec2 PushOut(const Character& other, Vec2 p, float radius) {
 }
 
 namespace {
-// Pushes p out of one wall when it lies within radius of the wall's line
-// and beside its length.
-void PushOffWall(const DeckWall& wall, Vec2& p, float radius) {
-  if (!wall.active) return;
-  if (wall.vertical) {
+// Pushes p out of wall `kWall` when it lies within radius of the wall's line
+// and beside its length. The wall is known when this is compiled, so an
+// inactive one costs nothing and the other tests are against constants; the
+// tests and the arithmetic are those of any wall, on the same values.
+template <int kWall>
+void PushOffWall(Vec2& p, float radius) {
+  constexpr DeckWall wall = Ship::walls[kWall];
+  if constexpr (!wall.active) {
+    return;
+  } else if constexpr (wall.vertical) {
     if (std::fabs(p.x - wall.x1) <= radius && std::min(wall.y1, wall.y2) <= p.y &&
         p.y <= std::max(wall.y1, wall.y2))
       p.x = wall.x1 + float(Sign(p.x - wall.x1)) * radius;
@@ -28,6 +33,15 @@ void PushOffWall(const DeckWall& wall, Vec2& p, float radius) {
         p.x <= std::max(wall.x1, wall.x2))
       p.y = wall.y1 + float(Sign(p.y - wall.y1)) * radius;
   }
+}
+
+// Walls kFirst to kFirst + 3, in order.
+template <int kFirst>
+void PushOffFourWalls(Vec2& p, float radius) {
+  PushOffWall<kFirst>(p, radius);
+  PushOffWall<kFirst + 1>(p, radius);
+  PushOffWall<kFirst + 2>(p, radius);
+  PushOffWall<kFirst + 3>(p, radius);
 }
 
 // The box that an obstacle's four walls, from `first` on, enclose.
@@ -48,27 +62,29 @@ constexpr WallBox BoxOfWalls(int first) {
   return box;
 }
 
-// Walls 0 to 3 bound the deck; 4 to 15 are the three obstacles.
-constexpr int kFirstObstacleWall = 4;
-constexpr WallBox kObstacleBoxes[3] = {BoxOfWalls(4), BoxOfWalls(8), BoxOfWalls(12)};
+// The obstacle whose walls start at kFirst. Most figures stand clear of
+// every obstacle, so its walls are looked at only when the point lies within
+// the radius, and a pixel more, of its box: farther out no wall of it can
+// reach the point, whatever the rounding (coordinates and radii are small,
+// so each bound is exact), and skipping them leaves the point as testing
+// them would.
+template <int kFirst>
+void PushOffObstacle(Vec2& p, float radius) {
+  constexpr WallBox box = BoxOfWalls(kFirst);
+  float reach = radius + 1.0f;
+  if (p.x < box.left - reach || p.x > box.right + reach || p.y < box.top - reach ||
+      p.y > box.bottom + reach)
+    return;
+  PushOffFourWalls<kFirst>(p, radius);
+}
 }  // namespace
 
+// Walls 0 to 3 bound the deck; 4 to 15 are the three obstacles.
 Vec2 ResolveWalls(const Ship&, Vec2 p, float radius) {
-  for (int i = 0; i < kFirstObstacleWall; ++i) PushOffWall(Ship::walls[i], p, radius);
-  // Most figures stand clear of every obstacle, so an obstacle's walls are
-  // looked at only when the point lies within the radius, and a pixel more,
-  // of its box: farther out no wall of it can reach the point, whatever the
-  // rounding (coordinates and radii are small, so each bound is exact), and
-  // skipping them leaves the point as testing them would.
-  float reach = radius + 1.0f;
-  for (int g = 0; g < 3; ++g) {
-    const WallBox& box = kObstacleBoxes[g];
-    if (p.x < box.left - reach || p.x > box.right + reach || p.y < box.top - reach ||
-        p.y > box.bottom + reach)
-      continue;
-    for (int i = kFirstObstacleWall + 4 * g; i < kFirstObstacleWall + 4 * (g + 1); ++i)
-      PushOffWall(Ship::walls[i], p, radius);
-  }
+  PushOffFourWalls<0>(p, radius);
+  PushOffObstacle<4>(p, radius);
+  PushOffObstacle<8>(p, radius);
+  PushOffObstacle<12>(p, radius);
   return p;
 }
 

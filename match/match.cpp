@@ -54,6 +54,11 @@ MatchEvents Match::Step(const GameInput& input, double seconds) {
     if (i > 0) in.pressed = 0;
     StepOnce(in, subStep);
   });
+  if (!decorations) {
+    woodFragments.clear();
+    shoveMarks.clear();
+    sea.splashes.clear();
+  }
   return happened;
 }
 
@@ -64,12 +69,12 @@ void Match::StepOnce(const GameInput& input, double seconds) {
     resumedThisUpdate = true;
   }
 
-  UpdateSea(sea, seconds);
+  if (decorations) UpdateSea(sea, seconds);
   ship.Update(seconds);
-  UpdateWoodFragments(woodFragments, seconds);
+  if (decorations) UpdateWoodFragments(woodFragments, seconds);
   circle.Update(seconds);
   shake.Update(random, seconds);
-  UpdateShoveMarks(shoveMarks, seconds);
+  if (decorations) UpdateShoveMarks(shoveMarks, seconds);
 
   // A tutorial page holds the game until it is turned, one page an update.
   if (TutorialShown() && PageTurnAsked(input)) tutorialPage += 1;

@@ -77,6 +77,11 @@ struct Match {
   std::vector<ShoveMark> shoveMarks;  // oldest first
   Shake shake;
   DeathCircle circle;
+  // False: the splinters, splashes, water spots and shove marks stand still
+  // and new ones are dropped at the end of each step, for a replay's check,
+  // where nothing draws them. Nothing in the rules reads them, and their
+  // random draws are still taken, so the game goes exactly as with them.
+  bool decorations = true;
   // Filled in during a Step.
   MatchEvents happened;
 

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
-// -1, 0 or +1 by the sign of v; used to notice that a moving value reached
-// or passed its target.
-inline int32_t Sign(float v) { return v < 0.0f ? -1 : (v > 0.0f ? 1 : 0); }
+// -1, 0 or +1 by the sign of v (0 for either zero and for NaN); used to
+// notice that a moving value reached or passed its target. Two comparisons
+// rather than branches: the sign of a moving figure's offset is a coin toss
+// to the processor's guessing.
+inline int32_t Sign(float v) { return int32_t(v > 0.0f) - int32_t(v < 0.0f); }
 
 struct Vec2 {
   float x = 0.0f;

@@ -19,6 +19,8 @@ ReplayCheck CheckReplay(const Replay& replay,
                         const KeepChecking& keepGoing) {
   ReplayCheck check;
   Match match;
+  // Unwatched, the check moves nothing that is only drawn.
+  match.decorations = afterUpdate != nullptr;
   match.Start(ReplayStart(replay.header));
   ReplayStepReader reader(replay.steps);
   ReplayStep step;

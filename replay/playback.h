@@ -30,8 +30,10 @@ using KeepChecking = std::function<bool()>;
 constexpr uint64_t kUpdatesBetweenBudgetChecks = 4096;
 
 // Replays the whole game in a match of its own and compares its end with the
-// recorded one. `afterUpdate` (optional) sees the match after every update;
-// `keepGoing` (optional) may stop a check that runs too long.
+// recorded one. `afterUpdate` (optional) sees the match after every update,
+// decorations and all; without it the match runs without decorations, which
+// is quicker and ends the same. `keepGoing` (optional) may stop a check that
+// runs too long.
 ReplayCheck CheckReplay(const Replay& replay,
                         const std::function<void(const Match&)>& afterUpdate = nullptr,
                         const KeepChecking& keepGoing = nullptr);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/engine_screen.h"
+#include "replay/game_checksum.h"
 #include "replay/playback.h"
 #include "persistence/replay_files.h"
 #include "support/command_output.h"
@@ -63,6 +64,38 @@ TEST(RegressionReplaysTest, ABudgetStopsTheCheckEveryFewThousandUpdates) {
   ReplayCheck whole = CheckReplay(*replay, nullptr, [] { return true; });
   EXPECT_FALSE(whole.stopped);
   EXPECT_TRUE(whole.matches) << whole.problem;
+}
+
+// A check without decorations (splinters, splashes, water, shove marks) goes
+// exactly as a match that has them, update by update, in every recorded
+// game; and it really holds none.
+TEST(RegressionReplaysTest, AMatchWithoutDecorationsGoesTheSameEveryUpdate) {
+  bool sawSplinters = false, sawMarks = false;
+  for (const std::string& file : RegressionReplays()) {
+    std::string problem;
+    std::optional<Replay> replay = ReadReplayFile(file, problem);
+    ASSERT_TRUE(replay) << file << ": " << problem;
+    Match drawn, plain;
+    plain.decorations = false;
+    drawn.Start(ReplayStart(replay->header));
+    plain.Start(ReplayStart(replay->header));
+    ReplayStepReader reader(replay->steps);
+    ReplayStep step;
+    for (uint64_t update = 1; reader.Next(step); ++update) {
+      ReplayUpdate(drawn, step);
+      ReplayUpdate(plain, step);
+      ASSERT_EQ(GameChecksum(plain), GameChecksum(drawn)) << file << " at update " << update;
+      ASSERT_TRUE(plain.woodFragments.empty() && plain.shoveMarks.empty() &&
+                  plain.sea.splashes.empty())
+          << file << " at update " << update;
+      sawSplinters = sawSplinters || !drawn.woodFragments.empty();
+      sawMarks = sawMarks || !drawn.shoveMarks.empty();
+    }
+    EXPECT_EQ(plain.score, drawn.score) << file;
+  }
+  // The recordings have cannonballs through the hull and shoves.
+  EXPECT_TRUE(sawSplinters);
+  EXPECT_TRUE(sawMarks);
 }
 
 // The same games played by this build record the same bytes as the release

@@ -4,6 +4,10 @@
 // budget). tools/bench-scored runs it beside a rank-query run.
 //
 // Usage: brinebash_verify_bench REPLAY THREADS SECONDS
+//        brinebash_verify_bench REPLAY --count N
+// The second form judges the replay N times on one thread and stops: run
+// under callgrind with two counts, the difference in instructions is the
+// cost of the verifications alone, which the machine's load does not change.
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +24,8 @@
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s REPLAY THREADS SECONDS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s REPLAY THREADS SECONDS\n       %s REPLAY --count N\n",
+                 argv[0], argv[0]);
     return 2;
   }
   std::ifstream file(argv[1], std::ios::binary);
@@ -36,6 +41,14 @@ int main(int argc, char** argv) {
   const uint64_t gameMs = ReplayGameMs(decoded->steps).value_or(0);
   // As if uploaded right after the game: the time bound holds.
   const int64_t elapsed = static_cast<int64_t>(gameMs / 1000 + 5);
+  if (std::string(argv[2]) == "--count") {
+    const long count = std::atol(argv[3]);
+    long refused = 0;
+    for (long i = 0; i < count; ++i)
+      refused += !JudgeReplay(replay, decoded->header.generatorState, elapsed).verified;
+    std::printf("%ld verifications, %ld refused\n", count, refused);
+    return refused > 0 ? 1 : 0;
+  }
   const int threads = std::max(1, std::atoi(argv[2]));
   const double seconds = std::atof(argv[3]);
 
