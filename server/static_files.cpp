@@ -89,7 +89,7 @@ bool EtagListed(std::string_view ifNoneMatch, std::string_view etag) {
 }
 
 // A file is sent gzipped only when that saves at least an eighth of its
-// bytes: brinebash.data is mostly PNG and OGG already compressed, and
+// bytes: brinebash.data is mostly PNG and MP3 already compressed, and
 // gzipping it would only cost both ends time.
 std::optional<std::string> WorthwhileGzip(std::string_view bytes) {
   std::string gzip = GzipCompress(bytes);

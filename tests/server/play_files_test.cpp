@@ -153,7 +153,7 @@ TEST_F(PlayFiles, GzipWhenAcceptedAndRevalidationByEtag) {
     EXPECT_EQ(plain.body, wasm) << refusing;
   }
   // Pictures are compressed already; a data file is gzipped only when that
-  // makes it clearly smaller (the game's is mostly PNG and OGG).
+  // makes it clearly smaller (the game's is mostly PNG and MP3).
   EXPECT_EQ(Header(Get("/play/pictures/sail.png", "Accept-Encoding: gzip\r\n"), "Content-Encoding"), "");
   std::string noise(20000, '\0');
   uint32_t state = 12345;
