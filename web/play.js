@@ -24,9 +24,9 @@ var Module = (function () {
     noticeTimer = setTimeout(function () { notice.textContent = ""; }, 8000);
   }
 
-  // Storage: loaded once before the game starts (while it downloads),
-  // then every file closed, renamed or removed below kSaves is copied out
-  // after the frame that changed it. When loading fails nothing is ever written back, so what
+  // Storage: loaded once before the game starts, then every file closed,
+  // renamed or removed below kSaves is copied out after the frame that
+  // changed it. When loading fails nothing is ever written back, so what
   // the browser kept from before is never overwritten with an empty folder.
   var storage = { usable: false, syncing: false, again: false, told: false };
 
@@ -135,17 +135,17 @@ var Module = (function () {
     // decoded before it.
     noImageDecoding: true,
     noAudioDecoding: true,
-    // Run as soon as the script is read, while the WebAssembly and the data
-    // still download: the stored files start loading from IndexedDB (the
-    // game starts once they are in), and the sound's AudioContext, which
-    // the browser takes a while to make, is made rather than when the game
-    // opens its sound.
-    preInit: [loadSaves, function () {
+    // The browser takes a while to make the sound's AudioContext: it is
+    // made while the files still download, rather than when the game opens
+    // its sound.
+    preInit: [function () {
       if (typeof SDL != "undefined" && !SDL.audioContext && typeof AudioContext != "undefined")
         SDL.audioContext = new AudioContext();
     }],
-    // The WebAssembly is ready when the steps before main begin.
-    preRun: [function () { performance.mark("wasm-ready"); }, configureGame],
+    // The stored files load once the WebAssembly is ready: asked for
+    // earlier, IndexedDB answered later in a fresh browser
+    // (tools/bench-web-load).
+    preRun: [function () { performance.mark("wasm-ready"); }, configureGame, loadSaves],
     // Marks on the page's clock for whoever measures loading
     // (tools/bench-web-load): the WebAssembly ready, the stored files
     // loaded, everything the game waits for loaded, its start, and the
