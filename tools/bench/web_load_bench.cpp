@@ -6,9 +6,11 @@
 // navigation's start. Prints each run, the medians and the load average
 // before and after. Given a second build (--against), the two are loaded
 // in turn, A B B A ..., each by its own server, so both sides meet the same
-// load; the medians of both and the ratio B / A follow.
+// load; the medians of both and the ratio B / A follow. --server gives B
+// its own build's brinebash-scored, so that a change to the server is
+// measured too.
 // tools/bench-web-load builds and runs it.
-// Usage: brinebash_web_load_bench WEB_ROOT [RUNS] [--against WEB_ROOT_B]
+// Usage: brinebash_web_load_bench WEB_ROOT [RUNS] [--against WEB_ROOT_B [--server SCORED_B]]
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +59,7 @@ double Median(std::vector<double> values) {
 struct Side {
   std::string name;
   std::string root;
+  std::string program;
   TempDir dir;
   std::unique_ptr<ScoredProcess> server;
   std::string url;
@@ -66,7 +69,7 @@ struct Side {
 bool StartServer(Side& side) {
   std::vector<std::string> args = ServeArgs(side.dir.path);
   args.insert(args.end(), {"--web-root", side.root});
-  side.server = std::make_unique<ScoredProcess>(args);
+  side.server = std::make_unique<ScoredProcess>(args, -1, 0, std::vector<std::string>{}, side.program);
   const int port = side.server->WaitUntilListening();
   if (port == 0) {
     std::fprintf(stderr, "brinebash-scored did not start for %s:\n%s\n", side.root.c_str(),
@@ -119,12 +122,15 @@ void PrintMedians(const Side& side) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> roots, positional;
+  std::string otherServer;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--against") == 0 && i + 1 < argc) roots.push_back(argv[++i]);
+    else if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc) otherServer = argv[++i];
     else positional.push_back(argv[i]);
   }
-  if (positional.empty() || positional.size() > 2 || roots.size() > 1) {
-    std::fprintf(stderr, "usage: %s WEB_ROOT [RUNS] [--against WEB_ROOT_B]\n", argv[0]);
+  if (positional.empty() || positional.size() > 2 || roots.size() > 1 ||
+      (!otherServer.empty() && roots.empty())) {
+    std::fprintf(stderr, "usage: %s WEB_ROOT [RUNS] [--against WEB_ROOT_B [--server SCORED_B]]\n", argv[0]);
     return 2;
   }
   roots.insert(roots.begin(), positional[0]);
@@ -134,10 +140,12 @@ int main(int argc, char** argv) {
     sides.push_back(std::make_unique<Side>());
     sides.back()->name = roots.size() == 1 ? "" : (sides.size() == 1 ? "A" : "B");
     sides.back()->root = root;
+    sides.back()->program = sides.size() == 2 && !otherServer.empty() ? otherServer : BRINEBASH_SCORED_PATH;
     if (!StartServer(*sides.back())) return 1;
   }
   for (const auto& side : sides) {
-    if (!side->name.empty()) std::printf("%s: %s\n", side->name.c_str(), side->root.c_str());
+    if (!side->name.empty())
+      std::printf("%s: %s served by %s\n", side->name.c_str(), side->root.c_str(), side->program.c_str());
   }
   std::printf("load average before: %s\n%-6s", LoadAverage().c_str(), "run");
   for (const std::string& column : kColumns) std::printf(" %12s", column.c_str());
