@@ -88,17 +88,27 @@ bool EtagListed(std::string_view ifNoneMatch, std::string_view etag) {
          ifNoneMatch.find(etag) != std::string_view::npos;
 }
 
-// The gzip of each file as last served, so a large .wasm is compressed once
-// a version rather than once a request.
+// A file is sent gzipped only when that saves at least an eighth of its
+// bytes: brinebash.data is mostly PNG and MP3 already compressed, and
+// gzipping it would only cost both ends time.
+std::optional<std::string> WorthwhileGzip(std::string_view bytes) {
+  std::string gzip = GzipCompress(bytes);
+  if (gzip.size() > bytes.size() - bytes.size() / 8) return std::nullopt;
+  return gzip;
+}
+
+// Each file's gzip (or that none is worth sending) as last served, so a
+// large .wasm is compressed once a version rather than once a request.
 class GzipCache {
  public:
-  std::string Compressed(const std::string& path, const std::string& etag, std::string_view bytes) {
+  std::optional<std::string> Compressed(const std::string& path, const std::string& etag,
+                                        std::string_view bytes) {
     {
       std::lock_guard lock(mutex);
       const auto it = entries.find(path);
       if (it != entries.end() && it->second.first == etag) return it->second.second;
     }
-    std::string gzip = GzipCompress(bytes);
+    std::optional<std::string> gzip = WorthwhileGzip(bytes);
     std::lock_guard lock(mutex);
     entries[path] = {etag, gzip};
     return gzip;
@@ -106,7 +116,7 @@ class GzipCache {
 
  private:
   std::mutex mutex;
-  std::map<std::string, std::pair<std::string, std::string>> entries;
+  std::map<std::string, std::pair<std::string, std::optional<std::string>>> entries;
 };
 
 HttpResponse ServeFile(const std::string& root, const std::string& relativePath,
@@ -127,9 +137,12 @@ HttpResponse ServeFile(const std::string& root, const std::string& relativePath,
     answer.status = 304;
     return answer;
   }
+  std::optional<std::string> gzip;
   if (compressible && AcceptsGzip(request.acceptEncoding)) {
-    answer.body = cache ? cache->Compressed(relativePath, file->etag, file->bytes)
-                        : GzipCompress(file->bytes);
+    gzip = cache ? cache->Compressed(relativePath, file->etag, file->bytes) : WorthwhileGzip(file->bytes);
+  }
+  if (gzip) {
+    answer.body = std::move(*gzip);
     answer.headers.emplace_back("Content-Encoding", "gzip");
   } else {
     answer.body = std::move(file->bytes);

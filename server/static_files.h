@@ -1,8 +1,8 @@
 #pragma once
 // The browser build of the game, served as files from one folder: only what
 // lies under that folder, with its content type, gzip for clients that take
-// it, validation by ETag and a policy that lets the page run its
-// WebAssembly and nothing else.
+// it where it pays, validation by ETag and a policy that lets the page run
+// its WebAssembly and nothing else.
 
 #include <optional>
 #include <string>

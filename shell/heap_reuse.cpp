@@ -4,7 +4,6 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-#endif
 
 namespace {
 // Blocks below this come from the heap, where a freed block is used again.
@@ -12,6 +11,7 @@ constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
 // Free memory at the heap's top is given back only beyond this.
 constexpr int kKeptFreeMemory = 128 * 1024 * 1024;
 }  // namespace
+#endif
 
 void KeepFreedMemoryForReuse() {
 #if defined(__GLIBC__)

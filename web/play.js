@@ -142,13 +142,15 @@ var Module = (function () {
       if (typeof SDL != "undefined" && !SDL.audioContext && typeof AudioContext != "undefined")
         SDL.audioContext = new AudioContext();
     }],
-    preRun: [configureGame, loadSaves],
+    // The stored files load once the WebAssembly is ready: asked for
+    // earlier, IndexedDB answered later in a fresh browser
+    // (tools/bench-web-load).
+    preRun: [function () { performance.mark("wasm-ready"); }, configureGame, loadSaves],
     // Marks on the page's clock for whoever measures loading
-    // (tools/bench-web-load): the WebAssembly ready, everything the game
-    // waits for loaded, its start, and the first frame (also the page's
-    // element data-first-frame-ms).
+    // (tools/bench-web-load): the WebAssembly ready, the stored files
+    // loaded, everything the game waits for loaded, its start, and the
+    // first frame (also the page's element data-first-frame-ms).
     monitorRunDependencies: function (left) {
-      if (Module.asm && !performance.getEntriesByName("wasm-ready").length) performance.mark("wasm-ready");
       if (left == 0) performance.mark("all-loaded");
     },
     onRuntimeInitialized: function () { performance.mark("main"); },

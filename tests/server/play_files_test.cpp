@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -151,8 +152,21 @@ TEST_F(PlayFiles, GzipWhenAcceptedAndRevalidationByEtag) {
     EXPECT_EQ(Header(plain, "Content-Encoding"), "") << refusing;
     EXPECT_EQ(plain.body, wasm) << refusing;
   }
-  // Pictures are compressed already.
+  // Pictures are compressed already; a data file is gzipped only when that
+  // makes it clearly smaller (the game's is mostly PNG and MP3).
   EXPECT_EQ(Header(Get("/play/pictures/sail.png", "Accept-Encoding: gzip\r\n"), "Content-Encoding"), "");
+  std::string noise(20000, '\0');
+  uint32_t state = 12345;
+  for (char& c : noise) c = char((state = state * 1664525u + 1013904223u) >> 24);
+  for (const std::string& bytes : {noise, noise + std::string(20000, 'd')}) {
+    WriteFile(root + "/brinebash.data", bytes);
+    for (int again = 0; again < 2; ++again) {  // the first try's verdict is kept
+      const HttpAnswer data = Get("/play/brinebash.data", "Accept-Encoding: gzip\r\n");
+      const bool gzipped = Header(data, "Content-Encoding") == "gzip";
+      EXPECT_EQ(gzipped, bytes.size() > noise.size()) << bytes.size();
+      EXPECT_EQ(gzipped ? Gunzip(data.body) : data.body, bytes) << bytes.size();
+    }
+  }
 
   const std::string etag = Header(gzipped, "ETag");
   const HttpAnswer unchanged = Get("/play/brinebash.wasm", "If-None-Match: " + etag + "\r\n");

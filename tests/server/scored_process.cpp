@@ -48,8 +48,8 @@ std::string ReachableFolder::WithCopiedSuppressions(const std::string& variable)
 }
 
 ScoredProcess::ScoredProcess(std::vector<std::string> args, int uid, long maxFileBytes,
-                             const std::vector<std::string>& added) {
-  std::string program = BRINEBASH_SCORED_PATH;
+                             const std::vector<std::string>& added, const std::string& programPath) {
+  std::string program = programPath;
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
   environment.insert(environment.end(), added.begin(), added.end());

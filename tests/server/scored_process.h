@@ -31,8 +31,10 @@ class ScoredProcess {
   // With `maxFileBytes` above 0, the files it writes cannot grow past that
   // size: a disk that is full for it.
   // `environment`: NAME=VALUE settings added to this process's own.
+  // `program`: another build's brinebash-scored instead of this one's.
   explicit ScoredProcess(std::vector<std::string> args, int uid = -1, long maxFileBytes = 0,
-                         const std::vector<std::string>& environment = {});
+                         const std::vector<std::string>& environment = {},
+                         const std::string& program = BRINEBASH_SCORED_PATH);
   ~ScoredProcess();
   ScoredProcess(const ScoredProcess&) = delete;
   ScoredProcess& operator=(const ScoredProcess&) = delete;
