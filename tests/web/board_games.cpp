@@ -63,7 +63,7 @@ int64_t PutGameOnBoard(const TempDir& dir, int port, const std::string& name, in
   const MadeGame game = MakeGame(TicketState(ticket), tutorialMs, standMs);
   const HttpAnswer upload =
       HttpPost(port, "/api/v1/games?n=" + name + "&t=" + ticket, game.replay);
-  EXPECT_EQ(upload.status, 200) << upload.body;
+  EXPECT_EQ(upload.status, 200) << upload.body << "(a game of " << game.gameMs << " ms)";
   const nlohmann::json entry = WaitForBoardEntry(port, name);
   return entry.is_null() ? -1 : entry.value("id", int64_t(-1));
 }

@@ -349,14 +349,16 @@ TEST_F(PlayPage, QueuedUploadsGoUpAtTheNextVisitAndTheirAnswersAreTaken) {
 TEST_F(PlayPage, AWatchLinkPlaysItsGame) {
   if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
   const GamePictures& p = pictures;
-  // The game stands 40 s before it walks: long enough to be seen however
-  // slowly the page starts.
-  const int64_t id = PutGameOnBoard(dir, port, "Rec", 50, 40000);
+  // The game reads the tutorial's first page for 50 s before it walks:
+  // long enough to be seen and left however slowly a loaded machine starts
+  // the page and takes its screenshots. (Standing on the deck instead, the
+  // boarders end a game within seconds.)
+  const int64_t id = PutGameOnBoard(dir, port, "Rec", 70, 0, 50000);
   ASSERT_GT(id, 0);
   ASSERT_TRUE(browser->Navigate(PlayUrl() + "#watch=" + std::to_string(id))) << browser->Problem();
   ASSERT_TRUE(browser->WaitUntil("window.Module && Module.ctx", kWaitMs)) << browser->ConsoleText();
   LiftCover(512, 384);
-  ASSERT_TRUE(Expect("watching", [&](const Image& s) { return DeckScreen(s, p, 0); }, 30));
+  ASSERT_TRUE(Expect("watching", [&](const Image& s) { return TutorialScreen(s, p, 0); }, 30));
   browser->PressKey("Escape", "Escape", 27);
   EXPECT_TRUE(Expect("watch-escaped", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
   EXPECT_EQ(browser->Evaluate("document.getElementById('notice').textContent"), "");
