@@ -21,6 +21,7 @@
 #include "server/server_test_support.h"
 #include "web/board_games.h"
 #include "web/devtools_browser.h"
+#include "web/page_screens.h"
 
 namespace {
 
@@ -63,9 +64,7 @@ class DesktopFrames : public Playthrough {
     if (!std::filesystem::exists(std::string(BRINEBASH_WEB_ROOT) + "/brinebash.wasm"))
       GTEST_FAIL() << "no browser build in " << BRINEBASH_WEB_ROOT << " (tools/build-web)";
     std::filesystem::create_directories(kShots);
-    std::vector<std::string> args = ServeArgs(dir.path);
-    args.insert(args.end(), {"--web-root", BRINEBASH_WEB_ROOT});
-    server = std::make_unique<ScoredProcess>(args);
+    server = ServePlayPage(dir.path);
     port = server->WaitUntilListening();
     ASSERT_NE(port, 0) << server->Text();
   }
@@ -189,10 +188,7 @@ TEST_F(DesktopFrames, AWatchedGameAndTheMenusLookTheSameInTheBrowser) {
   x->Tap(XK_Escape);
   browser->PressKey("Escape", "Escape", 27);
   x->Type("Frames");
-  for (char c : std::string("Frames")) {
-    const std::string letter(1, c);
-    browser->PressKey(letter, std::string("Key") + char(std::toupper(c)), std::toupper(c), letter);
-  }
+  TypeLetters(*browser, "Frames");
   const Check typed = [&](const Image& s) { return NamePromptScreen(s, p, "Frames").Ok(); };
   Compare("name-prompt", DesktopShots(Clock::now(), typed), PageShots(Clock::now(), typed), 0.001);
   x->Tap(XK_Return);

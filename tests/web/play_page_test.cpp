@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "persistence/rank_answer.h"
 #include "persistence/upload_queue.h"
@@ -22,6 +20,7 @@
 #include "server/server_test_support.h"
 #include "web/board_games.h"
 #include "web/devtools_browser.h"
+#include "web/page_screens.h"
 
 namespace {
 
@@ -37,9 +36,7 @@ class PlayPage : public ::testing::Test {
     if (!std::filesystem::exists(std::string(BRINEBASH_WEB_ROOT) + "/brinebash.wasm"))
       GTEST_FAIL() << "no browser build in " << BRINEBASH_WEB_ROOT << " (tools/build-web)";
     std::filesystem::create_directories(kShots);
-    std::vector<std::string> args = ServeArgs(dir.path);
-    args.insert(args.end(), {"--web-root", BRINEBASH_WEB_ROOT});
-    server = std::make_unique<ScoredProcess>(args);
+    server = ServePlayPage(dir.path);
     port = server->WaitUntilListening();
     ASSERT_NE(port, 0) << server->Text();
     ASSERT_TRUE(pictures.missing.empty());
@@ -71,33 +68,14 @@ class PlayPage : public ::testing::Test {
     EXPECT_EQ(browser->Evaluate("document.activeElement.id"), "canvas");
   }
 
-  void Type(const std::string& text) {
-    for (char c : text) {
-      const std::string letter(1, c);
-      browser->PressKey(letter, std::string("Key") + char(std::toupper(c)), std::toupper(c), letter);
-    }
-  }
+  void Type(const std::string& text) { TypeLetters(*browser, text); }
 
   // Screenshots until the check passes or the time is up; the last one is
   // kept under `name`.
   // A failure is added unless `mayFail`.
   bool Expect(const std::string& name, const std::function<ScreenReport(const Image&)>& check,
               double seconds = kScreenSeconds, bool mayFail = false) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(int(seconds * 1000));
-    const std::string path = kShots + "/web-" + name + ".png";
-    ScreenReport report{name, {}};
-    do {
-      std::ofstream(path, std::ios::binary) << browser->ScreenshotPng();
-      const Image shot = LoadPicture(path);
-      if (!shot.Empty()) {
-        report = check(shot);
-        if (report.Ok()) return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    } while (std::chrono::steady_clock::now() < deadline);
-    if (!mayFail) ADD_FAILURE() << report.Describe() << "\nconsole:\n" << browser->ConsoleText();
-    return false;
+    return ExpectPageScreen(*browser, kShots + "/web-" + name + ".png", check, seconds, mayFail);
   }
 
   const std::string kShots = BRINEBASH_SCREENSHOT_DIR;

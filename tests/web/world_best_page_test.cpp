@@ -6,12 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "playthrough/support/image.h"
 #include "playthrough/support/screens.h"
@@ -21,6 +18,7 @@
 #include "server/scored_process.h"
 #include "server/server_test_support.h"
 #include "web/devtools_browser.h"
+#include "web/page_screens.h"
 
 namespace {
 
@@ -30,25 +28,7 @@ const std::string kShots = BRINEBASH_SCREENSHOT_DIR;
 // Screenshots until the check passes or a minute is up; the last one is kept.
 bool Expect(DevToolsBrowser& browser, const std::string& name,
             const std::function<ScreenReport(const Image&)>& check) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  const std::string path = kShots + "/web-best-" + name + ".png";
-  ScreenReport report{name, {}};
-  do {
-    std::ofstream(path, std::ios::binary) << browser.ScreenshotPng();
-    const Image shot = LoadPicture(path);
-    if (!shot.Empty()) {
-      report = check(shot);
-      if (report.Ok()) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  } while (std::chrono::steady_clock::now() < deadline);
-  ADD_FAILURE() << report.Describe() << "\nconsole:\n" << browser.ConsoleText();
-  return false;
-}
-
-void PressLetter(DevToolsBrowser& browser, char c) {
-  const std::string letter(1, c);
-  browser.PressKey(letter, std::string("Key") + char(std::toupper(c)), std::toupper(c), letter);
+  return ExpectPageScreen(browser, kShots + "/web-best-" + name + ".png", check, 60);
 }
 
 TEST(BrowserWorldBest, TheServingServersBoardsAreListedAndAChosenGameIsWatched) {
@@ -71,11 +51,9 @@ TEST(BrowserWorldBest, TheServingServersBoardsAreListedAndAChosenGameIsWatched) 
               VerifiedOutcome::Stored);
     store->Close();
   }
-  std::vector<std::string> args = ServeArgs(dir.path);
-  args.insert(args.end(), {"--web-root", BRINEBASH_WEB_ROOT});
-  ScoredProcess server(args);
-  const int port = server.WaitUntilListening();
-  ASSERT_NE(port, 0) << server.Text();
+  const std::unique_ptr<ScoredProcess> server = ServePlayPage(dir.path);
+  const int port = server->WaitUntilListening();
+  ASSERT_NE(port, 0) << server->Text();
 
   DevToolsBrowser browser(1024, 768);
   if (!browser.Started()) GTEST_SKIP() << "no headless chromium: " << browser.Problem();
@@ -86,7 +64,7 @@ TEST(BrowserWorldBest, TheServingServersBoardsAreListedAndAChosenGameIsWatched) 
 
   // The player is Ann: the name typed, then the statistics page from the menu.
   ASSERT_TRUE(Expect(browser, "name", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
-  for (char c : std::string("Ann")) PressLetter(browser, c);
+  TypeLetters(browser, "Ann");
   browser.PressKey("Enter", "Enter", 13, "\r");
   ASSERT_TRUE(Expect(browser, "menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
   browser.PressKey("ArrowDown", "ArrowDown", 40);
@@ -98,7 +76,7 @@ TEST(BrowserWorldBest, TheServingServersBoardsAreListedAndAChosenGameIsWatched) 
 
   const std::vector<WorldBestRow> rows = {{"Ann", 300, true}, {"Cid", 200, false}};
   const auto page = [&](const Image& s) { return WorldBestScreen(s, p, rows, ""); };
-  PressLetter(browser, 'b');
+  TypeLetters(browser, "b");
   ASSERT_TRUE(Expect(browser, "page", page));
   browser.PressKey("Enter", "Enter", 13, "\r");
   ASSERT_TRUE(Expect(browser, "watching", [&](const Image& s) { return TutorialScreen(s, p, 0); }));
