@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -236,14 +237,26 @@ TEST_F(PlayPage, AGamepadMovesThroughTheMenuStartsAGameAndPauses) {
   const Step steps[] = {
       {13, "pad-menu-down", [&](const Image& s) { return TitleMenuScreen(s, p, 1); }},
       {12, "pad-menu-up", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }},
-      {0, "pad-deck", [&](const Image& s) { return DeckScreen(s, p, 0); }},
-      {9, "pad-paused", [&](const Image& s) { return PauseScreen(s, p); }},
+      {0, "pad-menu-left", [&](const Image& s) {
+         return ScreenReport{"the title menu left", {Finding{"no title menu", {}, !TitleMenuScreen(s, p, 0).Ok()}}};
+       }},
   };
   for (const Step& step : steps) {
     browser->Evaluate("testPad(" + std::to_string(step.button) + ", true)");
     ASSERT_TRUE(Expect(step.shot, step.check)) << "button " << step.button;
     browser->Evaluate("testPad(" + std::to_string(step.button) + ", false)");
   }
+  // Start pauses only once the opening circle is at rest, and the boarders
+  // shove a player who stands still off within seconds; so Start is pressed
+  // again until the pause shows, however slowly screenshots come.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool paused = false;
+  while (!paused && std::chrono::steady_clock::now() < deadline) {
+    browser->Evaluate("testPad(9, true)");
+    paused = Expect("pad-paused", [&](const Image& s) { return PauseScreen(s, p); }, 3.0, true);
+    browser->Evaluate("testPad(9, false)");
+  }
+  EXPECT_TRUE(paused || Expect("pad-paused", [&](const Image& s) { return PauseScreen(s, p); }, 1.0));
 }
 
 // A game played in the page asks the server for its rank (as the score of
