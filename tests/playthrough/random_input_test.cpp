@@ -168,7 +168,7 @@ class RandomInput : public Playthrough {
       if (target == State::NameEntry || target == State::Chaos) return true;
       x->Type(RandomName(), 0.04);
       x->Tap(XK_Return);
-      if (!WaitFor(State::TitleMenu, 10)) return false;
+      if (!WaitFor(State::TitleMenu, kScreenSeconds)) return false;
     } else if (shown != State::TitleMenu) {
       return false;
     }
@@ -180,21 +180,21 @@ class RandomInput : public Playthrough {
       case State::NameEntry:
         if (!SelectMenuItem(0, 2)) return false;
         x->Tap(XK_Return);
-        if (!WaitFor(State::Stats, 10)) return false;
+        if (!WaitFor(State::Stats, kScreenSeconds)) return false;
         if (target == State::Stats) return true;
         x->Tap(XK_z);
-        return WaitFor(State::NameEntry, 10);
+        return WaitFor(State::NameEntry, kScreenSeconds);
       case State::Tutorial:
         if (!SelectMenuItem(0, 1)) return false;
         x->Tap(XK_Return);
-        return WaitFor(State::Tutorial, 10);
+        return WaitFor(State::Tutorial, kScreenSeconds);
       case State::Playing:
       case State::Paused:
       case State::GameOver:
         x->Tap(XK_Return);
         // The menu fades to black, then the circle opens on the deck.
-        if (!WaitFor(State::TitleMenu, 10, false)) return false;
-        if (!WaitFor(State::Playing, 10)) return false;
+        if (!WaitFor(State::TitleMenu, kScreenSeconds, false)) return false;
+        if (!WaitFor(State::Playing, kScreenSeconds)) return false;
         if (target == State::Playing) return true;
         if (target == State::Paused) {
           // Escape pauses only once the circle has opened, which takes
@@ -207,7 +207,7 @@ class RandomInput : public Playthrough {
         }
         x->KeyDown(XK_a);
         {
-          const bool over = WaitFor(State::GameOver, 40);
+          const bool over = WaitFor(State::GameOver, kScreenSeconds);
           x->KeyUp(XK_a);
           return over;
         }
