@@ -197,13 +197,18 @@ class RandomInput : public Playthrough {
         if (!WaitFor(State::Playing, kScreenSeconds)) return false;
         if (target == State::Playing) return true;
         if (target == State::Paused) {
-          // Escape pauses only once the circle has opened, which takes
-          // longer on a busy machine: press until the pause shows.
-          for (int attempt = 0; attempt < 5; ++attempt) {
-            x->Tap(XK_Escape);
-            if (WaitFor(State::Paused, 2)) return true;
-          }
-          return false;
+          // Escape pauses only once the opening circle is at rest, and a
+          // second press would resume. The score is painted under the
+          // figure's start, so it shows once the figure has walked off,
+          // which it may only do at rest: S is held until then, and Escape
+          // pressed once.
+          x->KeyDown(XK_s);
+          const bool atRest = WaitForScreen(
+              *x, [&](const Image& s) { return DeckScreen(s, *pictures, 0); }, kScreenSeconds).Ok();
+          x->KeyUp(XK_s);
+          if (!atRest) return false;
+          x->Tap(XK_Escape);
+          return WaitFor(State::Paused, kScreenSeconds);
         }
         x->KeyDown(XK_a);
         {
