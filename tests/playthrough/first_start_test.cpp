@@ -21,35 +21,35 @@ TEST_F(FirstStart, NamePromptMenuStatsAGameOfNothingAndQuit) {
   const GamePictures& p = *pictures;
 
   // The name prompt; the name appears as it is typed.
-  ASSERT_TRUE(ExpectScreen("name-prompt", [&](const Image& s) { return NamePromptScreen(s, p, ""); }, 60));
+  ASSERT_TRUE(ExpectScreen("name-prompt", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
   x->Type(name);
-  ASSERT_TRUE(ExpectScreen("name-typed", [&](const Image& s) { return NamePromptScreen(s, p, name); }, 10));
+  ASSERT_TRUE(ExpectScreen("name-typed", [&](const Image& s) { return NamePromptScreen(s, p, name); }));
   x->Tap(XK_Return);
 
   // The title menu; Stats shows the name typed, the best score 0 and no
   // kills, and the server's rank of 0 among no scores ("Top 100%").
-  ASSERT_TRUE(ExpectScreen("title-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }, 10));
+  ASSERT_TRUE(ExpectScreen("title-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
   ASSERT_TRUE(SelectMenuItem(0, 2));
   x->Tap(XK_Return);
-  ASSERT_TRUE(ExpectScreen("stats", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, 100); }, 15));
+  ASSERT_TRUE(ExpectScreen("stats", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, 100); }));
   x->Tap(XK_Escape);
-  ASSERT_TRUE(ExpectScreen("menu-again", [&](const Image& s) { return TitleMenuScreen(s, p, 2); }, 5));
+  ASSERT_TRUE(ExpectScreen("menu-again", [&](const Image& s) { return TitleMenuScreen(s, p, 2); }));
   ASSERT_TRUE(SelectMenuItem(2, 0));
 
   // Play, and walk left until the figure goes over the side. The score 0 is
   // painted on the deck once the figure has walked off it.
   x->Tap(XK_Return);
   x->KeyDown(XK_a);
-  EXPECT_TRUE(ExpectScreen("deck", [&](const Image& s) { return DeckScreen(s, p, 0); }, 15));
+  EXPECT_TRUE(ExpectScreen("deck", [&](const Image& s) { return DeckScreen(s, p, 0); }));
   // The circle closes on the fall; then the game-over screen counts up 0.
   const bool over = ExpectScreen(
-      "game-over", [&](const Image& s) { return GameOverScreen(s, p, 0, 0, false, 100); }, 30);
+      "game-over", [&](const Image& s) { return GameOverScreen(s, p, 0, 0, false, 100); });
   x->KeyUp(XK_a);
   ASSERT_TRUE(over);
 
   // Escape to the menu, then Quit.
   x->Tap(XK_Escape);
-  ASSERT_TRUE(ExpectScreen("menu-after-game", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }, 10));
+  ASSERT_TRUE(ExpectScreen("menu-after-game", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
   ASSERT_TRUE(SelectMenuItem(0, 3));
   x->Tap(XK_Return);
   ExpectCleanExit(*game, 30);

@@ -70,7 +70,7 @@ TEST_F(Installed, StartsFromTheRootFolderThroughASymlinkAndQuits) {
   options.logPrefix = Out("game");
   options.arguments = {"--window"};
   auto game = StartGame(options);
-  ASSERT_TRUE(ExpectScreen("title-menu", [&](const Image& s) { return TitleMenuScreen(s, *pictures, 0); }, 60));
+  ASSERT_TRUE(ExpectScreen("title-menu", [&](const Image& s) { return TitleMenuScreen(s, *pictures, 0); }));
 
   // The font stays open while the game runs: it is the installed one.
   const auto files = OpenFiles(game->Process().Pid());

@@ -168,7 +168,7 @@ class RandomInput : public Playthrough {
       if (target == State::NameEntry || target == State::Chaos) return true;
       x->Type(RandomName(), 0.04);
       x->Tap(XK_Return);
-      if (!WaitFor(State::TitleMenu, 10)) return false;
+      if (!WaitFor(State::TitleMenu, kScreenSeconds)) return false;
     } else if (shown != State::TitleMenu) {
       return false;
     }
@@ -180,34 +180,39 @@ class RandomInput : public Playthrough {
       case State::NameEntry:
         if (!SelectMenuItem(0, 2)) return false;
         x->Tap(XK_Return);
-        if (!WaitFor(State::Stats, 10)) return false;
+        if (!WaitFor(State::Stats, kScreenSeconds)) return false;
         if (target == State::Stats) return true;
         x->Tap(XK_z);
-        return WaitFor(State::NameEntry, 10);
+        return WaitFor(State::NameEntry, kScreenSeconds);
       case State::Tutorial:
         if (!SelectMenuItem(0, 1)) return false;
         x->Tap(XK_Return);
-        return WaitFor(State::Tutorial, 10);
+        return WaitFor(State::Tutorial, kScreenSeconds);
       case State::Playing:
       case State::Paused:
       case State::GameOver:
         x->Tap(XK_Return);
         // The menu fades to black, then the circle opens on the deck.
-        if (!WaitFor(State::TitleMenu, 10, false)) return false;
-        if (!WaitFor(State::Playing, 10)) return false;
+        if (!WaitFor(State::TitleMenu, kScreenSeconds, false)) return false;
+        if (!WaitFor(State::Playing, kScreenSeconds)) return false;
         if (target == State::Playing) return true;
         if (target == State::Paused) {
-          // Escape pauses only once the circle has opened, which takes
-          // longer on a busy machine: press until the pause shows.
-          for (int attempt = 0; attempt < 5; ++attempt) {
-            x->Tap(XK_Escape);
-            if (WaitFor(State::Paused, 2)) return true;
-          }
-          return false;
+          // Escape pauses only once the opening circle is at rest, and a
+          // second press would resume. The score is painted under the
+          // figure's start, so it shows once the figure has walked off,
+          // which it may only do at rest: S is held until then, and Escape
+          // pressed once.
+          x->KeyDown(XK_s);
+          const bool atRest = WaitForScreen(
+              *x, [&](const Image& s) { return DeckScreen(s, *pictures, 0); }, kScreenSeconds).Ok();
+          x->KeyUp(XK_s);
+          if (!atRest) return false;
+          x->Tap(XK_Escape);
+          return WaitFor(State::Paused, kScreenSeconds);
         }
         x->KeyDown(XK_a);
         {
-          const bool over = WaitFor(State::GameOver, 40);
+          const bool over = WaitFor(State::GameOver, kScreenSeconds);
           x->KeyUp(XK_a);
           return over;
         }

@@ -53,8 +53,7 @@ TEST_F(SecondStart, NoNamePromptAndTheStatsOfTheFirstRun) {
                                  [&](const Image& s) {
                                    if (NamePromptScreen(s, p, "").Ok()) promptSeen = true;
                                    return TitleMenuScreen(s, p, 0);
-                                 },
-                                 60);
+                                 });
   EXPECT_FALSE(promptSeen) << "the name prompt showed on the second start";
   ASSERT_TRUE(menu);
 
@@ -63,11 +62,11 @@ TEST_F(SecondStart, NoNamePromptAndTheStatsOfTheFirstRun) {
   ASSERT_TRUE(SelectMenuItem(0, 2));
   x->Tap(XK_Return);
   EXPECT_TRUE(ExpectScreen(
-      "stats", [&](const Image& s) { return StatsScreen(s, p, score, pirates, captains, name, 50); }, 15));
+      "stats", [&](const Image& s) { return StatsScreen(s, p, score, pirates, captains, name, 50); }));
 
   // Escape to the main page, Escape again quits.
   x->Tap(XK_Escape);
-  ASSERT_TRUE(ExpectScreen("menu-again", [&](const Image& s) { return TitleMenuScreen(s, p, 2); }, 5));
+  ASSERT_TRUE(ExpectScreen("menu-again", [&](const Image& s) { return TitleMenuScreen(s, p, 2); }));
   x->Tap(XK_Escape);
   ExpectCleanExit(*game, 30);
 

@@ -127,7 +127,7 @@ class WindowMode : public ::testing::Test {
 TEST_F(WindowMode, WindowThenFullScreenAndBackKeepsPicturesAndAiming) {
   OpenVideoMode(false);
   SetupGlState();
-  ASSERT_TRUE(x->WaitForGameWindow(10));
+  ASSERT_TRUE(x->WaitForGameWindow(60));
   TakeEvents(0.3);
   ExpectMode(false, "window");
 

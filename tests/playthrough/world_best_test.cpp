@@ -67,38 +67,38 @@ TEST_F(WorldBest, WatchTheTopGameFromTheStatisticsPage) {
   ASSERT_TRUE(WriteFileBytes(ProfilePath(data), ProfileBytes(Profile{0, 0, name})));
   auto game = StartGame(data, server.Url(), "game");
 
-  ASSERT_TRUE(ExpectScreen("menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }, 60));
+  ASSERT_TRUE(ExpectScreen("menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
   ASSERT_TRUE(SelectMenuItem(0, 2));
   x->Tap(XK_Return);
   ASSERT_TRUE(ExpectScreen(
-      "stats", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, std::nullopt); }, 15));
+      "stats", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, std::nullopt); }));
 
   const std::vector<WorldBestRow> rows = {{name, 300, true}, {"Broken", 250, false}};
   x->Tap(XK_b);
-  ASSERT_TRUE(ExpectScreen("world-best", [&](const Image& s) { return WorldBestScreen(s, p, rows, ""); }, 20));
+  ASSERT_TRUE(ExpectScreen("world-best", [&](const Image& s) { return WorldBestScreen(s, p, rows, ""); }));
 
   // The top game: downloaded, then watched. Paused, back to the start and
   // sought by ten seconds each way, then resumed at twice the speed.
   const std::string length = " / " + Clock(top.gameMs);
   x->Tap(XK_Return);
   // The recorded game opens on the tutorial's first page.
-  ASSERT_TRUE(ExpectScreen("watching", [&](const Image& s) { return TutorialScreen(s, p, 0); }, 30));
+  ASSERT_TRUE(ExpectScreen("watching", [&](const Image& s) { return TutorialScreen(s, p, 0); }));
   x->Tap(XK_space);
   x->Tap(XK_Home);
-  EXPECT_TRUE(ExpectScreen("start", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:00" + length, "Paused"); }, 10));
+  EXPECT_TRUE(ExpectScreen("start", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:00" + length, "Paused"); }));
   x->Tap(XK_Right);
-  EXPECT_TRUE(ExpectScreen("seek-10", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:10" + length, "Paused"); }, 10));
+  EXPECT_TRUE(ExpectScreen("seek-10", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:10" + length, "Paused"); }));
   x->Tap(XK_Right);
-  EXPECT_TRUE(ExpectScreen("seek-20", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:20" + length, "Paused"); }, 10));
+  EXPECT_TRUE(ExpectScreen("seek-20", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:20" + length, "Paused"); }));
   x->Tap(XK_Left);
-  EXPECT_TRUE(ExpectScreen("back-10", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:10" + length, "Paused"); }, 10));
+  EXPECT_TRUE(ExpectScreen("back-10", [&](const Image& s) { return WatchingScreen(s, bar, p, "0:10" + length, "Paused"); }));
   x->Tap(XK_space);
   x->Tap(XK_bracketright);
-  EXPECT_TRUE(ExpectScreen("faster", [&](const Image& s) { return WatchingScreen(s, bar, p, "", "2\xD7"); }, 10));
+  EXPECT_TRUE(ExpectScreen("faster", [&](const Image& s) { return WatchingScreen(s, bar, p, "", "2\xD7"); }));
 
   // Escape: the page again, as it was.
   x->Tap(XK_Escape);
-  ASSERT_TRUE(ExpectScreen("page-again", [&](const Image& s) { return WorldBestScreen(s, p, rows, ""); }, 10));
+  ASSERT_TRUE(ExpectScreen("page-again", [&](const Image& s) { return WorldBestScreen(s, p, rows, ""); }));
   namespace fs = std::filesystem;
   std::vector<fs::path> cached;
   for (const auto& file : fs::directory_iterator(data + "/brinebash/replays")) cached.push_back(file.path());
@@ -108,23 +108,23 @@ TEST_F(WorldBest, WatchTheTopGameFromTheStatisticsPage) {
   // The damaged replay: one line, nothing cached, the page goes on.
   x->Tap(XK_Down);
   x->Tap(XK_Return);
-  EXPECT_TRUE(ExpectScreen("damaged", [&](const Image& s) { return WorldBestScreen(s, p, rows, "That replay is damaged"); }, 20));
+  EXPECT_TRUE(ExpectScreen("damaged", [&](const Image& s) { return WorldBestScreen(s, p, rows, "That replay is damaged"); }));
   EXPECT_EQ(std::distance(fs::directory_iterator(data + "/brinebash/replays"), fs::directory_iterator()), 1);
 
   // Back to the statistics page; with the server gone, the page says so.
   x->Tap(XK_Escape);
   ASSERT_TRUE(ExpectScreen(
-      "stats-again", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, std::nullopt); }, 10));
+      "stats-again", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, std::nullopt); }));
   server.Stop();
   x->Tap(XK_b);
   EXPECT_TRUE(ExpectScreen("server-gone", [&](const Image& s) {
     return WorldBestScreen(s, p, {}, "The score server cannot be reached");
-  }, 20));
+  }));
   x->Tap(XK_Escape);
   ASSERT_TRUE(ExpectScreen(
-      "stats-last", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, std::nullopt); }, 10));
+      "stats-last", [&](const Image& s) { return StatsScreen(s, p, 0, 0, 0, name, std::nullopt); }));
   x->Tap(XK_Escape);
-  ASSERT_TRUE(ExpectScreen("menu-last", [&](const Image& s) { return TitleMenuScreen(s, p, 2); }, 10));
+  ASSERT_TRUE(ExpectScreen("menu-last", [&](const Image& s) { return TitleMenuScreen(s, p, 2); }));
   x->Tap(XK_Escape);
   ExpectCleanExit(*game, 30);
 

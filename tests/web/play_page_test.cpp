@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -218,6 +217,10 @@ TEST_F(PlayPage, AGamepadMovesThroughTheMenuStartsAGameAndPauses) {
       pad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
       ++pad.timestamp;
     };
+    window.testStick = (axis, value) => {
+      pad.axes[axis] = value;
+      ++pad.timestamp;
+    };
     Object.defineProperty(navigator, 'getGamepads', {value: () => [pad, null, null, null]});
   })())"}})
                    .is_null())
@@ -246,17 +249,20 @@ TEST_F(PlayPage, AGamepadMovesThroughTheMenuStartsAGameAndPauses) {
     ASSERT_TRUE(Expect(step.shot, step.check)) << "button " << step.button;
     browser->Evaluate("testPad(" + std::to_string(step.button) + ", false)");
   }
-  // Start pauses only once the opening circle is at rest, and the boarders
-  // shove a player who stands still off within seconds; so Start is pressed
-  // again until the pause shows, however slowly screenshots come.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool paused = false;
-  while (!paused && std::chrono::steady_clock::now() < deadline) {
-    browser->Evaluate("testPad(9, true)");
-    paused = Expect("pad-paused", [&](const Image& s) { return PauseScreen(s, p); }, 3.0, true);
-    browser->Evaluate("testPad(9, false)");
-  }
-  EXPECT_TRUE(paused || Expect("pad-paused", [&](const Image& s) { return PauseScreen(s, p); }, 1.0));
+  // The score 0 is painted on the deck just above the figure's start, under
+  // the figure itself, so the deck shows it only once the figure has walked
+  // off, which it may do only when the opening circle is at rest; from then
+  // on Start pauses. A figure left standing there is shoved off by the
+  // boarders within seconds. So the left stick walks it down (the deck's
+  // lower wall stops it) until the score shows, and only then is Start
+  // pressed, once.
+  browser->Evaluate("testStick(1, 1)");
+  const bool walked = Expect("pad-deck", [&](const Image& s) { return DeckScreen(s, p, 0); });
+  browser->Evaluate("testStick(1, 0)");
+  ASSERT_TRUE(walked);
+  browser->Evaluate("testPad(9, true)");
+  EXPECT_TRUE(Expect("pad-paused", [&](const Image& s) { return PauseScreen(s, p); }));
+  browser->Evaluate("testPad(9, false)");
 }
 
 // A game played in the page asks the server for its rank (as the score of

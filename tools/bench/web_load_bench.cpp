@@ -138,7 +138,9 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<Side>> sides;
   for (const std::string& root : roots) {
     sides.push_back(std::make_unique<Side>());
-    sides.back()->name = roots.size() == 1 ? "" : (sides.size() == 1 ? "A" : "B");
+    // A new string rather than a literal assigned: GCC 12 warns (-Wrestrict)
+    // on that assignment at -O2 and above.
+    if (roots.size() > 1) sides.back()->name = std::string(1, sides.size() == 1 ? 'A' : 'B');
     sides.back()->root = root;
     sides.back()->program = sides.size() == 2 && !otherServer.empty() ? otherServer : BRINEBASH_SCORED_PATH;
     if (!StartServer(*sides.back())) return 1;

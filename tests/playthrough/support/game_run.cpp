@@ -31,7 +31,8 @@ GameRun::GameRun(const GameRunOptions& options) : options(options) {
   spawn.env["XDG_CONFIG_HOME"] = options.dataHome;
   spawn.env["XDG_CACHE_HOME"] = options.dataHome;
   spawn.env["BRINEBASH_SCORE_SERVER"] = options.serverUrl;
-  spawn.env["ASAN_OPTIONS"] = WithInherited("detect_leaks=1", "ASAN_OPTIONS");
+  // intercept_tls_get_addr=0 as ./run-tests sets it (a tracer crash at exit).
+  spawn.env["ASAN_OPTIONS"] = WithInherited("detect_leaks=1:intercept_tls_get_addr=0", "ASAN_OPTIONS");
   spawn.env["LSAN_OPTIONS"] = WithInherited(
       std::string("suppressions=") + BRINEBASH_SOURCE_DIR + "/tests/lsan.supp:print_suppressions=0",
       "LSAN_OPTIONS");

@@ -65,7 +65,7 @@ bool Playthrough::SelectMenuItem(int from, int to) {
     x->Tap(to > from ? XK_Down : XK_Up);
     const int expected = item;
     if (!ExpectScreen("menu-item-" + std::to_string(item),
-                      [&](const Image& s) { return TitleMenuScreen(s, *pictures, expected); }, 10)) {
+                      [&](const Image& s) { return TitleMenuScreen(s, *pictures, expected); })) {
       return false;
     }
   }

@@ -33,12 +33,19 @@ class Playthrough : public ::testing::Test {
   // arguments); the display is filled in.
   std::unique_ptr<GameRun> StartGame(GameRunOptions options);
 
+  // How long a screen a player waits for may take to show. The sanitized
+  // game on software GL, on a shared machine at a load of 20, takes many
+  // seconds for what takes one when idle (a fade, the first frame with new
+  // pictures); a wait that passes ends at once, so only a failure waits
+  // this long.
+  static constexpr double kScreenSeconds = 60;
+
   // Waits up to `seconds` for the screen to pass `check`. A failed wait fails
   // the test with the check's findings and keeps the screenshot as
   // out/<step>-<label>.bmp; with BRINEBASH_PLAYTHROUGH_SHOTS=1 in the
   // environment every checked screen is kept.
   bool ExpectScreen(const std::string& label, const std::function<ScreenReport(const Image&)>& check,
-                    double seconds);
+                    double seconds = kScreenSeconds);
   // Moves the title menu's selection from item `from` to item `to` (0 Play
   // ... 3 Quit) one key press at a time, each seen on screen before the next:
   // presses that land in the same frame of the game count once.
