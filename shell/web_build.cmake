@@ -87,7 +87,7 @@ file(GLOB WEB_RULES_SOURCES CONFIGURE_DEPENDS match/*.cpp replay/*.cpp exact_mat
 target_sources(brinebash-verify PRIVATE ${WEB_RULES_SOURCES})
 target_include_directories(brinebash-verify PRIVATE ${CMAKE_SOURCE_DIR})
 # Optimised across its files at link time, as the native rules are: the small
-# steps are inlined into the figures' loops, about a third off each replay.
+# steps are inlined into the figures' loops, about a quarter off each replay.
 # Without exceptions: nothing in it catches one, and with them every call that
 # might throw goes out through JavaScript and back. The arithmetic is the same
 # (WebAssembly has no fused multiply-add to contract into); the regression
