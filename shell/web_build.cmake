@@ -86,10 +86,16 @@ add_executable(brinebash-verify app/verify_main.cpp app/verify_command.cpp
 file(GLOB WEB_RULES_SOURCES CONFIGURE_DEPENDS match/*.cpp replay/*.cpp exact_math/*.cpp)
 target_sources(brinebash-verify PRIVATE ${WEB_RULES_SOURCES})
 target_include_directories(brinebash-verify PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_options(brinebash-verify PRIVATE -ffp-contract=off -fno-fast-math -fexceptions)
+# Optimised across its files at link time, as the native rules are: the small
+# steps are inlined into the figures' loops, about a quarter off each replay.
+# Without exceptions: nothing in it catches one, and with them every call that
+# might throw goes out through JavaScript and back. The arithmetic is the same
+# (WebAssembly has no fused multiply-add to contract into); the regression
+# replays under Node.js check it.
+target_compile_options(brinebash-verify PRIVATE -ffp-contract=off -fno-fast-math -flto)
 target_link_libraries(brinebash-verify PRIVATE web_zlib)
 target_link_options(brinebash-verify PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
-  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -fexceptions
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -flto
   # Node.js 18 and later have fetch(), which this emscripten would try on a
   # file path: the WebAssembly is read and compiled at once instead.
   -sWASM_ASYNC_COMPILATION=0)
