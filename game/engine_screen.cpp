@@ -34,8 +34,6 @@
 #include "settings/settings.h"
 #include "shell/main_loop.h"
 
-EngineScreen* gameScreen = nullptr;
-
 namespace {
 constexpr int kPlayingMusicVolume = 65;
 constexpr int kFallenMusicVolume = 20;
@@ -46,11 +44,10 @@ bool InGame(GameState state) {
 }  // namespace
 
 EngineScreen::EngineScreen() {
-  gameScreen = this;
   LoadBestScore();
   blackTexture = LoadTexture("Resource/black.png");
   font = OpenFont("Resource/LiberationSans-Bold.ttf", 30);
-  CreateNamePrompt();
+  CreateNamePrompt(*this);
 }
 
 void EngineScreen::LoadContent() {
@@ -146,7 +143,7 @@ void EngineScreen::StepFrontEnd(double seconds) {
       choice = UpdateTitleMenu(titleMenu, circleShade, float(seconds));
       break;
     case NameEntry:
-      choice = UpdateNameEntry();
+      choice = UpdateNameEntry(*this);
       break;
     case WorldBestGames:
       choice = worldBest_.Update();
@@ -243,7 +240,7 @@ void EngineScreen::Draw() {
       if (!hidden) DrawTitleMenu(titleMenu);
       DrawTitleMenuFade(titleMenu);
     }
-    if (state == NameEntry) DrawNameEntry();
+    if (state == NameEntry) DrawNameEntry(*this);
     if (state == WorldBestGames) worldBest_.Draw();
   }
 
@@ -281,7 +278,7 @@ void EngineScreen::RestartGame(bool tutorial) {
 }
 
 void EngineScreen::ShowNamePrompt() {
-  BeginNameEntry();
+  BeginNameEntry(*this);
   state = NameEntry;
 }
 

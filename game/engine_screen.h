@@ -96,5 +96,3 @@ class EngineScreen : public InvGameScreen {
   bool restartPending_ = false;
   bool tutorialPending_ = false;
 };
-
-extern EngineScreen* gameScreen;

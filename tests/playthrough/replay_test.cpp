@@ -55,21 +55,21 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   ASSERT_TRUE(game.Started()) << game.Problem();
 
   // First start: a name, then Play.
-  for (int i = 0; i < 200 && !(gameScreen && gameScreen->state == NameEntry); ++i) game.Iterate();
-  ASSERT_EQ(gameScreen->state, NameEntry);
+  for (int i = 0; i < 200 && !(game.Screen().state == NameEntry); ++i) game.Iterate();
+  ASSERT_EQ(game.Screen().state, NameEntry);
   game.Type("Replayer");
   game.Tap(SDLK_RETURN);
   game.Run(1.2);
   game.Tap(SDLK_RETURN);
-  for (int i = 0; i < 200 && gameScreen->state != Playing; ++i) game.Iterate();
-  ASSERT_EQ(gameScreen->state, Playing);
+  for (int i = 0; i < 200 && game.Screen().state != Playing; ++i) game.Iterate();
+  ASSERT_EQ(game.Screen().state, Playing);
   ASSERT_TRUE(RecordingGame());
 
   // Play until the fall, keeping the frames of the chosen updates.
   std::map<uint64_t, Image> played;
   game.DrawEvery(4);
-  while (!gameScreen->match.player.fallen && RecordedUpdates() < 20000) {
-    const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->match.score >= 1);
+  while (!game.Screen().match.player.fallen && RecordedUpdates() < 20000) {
+    const StepInput m = ScriptedPlayerMove(game.Screen(), game.Screen().match.score >= 1);
     game.HoldWasd(m.w, m.a, m.s, m.d);
     game.MovePointer(m.mouseX, m.mouseY);
     if (m.click) game.Click();
@@ -78,27 +78,27 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
     ASSERT_TRUE(game.Iterate(shot));
     if (shot) played[next] = game.Frame();
   }
-  ASSERT_TRUE(gameScreen->match.player.fallen);
+  ASSERT_TRUE(game.Screen().match.player.fallen);
   ASSERT_EQ(played.size(), kShotUpdates.size()) << "the game ended before the last frame";
-  const int score = gameScreen->match.score;
+  const int score = game.Screen().match.score;
   game.HoldWasd(false, false, false, false);
   // The game moves between the shots, so the comparison below can tell.
   EXPECT_GT(ShareDifferent(played[kShotUpdates[1]], played[kShotUpdates[2]]), 0.001);
 
   // The game-over screen records the score: the first game is the best.
   game.Run(5.0);
-  ASSERT_EQ(gameScreen->state, GameOver);
+  ASSERT_EQ(game.Screen().state, GameOver);
   const auto bestScoreFile = ReadFileBytes(BestScorePath(data));
   const int pirates = killCounts[0], captains = killCounts[1];
   game.Tap(SDLK_ESCAPE);
-  ASSERT_EQ(gameScreen->state, TitleMenu);
+  ASSERT_EQ(game.Screen().state, TitleMenu);
   game.Run(1.2);
   game.Tap(SDLK_DOWN);
   game.Tap(SDLK_DOWN);
   game.Tap(SDLK_RETURN);
-  ASSERT_EQ(gameScreen->titleMenu.menuPage, 1);
-  ASSERT_TRUE(gameScreen->titleMenu.bestReplay.has_value()) << "no best game to watch";
-  EXPECT_EQ(gameScreen->titleMenu.bestReplay->header.finalScore, score);
+  ASSERT_EQ(game.Screen().titleMenu.menuPage, 1);
+  ASSERT_TRUE(game.Screen().titleMenu.bestReplay.has_value()) << "no best game to watch";
+  EXPECT_EQ(game.Screen().titleMenu.bestReplay->header.finalScore, score);
 
   // R watches it; the frames at the same updates match.
   game.Tap(SDLK_r, 'r');
@@ -121,7 +121,7 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
 
   // The recording stepped plainly: the checksum after every update.
   std::vector<uint64_t> checksums = {0};
-  CheckReplay(*gameScreen->titleMenu.bestReplay, [&](const Match& m) { checksums.push_back(GameChecksum(m)); });
+  CheckReplay(*game.Screen().titleMenu.bestReplay, [&](const Match& m) { checksums.push_back(GameChecksum(m)); });
   auto onRecordedState = [&] {
     ASSERT_LT(WatchedUpdates(), checksums.size());
     if (WatchedUpdates() > 0) {
@@ -182,7 +182,7 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   // Escape ends watching: the menu again, and nothing of the player's changed.
   game.Tap(SDLK_ESCAPE);
   EXPECT_FALSE(Watching());
-  EXPECT_EQ(gameScreen->state, TitleMenu);
+  EXPECT_EQ(game.Screen().state, TitleMenu);
   game.Run(1.2);
   {
     const ScreenReport menu = TitleMenuScreen(game.NextFrame(), pictures, 0);

@@ -24,8 +24,10 @@ void ResetGameModules();
 // The test process's one game screen; builds it and loads its content the
 // first time. Leaves the modules as they are.
 EngineScreen& HeadlessGameScreen();
-// The match of the game screen in use (the headless one unless a test put
-// its own in gameScreen).
+// The game screen in use: the headless one unless a test put its own in.
+EngineScreen& GameScreen();
+void UseGameScreen(EngineScreen& screen);
+// The match of the game screen in use.
 Match& GameMatch();
 // Likewise its title menu.
 TitleMenuPage& GameMenu();

@@ -107,7 +107,7 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
   }
   SetupGlState();
   LoadSettings();
-  EngineScreen* screen = new EngineScreen();
+  screen = new EngineScreen();
   screen->match.random.Seed(seed);
   AddScreen(screen);
   StartMainLoop();

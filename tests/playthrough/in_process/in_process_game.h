@@ -20,6 +20,8 @@
 #include "playthrough/support/image.h"
 #include "playthrough/support/xvfb.h"
 
+class EngineScreen;
+
 class InProcessGame {
  public:
   // The test's own clock, stepped as the test says, or the program's.
@@ -33,6 +35,8 @@ class InProcessGame {
   ~InProcessGame();
 
   bool Started() const { return started; }
+  // The game screen the program runs; only once started.
+  EngineScreen& Screen() const { return *screen; }
   const std::string& Problem() const { return problem; }
 
   // One main-loop iteration, 16 ms of game time (on the real clock, as long
@@ -69,6 +73,7 @@ class InProcessGame {
  private:
   std::unique_ptr<PrivateXServer> xServer;
   Clock clock;
+  EngineScreen* screen = nullptr;
   bool started = false;
   bool shutDown = false;
   std::string problem;
