@@ -483,7 +483,7 @@ TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) 
     ASSERT_EQ(GameMenu().menuPage, 1);
     EXPECT_FALSE(hintShown());
     Frame({kKeyR});
-    EXPECT_FALSE(Watching());
+    EXPECT_FALSE(Watching(*screen));
     EXPECT_EQ(screen->state, TitleMenu);
     Frame({kKeyEscape});
   }
@@ -493,12 +493,12 @@ TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) 
   ASSERT_EQ(GameMenu().menuPage, 1);
   EXPECT_TRUE(hintShown());
   Frame({kKeyR});
-  EXPECT_TRUE(Watching());
-  EXPECT_EQ(WatchedMatch().phase, MatchPhase::Playing);
+  EXPECT_TRUE(Watching(*screen));
+  EXPECT_EQ(WatchedMatch(*screen).phase, MatchPhase::Playing);
   for (int i = 0; i < 20; ++i) Frame();
-  EXPECT_TRUE(Watching());
+  EXPECT_TRUE(Watching(*screen));
   Frame({kKeyEscape});
-  EXPECT_FALSE(Watching());
+  EXPECT_FALSE(Watching(*screen));
   EXPECT_EQ(screen->state, TitleMenu);
   EXPECT_EQ(GameMenu().menuPage, 0);
 }

@@ -102,15 +102,15 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
 
   // R watches it; the frames at the same updates match.
   game.Tap(SDLK_r, 'r');
-  ASSERT_TRUE(Watching());
-  ASSERT_EQ(WatchedMatch().phase, MatchPhase::Playing);
+  ASSERT_TRUE(Watching(game.Screen()));
+  ASSERT_EQ(WatchedMatch(game.Screen()).phase, MatchPhase::Playing);
   for (uint64_t update : kShotUpdates) {
-    while (WatchedUpdates() + 1 < update) ASSERT_TRUE(game.Iterate());
+    while (WatchedUpdates(game.Screen()) + 1 < update) ASSERT_TRUE(game.Iterate());
     ASSERT_TRUE(game.Iterate(true));
-    ASSERT_EQ(WatchedUpdates(), update);
+    ASSERT_EQ(WatchedUpdates(game.Screen()), update);
     // The bar shows for the first 2 s of watching: the rows under it are
     // compared once it has gone.
-    const bool barGone = WatchedTimeMs() > 2500;
+    const bool barGone = WatchedTimeMs(game.Screen()) > 2500;
     const double share = ShareDifferent(played[update], game.Frame(), 0, barGone ? 0 : kWatchBarTop);
     EXPECT_LT(share, 0.001) << "update " << update << ": " << share * 100 << "% of pixels differ";
     if (share >= 0.001) {
@@ -123,33 +123,33 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   std::vector<uint64_t> checksums = {0};
   CheckReplay(*game.Screen().titleMenu.bestReplay, [&](const Match& m) { checksums.push_back(GameChecksum(m)); });
   auto onRecordedState = [&] {
-    ASSERT_LT(WatchedUpdates(), checksums.size());
-    if (WatchedUpdates() > 0) {
-      EXPECT_EQ(GameChecksum(WatchedMatch()), checksums[WatchedUpdates()]);
+    ASSERT_LT(WatchedUpdates(game.Screen()), checksums.size());
+    if (WatchedUpdates(game.Screen()) > 0) {
+      EXPECT_EQ(GameChecksum(WatchedMatch(game.Screen())), checksums[WatchedUpdates(game.Screen())]);
     }
   };
 
   // Space pauses: nothing moves, and 2 s without input hide the bar.
   game.Tap(SDLK_SPACE, ' ');
-  ASSERT_TRUE(WatchPaused());
-  const uint64_t pausedAt = WatchedUpdates();
+  ASSERT_TRUE(WatchPaused(game.Screen()));
+  const uint64_t pausedAt = WatchedUpdates(game.Screen());
   const Image withBar = game.NextFrame();
   game.Run(2.5);
-  EXPECT_EQ(WatchedUpdates(), pausedAt);
+  EXPECT_EQ(WatchedUpdates(game.Screen()), pausedAt);
   const Image withoutBar = game.NextFrame();
   EXPECT_LT(ShareDifferent(withBar, withoutBar, 0, kWatchBarTop), 0.001);
   EXPECT_GT(ShareDifferent(withBar, withoutBar, kWatchBarTop + 8, 760), 0.3) << "no bar shown";
 
   // Paused, Left seeks exactly ten seconds back, Right ten on, from every
   // place landing on the state the recording reaches there.
-  const uint64_t before = WatchedTimeMs();
+  const uint64_t before = WatchedTimeMs(game.Screen());
   ASSERT_GT(before, 10'000u);
   for (int64_t step : {-10'000, 10'000, -10'000}) {
-    const uint64_t from = WatchedTimeMs();
+    const uint64_t from = WatchedTimeMs(game.Screen());
     game.Tap(step < 0 ? SDLK_LEFT : SDLK_RIGHT);
     const uint64_t target = uint64_t(int64_t(from) + step);
-    EXPECT_LE(WatchedTimeMs(), target);
-    EXPECT_GT(WatchedTimeMs() + 20, target);
+    EXPECT_LE(WatchedTimeMs(game.Screen()), target);
+    EXPECT_GT(WatchedTimeMs(game.Screen()) + 20, target);
     onRecordedState();
   }
 
@@ -157,31 +157,31 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   game.Tap(SDLK_SPACE, ' ');
   game.Tap(SDLK_RIGHTBRACKET, ']');
   game.Tap(SDLK_RIGHTBRACKET, ']');
-  ASSERT_EQ(WatchSpeedQuarters(), 16);
-  const uint64_t fastFrom = WatchedTimeMs();
+  ASSERT_EQ(WatchSpeedQuarters(game.Screen()), 16);
+  const uint64_t fastFrom = WatchedTimeMs(game.Screen());
   game.Run(1.0);
-  EXPECT_NEAR(double(WatchedTimeMs() - fastFrom), 4.0 * 16.0 * 63.0, 4.0 * 17.0);
+  EXPECT_NEAR(double(WatchedTimeMs(game.Screen()) - fastFrom), 4.0 * 16.0 * 63.0, 4.0 * 17.0);
   onRecordedState();
 
   // Home goes back to the start; at 1x again the frames match the played
   // ones above the bar.
   game.Tap(SDLK_LEFTBRACKET, '[');
   game.Tap(SDLK_LEFTBRACKET, '[');
-  ASSERT_EQ(WatchSpeedQuarters(), 4);
+  ASSERT_EQ(WatchSpeedQuarters(game.Screen()), 4);
   game.KeyDown(SDLK_HOME);
   ASSERT_TRUE(game.Iterate());
   game.KeyUp(SDLK_HOME);
-  EXPECT_LE(WatchedUpdates(), 1u);
+  EXPECT_LE(WatchedUpdates(game.Screen()), 1u);
   const uint64_t again = kShotUpdates[0];
-  while (WatchedUpdates() + 1 < again) ASSERT_TRUE(game.Iterate());
+  while (WatchedUpdates(game.Screen()) + 1 < again) ASSERT_TRUE(game.Iterate());
   ASSERT_TRUE(game.Iterate(true));
-  ASSERT_EQ(WatchedUpdates(), again);
+  ASSERT_EQ(WatchedUpdates(game.Screen()), again);
   EXPECT_LT(ShareDifferent(played[again], game.Frame(), 0, kWatchBarTop), 0.001);
   EXPECT_GT(ShareDifferent(played[again], game.Frame(), kWatchBarTop + 8, 760), 0.3);
 
   // Escape ends watching: the menu again, and nothing of the player's changed.
   game.Tap(SDLK_ESCAPE);
-  EXPECT_FALSE(Watching());
+  EXPECT_FALSE(Watching(game.Screen()));
   EXPECT_EQ(game.Screen().state, TitleMenu);
   game.Run(1.2);
   {

@@ -43,6 +43,7 @@ void ResetGameModules() {
     inUse->volumeBar.time = 0.0;
     inUse->help.shown = false;
     inUse->circleShade = CircleShade();
+    inUse->watch = WatchState();
     inUse->match = Match();
     inUse->match.enemies.reserve(64);
   }
