@@ -363,8 +363,6 @@ const std::set<std::string> kStillToMove = {
     "persistence/profile.cpp: killCounts", "persistence/profile.cpp: askForName",
     "persistence/high_score.cpp: bestScore", "persistence/recorder.cpp: recorder",
     "settings/settings.cpp: settings", "settings/settings.cpp: settingsWriteProblemTold",
-    "shell/main_loop.cpp: inactive", "shell/main_loop.cpp: lastUpdateTime", "shell/main_loop.cpp: lastDrawTime",
-    "shell/screen_stack.cpp: screens", "shell/screen_stack.cpp: pendingScreens",
 };
 
 TEST(ProgramState, NoNewMutableStateAtNamespaceScopeOrInStatics) {

@@ -16,7 +16,6 @@
 #include "shell/audio.h"
 #include "shell/input.h"
 #include "shell/keys.h"
-#include "shell/screen_stack.h"
 #include "support/key_places.h"
 
 namespace {
@@ -34,7 +33,6 @@ void ResetGameModules() {
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
   killCounts[0] = 0;
   killCounts[1] = 0;
-  ResetScreenStack();
   ResetSettings();
   ApplySettings();  // full volume
   if (inUse) {

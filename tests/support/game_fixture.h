@@ -17,7 +17,7 @@ struct CircleShade;
 
 // Puts the front end and the shell's modules back to their start (input,
 // draw recording and colour, circle shading, watching, title menu, game-over screen,
-// kill counts, screen stack, recorder, settings) and gives the screen a
+// kill counts, recorder, settings) and gives the screen a
 // fresh match.
 void ResetGameModules();
 

@@ -19,6 +19,7 @@
 
 #include "playthrough/support/image.h"
 #include "playthrough/support/xvfb.h"
+#include "shell/main_loop.h"
 
 class EngineScreen;
 
@@ -74,6 +75,7 @@ class InProcessGame {
   std::unique_ptr<PrivateXServer> xServer;
   Clock clock;
   EngineScreen* screen = nullptr;
+  MainLoop loop;
   bool started = false;
   bool shutDown = false;
   std::string problem;
