@@ -25,6 +25,7 @@
 #include "app/command_line.h"
 #include "shell/gamepad_device.h"
 #include "shell/heap_reuse.h"
+#include "shell/kept_until_exit.h"
 #include "shell/main_loop.h"
 #include "shell/platform.h"
 #include "shell/screen_stack.h"
@@ -142,20 +143,23 @@ int main(int argc, char** argv) {
   // The first frame reads and uploads the pictures it draws; the rest follow
   // in the loop.
   SetPictureReadsDeferred(true);
+  // The screen and its pictures live until the process ends.
   EngineScreen* screen = new EngineScreen();
+  KeepUntilExit(screen);
   screen->match.random.Seed(uint32_t(std::time(nullptr)));
-  AddScreen(screen);
+  MainLoop loop;
+  AddScreen(loop.screens, screen);
   SetPictureReadsDeferred(false);
   if (toWatch) StartWatching(*screen, std::move(*toWatch));
   // Games the score server could not take last time go up in the background.
   ResendQueuedUploads();
-  StartMainLoop();
+  StartMainLoop(loop);
 
   LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, SleepMilliseconds};
   bool picturesPending = true;
   while (running) {
     WatchGamepads();
-    RunLoopIteration(platform);
+    RunLoopIteration(loop, platform);
     if (picturesPending) {
       picturesPending = ReadDeferredPictures(kIdleUploadPixels);
       if (!picturesPending) StopPicturePrefetch();
@@ -170,7 +174,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  ClearScreens();
+  ClearScreens(loop.screens);
   StopGamepads();
   CloseAudioDevice();
   StopPlatform();

@@ -32,6 +32,7 @@ void SaveOnQuit() { SaveProfile(); }
 // What the browser's loop keeps between frames.
 struct WebLoop {
   LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, nullptr};
+  MainLoop main;
   // The name last seen in the profile; nothing before the first frame.
   std::optional<std::string> savedName;
   BrowserGamepad gamepad;
@@ -57,11 +58,11 @@ void RunOneFrame(void* state) {
   if (loop.picturesPending && loop.firstFrameDone)
     loop.picturesPending = ReadDeferredPictures(kPicturePixelsPerFrame);
   loop.gamepad.Watch();
-  RunLoopIteration(loop.platform);
+  RunLoopIteration(loop.main, loop.platform);
   loop.firstFrameDone = true;
   SaveNewName(loop);
   if (!running) {
-    ClearScreens();
+    ClearScreens(loop.main.screens);
     emscripten_cancel_main_loop();
   }
 }
@@ -84,16 +85,18 @@ int main() {
 
   // The first frame reads and uploads only the pictures it draws.
   SetPictureReadsDeferred(true);
+  // The page lives until it is closed: the loop and the screen are never freed.
+  WebLoop* loop = new WebLoop();
   EngineScreen* screen = new EngineScreen();
   screen->match.random.Seed(uint32_t(std::time(nullptr)));
-  AddScreen(screen);
+  AddScreen(loop->main.screens, screen);
   SetPictureReadsDeferred(false);
   WatchLinkedReplay(*screen);
   // Games the score server could not take on an earlier visit go up now.
   ResendQueuedUploads();
-  StartMainLoop();
+  StartMainLoop(loop->main);
   // 0 frames a second: the browser's own display rate; the loop itself
   // draws at most every 16 ms.
-  emscripten_set_main_loop_arg(RunOneFrame, new WebLoop(), 0, 1);
+  emscripten_set_main_loop_arg(RunOneFrame, loop, 0, 1);
   return 0;
 }

@@ -34,8 +34,6 @@
 #include "settings/settings.h"
 #include "shell/main_loop.h"
 
-EngineScreen* gameScreen = nullptr;
-
 namespace {
 constexpr int kPlayingMusicVolume = 65;
 constexpr int kFallenMusicVolume = 20;
@@ -46,11 +44,10 @@ bool InGame(GameState state) {
 }  // namespace
 
 EngineScreen::EngineScreen() {
-  gameScreen = this;
   LoadBestScore();
   blackTexture = LoadTexture("Resource/black.png");
   font = OpenFont("Resource/LiberationSans-Bold.ttf", 30);
-  CreateNamePrompt();
+  CreateNamePrompt(*this);
 }
 
 void EngineScreen::LoadContent() {
@@ -85,13 +82,13 @@ void EngineScreen::Update(double seconds) {
   // Once a frame, before the game's own steps, and also while watching: the
   // sound keys and the volume bar. Typed names may hold M, - and +; while
   // watching, the keypad's - and + change the speed.
-  if (state != NameEntry) UpdateSoundKeys(volumeBar, !Watching());
+  if (state != NameEntry) UpdateSoundKeys(volumeBar, !Watching(*this));
   UpdateVolumeBar(volumeBar, seconds);
-  if (Watching()) {
+  if (Watching(*this)) {
     // The help holds the watched game while it is up.
     if (UpdateHelpOverlay(help)) return;
     UpdateWatching(*this, seconds);
-    if (!Watching() && watchingWorldBest_) {
+    if (!Watching(*this) && watchingWorldBest_) {
       watchingWorldBest_ = false;
       state = WorldBestGames;
     }
@@ -146,7 +143,7 @@ void EngineScreen::StepFrontEnd(double seconds) {
       choice = UpdateTitleMenu(titleMenu, circleShade, float(seconds));
       break;
     case NameEntry:
-      choice = UpdateNameEntry();
+      choice = UpdateNameEntry(*this);
       break;
     case WorldBestGames:
       choice = worldBest_.Update();
@@ -175,7 +172,7 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
       break;
     case PageChoice::WatchBestGame:
       // Watching starts once this update is over.
-      if (titleMenu.bestReplay) WatchAfterThisUpdate(*titleMenu.bestReplay);
+      if (titleMenu.bestReplay) WatchAfterThisUpdate(*this, *titleMenu.bestReplay);
       break;
     case PageChoice::WorldBest:
       state = WorldBestGames;
@@ -187,7 +184,7 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
       break;
     case PageChoice::WatchWorldBest:
       if (std::optional<Replay> replay = worldBest_.TakeReplay()) {
-        WatchAfterThisUpdate(std::move(*replay));
+        WatchAfterThisUpdate(*this, std::move(*replay));
         watchingWorldBest_ = true;
       }
       break;
@@ -220,17 +217,17 @@ bool EngineScreen::ViewHiddenInBlack() const {
 }
 
 float EngineScreen::ViewX() const {
-  return ShakenViewX((Watching() ? WatchedMatch() : match).shake, ShakeScaleFor(settings.shake));
+  return ShakenViewX((Watching(*this) ? WatchedMatch(*this) : match).shake, ShakeScaleFor(settings.shake));
 }
 
 float EngineScreen::ViewY() const {
-  return ShakenViewY((Watching() ? WatchedMatch() : match).shake, ShakeScaleFor(settings.shake));
+  return ShakenViewY((Watching(*this) ? WatchedMatch(*this) : match).shake, ShakeScaleFor(settings.shake));
 }
 
 void EngineScreen::Draw() {
   SetViewProjection(ViewX(), ViewY());
-  if (Watching()) {
-    DrawSeaShipAndDeck(WatchedMatch());
+  if (Watching(*this)) {
+    DrawSeaShipAndDeck(WatchedMatch(*this));
   } else {
     // Under the name prompt, and while the menu is faded fully to black, an
     // opaque cover hides the whole view. What it hides is not drawn, so that
@@ -243,13 +240,13 @@ void EngineScreen::Draw() {
       if (!hidden) DrawTitleMenu(titleMenu);
       DrawTitleMenuFade(titleMenu);
     }
-    if (state == NameEntry) DrawNameEntry();
+    if (state == NameEntry) DrawNameEntry(*this);
     if (state == WorldBestGames) worldBest_.Draw();
   }
 
   // The help and the volume bar stand still while the view shakes.
   SetViewProjection(0.0f, 0.0f);
-  DrawWatchingBar(watchBar);
+  DrawWatchingBar(*this);
   DrawHelpOverlay(help);
   DrawVolumeBar(volumeBar);
 }
@@ -281,7 +278,7 @@ void EngineScreen::RestartGame(bool tutorial) {
 }
 
 void EngineScreen::ShowNamePrompt() {
-  BeginNameEntry();
+  BeginNameEntry(*this);
   state = NameEntry;
 }
 

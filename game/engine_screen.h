@@ -14,6 +14,7 @@
 #include "frontend/volume_bar.h"
 #include "frontend/watch_bar.h"
 #include "frontend/world_best_page.h"
+#include "game/watch.h"
 #include "match/match.h"
 #include "scene/deck_drawing.h"
 #include "shell/screen_stack.h"
@@ -71,6 +72,8 @@ class EngineScreen : public InvGameScreen {
   DeckPictures deck;
   TutorialPages tutorialPages;
   CircleShade circleShade;
+  // A recorded game being watched instead of the player's own.
+  WatchState watch;
 
   // The view's offset this frame: the shown match's shake, scaled by the
   // player's shake setting.
@@ -96,5 +99,3 @@ class EngineScreen : public InvGameScreen {
   bool restartPending_ = false;
   bool tutorialPending_ = false;
 };
-
-extern EngineScreen* gameScreen;

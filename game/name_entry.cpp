@@ -18,42 +18,42 @@ void DrawCentred(Texture* texture, float x, float y) {
 }
 }  // namespace
 
-void CreateNamePrompt() {
-  gameScreen->promptTexture =
-      RenderTextTexture(gameScreen->font, "Enter your name for highscores:", kPromptColor);
-  gameScreen->nameTexture = nullptr;
+void CreateNamePrompt(EngineScreen& screen) {
+  screen.promptTexture =
+      RenderTextTexture(screen.font, "Enter your name for highscores:", kPromptColor);
+  screen.nameTexture = nullptr;
 }
 
-void BeginNameEntry() {
+void BeginNameEntry(EngineScreen& screen) {
   ResetText();
   BeginTextEntry();
-  RenderNameText();
+  RenderNameText(screen);
 }
 
-void RenderNameText() {
-  Texture* rendered = RenderTextTexture(gameScreen->font, textInput, kNameColor);
-  DestroyTexture(gameScreen->nameTexture);
-  gameScreen->nameTexture = rendered;
+void RenderNameText(EngineScreen& screen) {
+  Texture* rendered = RenderTextTexture(screen.font, textInput, kNameColor);
+  DestroyTexture(screen.nameTexture);
+  screen.nameTexture = rendered;
 }
 
-PageChoice UpdateNameEntry() {
+PageChoice UpdateNameEntry(EngineScreen& screen) {
   if (KeyPressed(kKeyReturn) || KeyPressed(kKeyEscape)) {
-    FinishNameEntry();
+    FinishNameEntry(screen);
     return PageChoice::NameDone;
   }
-  if (textInputChanged) RenderNameText();
+  if (textInputChanged) RenderNameText(screen);
   return PageChoice::None;
 }
 
-void FinishNameEntry() {
+void FinishNameEntry(EngineScreen& screen) {
   SetUserName(KeyPressed(kKeyEscape) ? "" : textInput);
   EndTextEntry();
   ResetText();
-  RefreshStatsPage(gameScreen->titleMenu);
+  RefreshStatsPage(screen.titleMenu);
 }
 
-void DrawNameEntry() {
-  DrawStretched(gameScreen->blackTexture, 0.0f, 1024.0f, 0.0f, 1024.0f, 0.0f, 0.0f, 0.0f);
-  if (gameScreen->promptTexture) DrawCentred(gameScreen->promptTexture, 512.0f, 324.0f);
-  if (gameScreen->nameTexture) DrawCentred(gameScreen->nameTexture, 512.0f, 384.0f);
+void DrawNameEntry(const EngineScreen& screen) {
+  DrawStretched(screen.blackTexture, 0.0f, 1024.0f, 0.0f, 1024.0f, 0.0f, 0.0f, 0.0f);
+  if (screen.promptTexture) DrawCentred(screen.promptTexture, 512.0f, 324.0f);
+  if (screen.nameTexture) DrawCentred(screen.nameTexture, 512.0f, 384.0f);
 }

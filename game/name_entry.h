@@ -4,19 +4,21 @@
 
 #include "frontend/page_choice.h"
 
+class EngineScreen;
+
 // Renders the prompt into the game screen's promptTexture; the game screen
 // runs it once, after its font is open.
-void CreateNamePrompt();
+void CreateNamePrompt(EngineScreen& screen);
 
 // Starts typing a fresh name; the game screen shows the prompt meanwhile.
-void BeginNameEntry();
+void BeginNameEntry(EngineScreen& screen);
 // Renders the typed text into the game screen's nameTexture (none when empty).
-void RenderNameText();
+void RenderNameText(EngineScreen& screen);
 // One update while the game screen is in NameEntry: Return or Escape end the
 // entry (NameDone), otherwise the picture follows the typed text.
-PageChoice UpdateNameEntry();
+PageChoice UpdateNameEntry(EngineScreen& screen);
 // Stores the name (Escape drops it), ends the typing and shows the new name
 // on the statistics page.
-void FinishNameEntry();
+void FinishNameEntry(EngineScreen& screen);
 // Drawn last in NameEntry, over everything else.
-void DrawNameEntry();
+void DrawNameEntry(const EngineScreen& screen);

@@ -23,35 +23,22 @@ constexpr uint64_t kMostOwedMs = 250;
 // three-minute game has them all within a second or two.
 constexpr uint64_t kIndexUpdatesPerFrame = 400;
 
-struct Watch {
-  explicit Watch(Replay replay) : cursor(std::move(replay)) {}
-
-  ReplayCursor cursor;
-  bool wasNameEntry = false;
-  bool fromBlack = false;  // the recorded game opened out of black
-  // Seconds the bar stays, and where the pointer stood: moving it shows the bar.
-  double barLeft = kWatchBarShown + kWatchBarFade;
-  int32_t pointerX = 0, pointerY = 0;
-};
-std::unique_ptr<Watch> watch;
-std::optional<Replay> requested;
-
 // The recorded game is over once the circle has closed on the fall (the
 // game-over screen would come next), or when its updates have run out.
-bool RecordingOver() {
-  const Match& match = watch->cursor.match();
+bool RecordingOver(const WatchedGame& watch) {
+  const Match& match = watch.cursor.match();
   if (match.phase == MatchPhase::Over) return match.circle.AtRest();
-  return watch->cursor.AtEnd();
+  return watch.cursor.AtEnd();
 }
 
 // The circle's shade after a seek: as far along as the game's time.
-void ShadeAfterSeek(CircleShade& shade) {
-  const double seconds = double(watch->cursor.timeMs()) / 1000.0;
-  shade.minAlpha = watch->fromBlack ? float(std::max(0.0, 1.0 - seconds)) : 0.0f;
+void ShadeAfterSeek(const WatchedGame& watch, CircleShade& shade) {
+  const double seconds = double(watch.cursor.timeMs()) / 1000.0;
+  shade.minAlpha = watch.fromBlack ? float(std::max(0.0, 1.0 - seconds)) : 0.0f;
 }
 
-void Command(const WatchCommands& c, CircleShade& shade) {
-  ReplayCursor& cursor = watch->cursor;
+void Command(WatchedGame& watch, const WatchCommands& c, CircleShade& shade) {
+  ReplayCursor& cursor = watch.cursor;
   if (c.pause) cursor.SetPaused(!cursor.paused());
   if (c.slower != c.faster) cursor.ChangeSpeed(c.faster ? 1 : -1);
   if (c.restart) {
@@ -59,42 +46,50 @@ void Command(const WatchCommands& c, CircleShade& shade) {
   } else if (c.back != c.forth) {
     cursor.SeekBy(c.forth ? kWatchSeekMs : -kWatchSeekMs);
   }
-  if (c.restart || c.back != c.forth) ShadeAfterSeek(shade);
+  if (c.restart || c.back != c.forth) ShadeAfterSeek(watch, shade);
 
-  const bool pointerMoved = mouseX != watch->pointerX || mouseY != watch->pointerY;
-  watch->pointerX = mouseX;
-  watch->pointerY = mouseY;
-  if (c.anyInput || pointerMoved) watch->barLeft = kWatchBarShown + kWatchBarFade;
+  const bool pointerMoved = mouseX != watch.pointerX || mouseY != watch.pointerY;
+  watch.pointerX = mouseX;
+  watch.pointerY = mouseY;
+  if (c.anyInput || pointerMoved) watch.barLeft = kWatchBarShown + kWatchBarFade;
 }
 }  // namespace
 
 void StartWatching(EngineScreen& screen, Replay replay) {
-  if (watch) StopWatching(screen);
+  if (screen.watch.game) StopWatching(screen);
   const bool fromBlack = (replay.header.startFlags & kStartFromBlack) != 0;
-  watch = std::make_unique<Watch>(std::move(replay));
-  watch->wasNameEntry = screen.state == NameEntry;
-  if (watch->wasNameEntry) EndTextEntry();
-  watch->fromBlack = fromBlack;
-  watch->pointerX = mouseX;
-  watch->pointerY = mouseY;
+  screen.watch.game = std::make_unique<WatchedGame>(std::move(replay));
+  WatchedGame& watch = *screen.watch.game;
+  watch.wasNameEntry = screen.state == NameEntry;
+  if (watch.wasNameEntry) EndTextEntry();
+  watch.fromBlack = fromBlack;
+  watch.pointerX = mouseX;
+  watch.pointerY = mouseY;
   screen.circleShade.minAlpha = fromBlack ? 1.0f : 0.0f;
 }
 
-void WatchAfterThisUpdate(Replay replay) { requested = std::move(replay); }
+void WatchAfterThisUpdate(EngineScreen& screen, Replay replay) { screen.watch.requested = std::move(replay); }
 
 void StartRequestedWatching(EngineScreen& screen) {
+  std::optional<Replay>& requested = screen.watch.requested;
   if (!requested) return;
   Replay replay = std::move(*requested);
   requested.reset();
   StartWatching(screen, std::move(replay));
 }
 
-bool Watching() { return watch != nullptr; }
-const Match& WatchedMatch() { return watch->cursor.match(); }
-uint64_t WatchedUpdates() { return watch ? watch->cursor.updates() : 0; }
-uint64_t WatchedTimeMs() { return watch ? watch->cursor.timeMs() : 0; }
-int32_t WatchSpeedQuarters() { return watch ? watch->cursor.speedQuarters() : 4; }
-bool WatchPaused() { return watch && watch->cursor.paused(); }
+bool Watching(const EngineScreen& screen) { return screen.watch.game != nullptr; }
+const Match& WatchedMatch(const EngineScreen& screen) { return screen.watch.game->cursor.match(); }
+uint64_t WatchedUpdates(const EngineScreen& screen) {
+  return screen.watch.game ? screen.watch.game->cursor.updates() : 0;
+}
+uint64_t WatchedTimeMs(const EngineScreen& screen) {
+  return screen.watch.game ? screen.watch.game->cursor.timeMs() : 0;
+}
+int32_t WatchSpeedQuarters(const EngineScreen& screen) {
+  return screen.watch.game ? screen.watch.game->cursor.speedQuarters() : 4;
+}
+bool WatchPaused(const EngineScreen& screen) { return screen.watch.game && screen.watch.game->cursor.paused(); }
 
 void UpdateWatching(EngineScreen& screen, double seconds) {
   const WatchCommands commands = ReadWatchCommands();
@@ -102,18 +97,19 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
     StopWatching(screen);
     return;
   }
-  Command(commands, screen.circleShade);
-  watch->barLeft = std::max(0.0, watch->barLeft - seconds);
-  watch->cursor.Index(kIndexUpdatesPerFrame);
+  WatchedGame& watch = *screen.watch.game;
+  Command(watch, commands, screen.circleShade);
+  watch.barLeft = std::max(0.0, watch.barLeft - seconds);
+  watch.cursor.Index(kIndexUpdatesPerFrame);
 
-  ReplayCursor& cursor = watch->cursor;
+  ReplayCursor& cursor = watch.cursor;
   const bool normalSpeed = cursor.speedQuarters() == 4;
   const uint64_t most = kMostWatchedUpdatesPerFrame * uint64_t(std::max(1, cursor.speedQuarters() / 4));
   cursor.Play(seconds, most, kMostOwedMs, [&](const MatchEvents& events, double stepSeconds) {
     if (normalSpeed) PlayMatchSounds(screen.deck.sounds, events);
     screen.circleShade.Update(std::min(stepSeconds, 0.25));
   });
-  if (RecordingOver()) {
+  if (RecordingOver(watch)) {
     StopWatching(screen);
     return;
   }
@@ -123,29 +119,29 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
     const MatchEvents events = cursor.StepPastEnd(scaled);
     if (normalSpeed) PlayMatchSounds(screen.deck.sounds, events);
     screen.circleShade.Update(std::min(std::max(scaled, 0.0), 0.25));
-    if (RecordingOver()) StopWatching(screen);
+    if (RecordingOver(watch)) StopWatching(screen);
   }
 }
 
 void StopWatching(EngineScreen& screen) {
-  if (!watch) return;
-  const bool nameEntry = watch->wasNameEntry;
-  watch.reset();
+  if (!screen.watch.game) return;
+  const bool nameEntry = screen.watch.game->wasNameEntry;
+  screen.watch.game.reset();
   // The player's own match stood still meanwhile: the menu returns over it.
   screen.state = TitleMenu;
   EnterTitleMenu(screen.titleMenu, screen.circleShade);
   if (nameEntry) screen.ShowNamePrompt();
 }
 
-void DrawWatchingBar(WatchBar& watchBar) {
-  if (!watch) return;
-  const ReplayCursor& cursor = watch->cursor;
+void DrawWatchingBar(EngineScreen& screen) {
+  if (!screen.watch.game) return;
+  const ReplayCursor& cursor = screen.watch.game->cursor;
   WatchBarState bar;
   bar.timeMs = cursor.timeMs();
   bar.lengthMs = cursor.lengthMs();
   bar.speedQuarters = cursor.speedQuarters();
   bar.paused = cursor.paused();
   bar.score = cursor.match().score;
-  bar.alpha = WatchBarAlpha(watch->barLeft);
-  DrawWatchBar(watchBar, bar);
+  bar.alpha = WatchBarAlpha(screen.watch.game->barLeft);
+  DrawWatchBar(screen.watchBar, bar);
 }

@@ -11,12 +11,35 @@
 // counted or submitted.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
 
+#include "frontend/watch_bar.h"
+#include "replay/replay_cursor.h"
 #include "replay/replay_format.h"
 
 class EngineScreen;
 struct Match;
-struct WatchBar;
+
+// A recorded game being watched.
+struct WatchedGame {
+  explicit WatchedGame(Replay replay) : cursor(std::move(replay)) {}
+
+  ReplayCursor cursor;
+  bool wasNameEntry = false;
+  bool fromBlack = false;  // the recorded game opened out of black
+  // Seconds the bar stays, and where the pointer stood: moving it shows the bar.
+  double barLeft = kWatchBarShown + kWatchBarFade;
+  int32_t pointerX = 0, pointerY = 0;
+};
+
+// The game screen's watching: the game being watched, if any, and one asked
+// for during an update, to start when it is over.
+struct WatchState {
+  std::unique_ptr<WatchedGame> game;
+  std::optional<Replay> requested;
+};
 
 // Recorded updates run in one frame at most at 1x, whatever their time
 // steps (a faster speed allows as many more): a long run of 0 ms updates
@@ -31,21 +54,21 @@ constexpr int64_t kWatchSeekMs = 10'000;
 // server is watched the same way.
 void StartWatching(EngineScreen& screen, Replay replay);
 // Starts when the current update is over: for choices made during one.
-void WatchAfterThisUpdate(Replay replay);
+void WatchAfterThisUpdate(EngineScreen& screen, Replay replay);
 void StartRequestedWatching(EngineScreen& screen);
 
-bool Watching();
+bool Watching(const EngineScreen& screen);
 // The match being watched; only while Watching().
-const Match& WatchedMatch();
+const Match& WatchedMatch(const EngineScreen& screen);
 // One update of the main loop while watching, with its time step: the
 // watching keys, then the recorded updates the time owes.
 void UpdateWatching(EngineScreen& screen, double seconds);
 void StopWatching(EngineScreen& screen);
 // Recorded updates shown so far, and their game time.
-uint64_t WatchedUpdates();
-uint64_t WatchedTimeMs();
+uint64_t WatchedUpdates(const EngineScreen& screen);
+uint64_t WatchedTimeMs(const EngineScreen& screen);
 // The speed in quarters (4 is 1x), and whether watching is paused.
-int32_t WatchSpeedQuarters();
-bool WatchPaused();
+int32_t WatchSpeedQuarters(const EngineScreen& screen);
+bool WatchPaused(const EngineScreen& screen);
 // The bar at the bottom while watching; needs a projection at rest.
-void DrawWatchingBar(WatchBar& bar);
+void DrawWatchingBar(EngineScreen& screen);

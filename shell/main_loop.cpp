@@ -11,47 +11,44 @@
 static_assert(kShortestFrameMs == kFrameIntervalMs);
 
 bool running = true;
-bool inactive = false;
-uint32_t lastUpdateTime = 0;
-uint32_t lastDrawTime = 0;
 
-void StartMainLoop() {
+void StartMainLoop(MainLoop& loop) {
   running = true;
-  inactive = false;
-  lastUpdateTime = ClockMs();
-  lastDrawTime = 0;
+  loop.inactive = false;
+  loop.lastUpdateTime = ClockMs();
+  loop.lastDrawTime = 0;
 }
 
-void HandleLoopEvent(SDL_Event& event, const LoopPlatform& platform) {
+void HandleLoopEvent(MainLoop& loop, SDL_Event& event, const LoopPlatform& platform) {
   switch (event.type) {
     case SDL_QUIT:
       running = false;
       if (platform.onQuit) platform.onQuit();
       return;
     case SDL_ACTIVEEVENT:
-      if (event.active.state & SDL_APPACTIVE) inactive = (event.active.gain == 0);
+      if (event.active.state & SDL_APPACTIVE) loop.inactive = (event.active.gain == 0);
       return;
     default:
-      DispatchEvent(event);
+      DispatchEvent(loop.screens, event);
       HandleInputEvent(event);
       return;
   }
 }
 
-void RunLoopIteration(const LoopPlatform& platform) {
+void RunLoopIteration(MainLoop& loop, const LoopPlatform& platform) {
   BeginInputFrame();
   SDL_Event event;
-  while (platform.pollEvent(&event)) HandleLoopEvent(event, platform);
+  while (platform.pollEvent(&event)) HandleLoopEvent(loop, event, platform);
 
   uint32_t now = ClockMs();
   // Unsigned differences stay right when the millisecond counter wraps.
-  if (!inactive) UpdateScreens(double(uint32_t(now - lastUpdateTime)) / 1000.0);
-  lastUpdateTime = now;
+  if (!loop.inactive) UpdateScreens(loop.screens, double(uint32_t(now - loop.lastUpdateTime)) / 1000.0);
+  loop.lastUpdateTime = now;
 
-  if (ClockMs() - lastDrawTime >= kFrameIntervalMs) {
-    lastDrawTime = ClockMs();
+  if (ClockMs() - loop.lastDrawTime >= kFrameIntervalMs) {
+    loop.lastDrawTime = ClockMs();
     if (platform.clearFrame) platform.clearFrame();
-    DrawScreens();
+    DrawScreens(loop.screens);
     if (platform.swapFrame) platform.swapFrame();
   }
 
@@ -59,7 +56,7 @@ void RunLoopIteration(const LoopPlatform& platform) {
   // ends the loop at once; a frame already late, or due within a
   // millisecond, is not slept for.
   if (!running || !platform.sleepMs) return;
-  uint32_t sinceDraw = ClockMs() - lastDrawTime;
+  uint32_t sinceDraw = ClockMs() - loop.lastDrawTime;
   if (sinceDraw < kFrameIntervalMs && kFrameIntervalMs - sinceDraw > 1)
     platform.sleepMs(kFrameIntervalMs - sinceDraw);
 }

@@ -6,12 +6,20 @@
 
 #include <cstdint>
 
+#include "shell/screen_stack.h"
+
 union SDL_Event;
 
 extern bool running;
-extern bool inactive;
-extern uint32_t lastUpdateTime;
-extern uint32_t lastDrawTime;
+
+// What the loop keeps between iterations: the screens it runs, whether the
+// window is shown, and when it last updated and drew.
+struct MainLoop {
+  ScreenStack screens;
+  bool inactive = false;
+  uint32_t lastUpdateTime = 0;
+  uint32_t lastDrawTime = 0;
+};
 
 // What an iteration needs from the platform; tests supply their own.
 struct LoopPlatform {
@@ -24,8 +32,8 @@ struct LoopPlatform {
 
 // Puts the loop's values back to their start: running, active, last update
 // at the clock's current reading and no frame drawn yet.
-void StartMainLoop();
-void RunLoopIteration(const LoopPlatform& platform);
-void HandleLoopEvent(SDL_Event& event, const LoopPlatform& platform);
+void StartMainLoop(MainLoop& loop);
+void RunLoopIteration(MainLoop& loop, const LoopPlatform& platform);
+void HandleLoopEvent(MainLoop& loop, SDL_Event& event, const LoopPlatform& platform);
 
 constexpr uint32_t kFrameIntervalMs = 16;

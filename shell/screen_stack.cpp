@@ -2,18 +2,15 @@
 
 #include <algorithm>
 
-std::vector<InvGameScreen*> screens;
-std::vector<InvGameScreen*> pendingScreens;
-
-void AddScreen(InvGameScreen* screen) {
+void AddScreen(ScreenStack& stack, InvGameScreen* screen) {
   screen->LoadContent();
-  pendingScreens.push_back(screen);
+  stack.pendingScreens.push_back(screen);
 }
 
-void UpdateScreens(double seconds) {
+void UpdateScreens(ScreenStack& stack, double seconds) {
   // Walk a copy: the pass runs over the stack as it was when it began, less
   // the screens that finish exiting during it.
-  std::vector<InvGameScreen*> walk = screens;
+  std::vector<InvGameScreen*> walk = stack.screens;
   bool blocked = false;
   for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
     InvGameScreen* screen = *it;
@@ -21,7 +18,7 @@ void UpdateScreens(double seconds) {
       screen->transitionElapsed += seconds;
       if (screen->transitionElapsed >= screen->transitionTime) {
         screen->isExiting = false;
-        RemoveScreen(screen);
+        RemoveScreen(stack, screen);
         continue;
       }
     } else if (screen->isEntering) {
@@ -31,40 +28,35 @@ void UpdateScreens(double seconds) {
     if (!blocked) screen->Update(seconds);
     if (screen->stopsUpdateBelow) blocked = true;
   }
-  if (!pendingScreens.empty()) {
-    screens.push_back(pendingScreens.front());
-    pendingScreens.erase(pendingScreens.begin());
+  if (!stack.pendingScreens.empty()) {
+    stack.screens.push_back(stack.pendingScreens.front());
+    stack.pendingScreens.erase(stack.pendingScreens.begin());
   }
 }
 
-void DispatchEvent(SDL_Event& event) {
-  std::vector<InvGameScreen*> walk = screens;
+void DispatchEvent(ScreenStack& stack, SDL_Event& event) {
+  std::vector<InvGameScreen*> walk = stack.screens;
   for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
     (*it)->HandleEvent(event);
     if ((*it)->stopsUpdateBelow) break;
   }
 }
 
-void DrawScreens() {
-  std::vector<InvGameScreen*> walk = screens;
+void DrawScreens(ScreenStack& stack) {
+  std::vector<InvGameScreen*> walk = stack.screens;
   for (InvGameScreen* screen : walk) {
     screen->Draw();
     if (screen->stopsDrawAbove) break;
   }
 }
 
-void RemoveScreen(InvGameScreen* screen) {
+void RemoveScreen(ScreenStack& stack, InvGameScreen* screen) {
   screen->UnloadContent();
-  screens.erase(std::remove(screens.begin(), screens.end(), screen), screens.end());
+  stack.screens.erase(std::remove(stack.screens.begin(), stack.screens.end(), screen), stack.screens.end());
 }
 
-void ClearScreens() {
-  std::vector<InvGameScreen*> walk = screens;
+void ClearScreens(ScreenStack& stack) {
+  std::vector<InvGameScreen*> walk = stack.screens;
   for (InvGameScreen* screen : walk) screen->UnloadContent();
-  screens.clear();
-}
-
-void ResetScreenStack() {
-  screens.clear();
-  pendingScreens.clear();
+  stack.screens.clear();
 }

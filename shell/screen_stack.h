@@ -26,15 +26,15 @@ class InvGameScreen {
   ~InvGameScreen() = default;  // screens are never destroyed through the base
 };
 
-extern std::vector<InvGameScreen*> screens;         // bottom first
-extern std::vector<InvGameScreen*> pendingScreens;  // oldest first
+// One program's screens; the loop that runs them owns it.
+struct ScreenStack {
+  std::vector<InvGameScreen*> screens;         // bottom first
+  std::vector<InvGameScreen*> pendingScreens;  // oldest first
+};
 
-void AddScreen(InvGameScreen* screen);
-void UpdateScreens(double seconds);
-void DispatchEvent(SDL_Event& event);
-void DrawScreens();
-void RemoveScreen(InvGameScreen* screen);
-void ClearScreens();
-
-// Forgets every screen without unloading it; for tests.
-void ResetScreenStack();
+void AddScreen(ScreenStack& stack, InvGameScreen* screen);
+void UpdateScreens(ScreenStack& stack, double seconds);
+void DispatchEvent(ScreenStack& stack, SDL_Event& event);
+void DrawScreens(ScreenStack& stack);
+void RemoveScreen(ScreenStack& stack, InvGameScreen* screen);
+void ClearScreens(ScreenStack& stack);

@@ -74,7 +74,7 @@ class GameOverTest : public FrontEndTest {
     StartDrawRecording();
     DrawGameOver(GameOverScreen());
     // The colour must be back to opaque white for whatever comes next.
-    DrawSprite(gameScreen->blackTexture, 0, 0, 0, 0, 0);
+    DrawSprite(GameScreen().blackTexture, 0, 0, 0, 0, 0);
     StopDrawRecording();
     std::vector<DrawRecord> draws = RecordedDraws();
     EXPECT_EQ(draws.back().alpha, 1.0f);
@@ -83,7 +83,7 @@ class GameOverTest : public FrontEndTest {
   }
 
   static uint32_t TextWidth(const std::string& text) {
-    Texture* texture = RenderTextTexture(gameScreen->font, text.c_str(), {220, 220, 220, 220});
+    Texture* texture = RenderTextTexture(GameScreen().font, text.c_str(), {220, 220, 220, 220});
     uint32_t width = texture->width;
     DestroyTexture(texture);
     return width;

@@ -58,7 +58,7 @@ class TitleMenuTest : public FrontEndTest {
   }
 
   static int32_t TextWidth(const char* text) {
-    Texture* texture = RenderTextTexture(gameScreen->font, text, TextColor{220, 220, 220, 220});
+    Texture* texture = RenderTextTexture(GameScreen().font, text, TextColor{220, 220, 220, 220});
     int32_t width = int32_t(texture->width);
     DestroyTexture(texture);
     return width;
@@ -308,7 +308,7 @@ float HalfWidth(const Texture* t) { return float(t->width / 2); }
 // The black over the menu comes last, at the fade's opacity.
 void ExpectFadeOnTop(const std::vector<DrawRecord>& draws, float alpha) {
   const DrawRecord& fade = draws.back();
-  EXPECT_EQ(fade.texture, gameScreen->blackTexture);
+  EXPECT_EQ(fade.texture, GameScreen().blackTexture);
   EXPECT_EQ(fade.x[0], 0.0f);
   EXPECT_EQ(fade.y[0], 0.0f);
   EXPECT_EQ(fade.x[2], 1024.0f);
@@ -363,7 +363,7 @@ TEST_F(TitleMenuTest, TheStatisticsPageIsPlacedAsDesigned) {
   EXPECT_EQ(FindDraw(draws, p.selector), nullptr);
   EXPECT_EQ(FindDraw(draws, p.items[0]), nullptr);
   // Faded in, the black would change nothing and is left out.
-  EXPECT_EQ(FindDraw(draws, gameScreen->blackTexture), nullptr);
+  EXPECT_EQ(FindDraw(draws, GameScreen().blackTexture), nullptr);
 
   // The numbers go where the digit drawing puts them for these anchors.
   float digitHalf = float(p.digits->digits[0]->height / 2);
@@ -483,7 +483,7 @@ TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) 
     ASSERT_EQ(GameMenu().menuPage, 1);
     EXPECT_FALSE(hintShown());
     Frame({kKeyR});
-    EXPECT_FALSE(Watching());
+    EXPECT_FALSE(Watching(*screen));
     EXPECT_EQ(screen->state, TitleMenu);
     Frame({kKeyEscape});
   }
@@ -493,12 +493,12 @@ TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) 
   ASSERT_EQ(GameMenu().menuPage, 1);
   EXPECT_TRUE(hintShown());
   Frame({kKeyR});
-  EXPECT_TRUE(Watching());
-  EXPECT_EQ(WatchedMatch().phase, MatchPhase::Playing);
+  EXPECT_TRUE(Watching(*screen));
+  EXPECT_EQ(WatchedMatch(*screen).phase, MatchPhase::Playing);
   for (int i = 0; i < 20; ++i) Frame();
-  EXPECT_TRUE(Watching());
+  EXPECT_TRUE(Watching(*screen));
   Frame({kKeyEscape});
-  EXPECT_FALSE(Watching());
+  EXPECT_FALSE(Watching(*screen));
   EXPECT_EQ(screen->state, TitleMenu);
   EXPECT_EQ(GameMenu().menuPage, 0);
 }

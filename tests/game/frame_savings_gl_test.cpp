@@ -113,7 +113,7 @@ TEST(FrameSavingsGlTest, FramesMatchPlainDrawing) {
     s->LoadContent();
     return s;
   }();
-  gameScreen = screen;
+  UseGameScreen(*screen);
 
   for (const Scene& scene : kScenes) {
     SCOPED_TRACE(scene.name);

@@ -359,13 +359,10 @@ const std::set<std::string> kProcessWide = {
 // Not process-wide, still to move into values owned by their users. The list
 // only shrinks.
 const std::set<std::string> kStillToMove = {
-    "game/engine_screen.cpp: gameScreen",
-    "game/watch.cpp: watch", "game/watch.cpp: requested", "persistence/profile.cpp: userName",
+    "persistence/profile.cpp: userName",
     "persistence/profile.cpp: killCounts", "persistence/profile.cpp: askForName",
     "persistence/high_score.cpp: bestScore", "persistence/recorder.cpp: recorder",
     "settings/settings.cpp: settings", "settings/settings.cpp: settingsWriteProblemTold",
-    "shell/main_loop.cpp: inactive", "shell/main_loop.cpp: lastUpdateTime", "shell/main_loop.cpp: lastDrawTime",
-    "shell/screen_stack.cpp: screens", "shell/screen_stack.cpp: pendingScreens",
 };
 
 TEST(ProgramState, NoNewMutableStateAtNamespaceScopeOrInStatics) {

@@ -55,21 +55,21 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   ASSERT_TRUE(game.Started()) << game.Problem();
 
   // First start: a name, then Play.
-  for (int i = 0; i < 200 && !(gameScreen && gameScreen->state == NameEntry); ++i) game.Iterate();
-  ASSERT_EQ(gameScreen->state, NameEntry);
+  for (int i = 0; i < 200 && !(game.Screen().state == NameEntry); ++i) game.Iterate();
+  ASSERT_EQ(game.Screen().state, NameEntry);
   game.Type("Replayer");
   game.Tap(SDLK_RETURN);
   game.Run(1.2);
   game.Tap(SDLK_RETURN);
-  for (int i = 0; i < 200 && gameScreen->state != Playing; ++i) game.Iterate();
-  ASSERT_EQ(gameScreen->state, Playing);
+  for (int i = 0; i < 200 && game.Screen().state != Playing; ++i) game.Iterate();
+  ASSERT_EQ(game.Screen().state, Playing);
   ASSERT_TRUE(RecordingGame());
 
   // Play until the fall, keeping the frames of the chosen updates.
   std::map<uint64_t, Image> played;
   game.DrawEvery(4);
-  while (!gameScreen->match.player.fallen && RecordedUpdates() < 20000) {
-    const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->match.score >= 1);
+  while (!game.Screen().match.player.fallen && RecordedUpdates() < 20000) {
+    const StepInput m = ScriptedPlayerMove(game.Screen(), game.Screen().match.score >= 1);
     game.HoldWasd(m.w, m.a, m.s, m.d);
     game.MovePointer(m.mouseX, m.mouseY);
     if (m.click) game.Click();
@@ -78,39 +78,39 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
     ASSERT_TRUE(game.Iterate(shot));
     if (shot) played[next] = game.Frame();
   }
-  ASSERT_TRUE(gameScreen->match.player.fallen);
+  ASSERT_TRUE(game.Screen().match.player.fallen);
   ASSERT_EQ(played.size(), kShotUpdates.size()) << "the game ended before the last frame";
-  const int score = gameScreen->match.score;
+  const int score = game.Screen().match.score;
   game.HoldWasd(false, false, false, false);
   // The game moves between the shots, so the comparison below can tell.
   EXPECT_GT(ShareDifferent(played[kShotUpdates[1]], played[kShotUpdates[2]]), 0.001);
 
   // The game-over screen records the score: the first game is the best.
   game.Run(5.0);
-  ASSERT_EQ(gameScreen->state, GameOver);
+  ASSERT_EQ(game.Screen().state, GameOver);
   const auto bestScoreFile = ReadFileBytes(BestScorePath(data));
   const int pirates = killCounts[0], captains = killCounts[1];
   game.Tap(SDLK_ESCAPE);
-  ASSERT_EQ(gameScreen->state, TitleMenu);
+  ASSERT_EQ(game.Screen().state, TitleMenu);
   game.Run(1.2);
   game.Tap(SDLK_DOWN);
   game.Tap(SDLK_DOWN);
   game.Tap(SDLK_RETURN);
-  ASSERT_EQ(gameScreen->titleMenu.menuPage, 1);
-  ASSERT_TRUE(gameScreen->titleMenu.bestReplay.has_value()) << "no best game to watch";
-  EXPECT_EQ(gameScreen->titleMenu.bestReplay->header.finalScore, score);
+  ASSERT_EQ(game.Screen().titleMenu.menuPage, 1);
+  ASSERT_TRUE(game.Screen().titleMenu.bestReplay.has_value()) << "no best game to watch";
+  EXPECT_EQ(game.Screen().titleMenu.bestReplay->header.finalScore, score);
 
   // R watches it; the frames at the same updates match.
   game.Tap(SDLK_r, 'r');
-  ASSERT_TRUE(Watching());
-  ASSERT_EQ(WatchedMatch().phase, MatchPhase::Playing);
+  ASSERT_TRUE(Watching(game.Screen()));
+  ASSERT_EQ(WatchedMatch(game.Screen()).phase, MatchPhase::Playing);
   for (uint64_t update : kShotUpdates) {
-    while (WatchedUpdates() + 1 < update) ASSERT_TRUE(game.Iterate());
+    while (WatchedUpdates(game.Screen()) + 1 < update) ASSERT_TRUE(game.Iterate());
     ASSERT_TRUE(game.Iterate(true));
-    ASSERT_EQ(WatchedUpdates(), update);
+    ASSERT_EQ(WatchedUpdates(game.Screen()), update);
     // The bar shows for the first 2 s of watching: the rows under it are
     // compared once it has gone.
-    const bool barGone = WatchedTimeMs() > 2500;
+    const bool barGone = WatchedTimeMs(game.Screen()) > 2500;
     const double share = ShareDifferent(played[update], game.Frame(), 0, barGone ? 0 : kWatchBarTop);
     EXPECT_LT(share, 0.001) << "update " << update << ": " << share * 100 << "% of pixels differ";
     if (share >= 0.001) {
@@ -121,35 +121,35 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
 
   // The recording stepped plainly: the checksum after every update.
   std::vector<uint64_t> checksums = {0};
-  CheckReplay(*gameScreen->titleMenu.bestReplay, [&](const Match& m) { checksums.push_back(GameChecksum(m)); });
+  CheckReplay(*game.Screen().titleMenu.bestReplay, [&](const Match& m) { checksums.push_back(GameChecksum(m)); });
   auto onRecordedState = [&] {
-    ASSERT_LT(WatchedUpdates(), checksums.size());
-    if (WatchedUpdates() > 0) {
-      EXPECT_EQ(GameChecksum(WatchedMatch()), checksums[WatchedUpdates()]);
+    ASSERT_LT(WatchedUpdates(game.Screen()), checksums.size());
+    if (WatchedUpdates(game.Screen()) > 0) {
+      EXPECT_EQ(GameChecksum(WatchedMatch(game.Screen())), checksums[WatchedUpdates(game.Screen())]);
     }
   };
 
   // Space pauses: nothing moves, and 2 s without input hide the bar.
   game.Tap(SDLK_SPACE, ' ');
-  ASSERT_TRUE(WatchPaused());
-  const uint64_t pausedAt = WatchedUpdates();
+  ASSERT_TRUE(WatchPaused(game.Screen()));
+  const uint64_t pausedAt = WatchedUpdates(game.Screen());
   const Image withBar = game.NextFrame();
   game.Run(2.5);
-  EXPECT_EQ(WatchedUpdates(), pausedAt);
+  EXPECT_EQ(WatchedUpdates(game.Screen()), pausedAt);
   const Image withoutBar = game.NextFrame();
   EXPECT_LT(ShareDifferent(withBar, withoutBar, 0, kWatchBarTop), 0.001);
   EXPECT_GT(ShareDifferent(withBar, withoutBar, kWatchBarTop + 8, 760), 0.3) << "no bar shown";
 
   // Paused, Left seeks exactly ten seconds back, Right ten on, from every
   // place landing on the state the recording reaches there.
-  const uint64_t before = WatchedTimeMs();
+  const uint64_t before = WatchedTimeMs(game.Screen());
   ASSERT_GT(before, 10'000u);
   for (int64_t step : {-10'000, 10'000, -10'000}) {
-    const uint64_t from = WatchedTimeMs();
+    const uint64_t from = WatchedTimeMs(game.Screen());
     game.Tap(step < 0 ? SDLK_LEFT : SDLK_RIGHT);
     const uint64_t target = uint64_t(int64_t(from) + step);
-    EXPECT_LE(WatchedTimeMs(), target);
-    EXPECT_GT(WatchedTimeMs() + 20, target);
+    EXPECT_LE(WatchedTimeMs(game.Screen()), target);
+    EXPECT_GT(WatchedTimeMs(game.Screen()) + 20, target);
     onRecordedState();
   }
 
@@ -157,32 +157,32 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   game.Tap(SDLK_SPACE, ' ');
   game.Tap(SDLK_RIGHTBRACKET, ']');
   game.Tap(SDLK_RIGHTBRACKET, ']');
-  ASSERT_EQ(WatchSpeedQuarters(), 16);
-  const uint64_t fastFrom = WatchedTimeMs();
+  ASSERT_EQ(WatchSpeedQuarters(game.Screen()), 16);
+  const uint64_t fastFrom = WatchedTimeMs(game.Screen());
   game.Run(1.0);
-  EXPECT_NEAR(double(WatchedTimeMs() - fastFrom), 4.0 * 16.0 * 63.0, 4.0 * 17.0);
+  EXPECT_NEAR(double(WatchedTimeMs(game.Screen()) - fastFrom), 4.0 * 16.0 * 63.0, 4.0 * 17.0);
   onRecordedState();
 
   // Home goes back to the start; at 1x again the frames match the played
   // ones above the bar.
   game.Tap(SDLK_LEFTBRACKET, '[');
   game.Tap(SDLK_LEFTBRACKET, '[');
-  ASSERT_EQ(WatchSpeedQuarters(), 4);
+  ASSERT_EQ(WatchSpeedQuarters(game.Screen()), 4);
   game.KeyDown(SDLK_HOME);
   ASSERT_TRUE(game.Iterate());
   game.KeyUp(SDLK_HOME);
-  EXPECT_LE(WatchedUpdates(), 1u);
+  EXPECT_LE(WatchedUpdates(game.Screen()), 1u);
   const uint64_t again = kShotUpdates[0];
-  while (WatchedUpdates() + 1 < again) ASSERT_TRUE(game.Iterate());
+  while (WatchedUpdates(game.Screen()) + 1 < again) ASSERT_TRUE(game.Iterate());
   ASSERT_TRUE(game.Iterate(true));
-  ASSERT_EQ(WatchedUpdates(), again);
+  ASSERT_EQ(WatchedUpdates(game.Screen()), again);
   EXPECT_LT(ShareDifferent(played[again], game.Frame(), 0, kWatchBarTop), 0.001);
   EXPECT_GT(ShareDifferent(played[again], game.Frame(), kWatchBarTop + 8, 760), 0.3);
 
   // Escape ends watching: the menu again, and nothing of the player's changed.
   game.Tap(SDLK_ESCAPE);
-  EXPECT_FALSE(Watching());
-  EXPECT_EQ(gameScreen->state, TitleMenu);
+  EXPECT_FALSE(Watching(game.Screen()));
+  EXPECT_EQ(game.Screen().state, TitleMenu);
   game.Run(1.2);
   {
     const ScreenReport menu = TitleMenuScreen(game.NextFrame(), pictures, 0);

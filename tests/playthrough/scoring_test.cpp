@@ -45,8 +45,8 @@ void Keep(const std::string& name, const Image& frame) { SaveBmp(frame, Folder()
 
 // The game-over screen has counted up, recorded the score, asked for the rank
 // and shows the answer.
-bool CountedUpAndRanked() {
-  return gameScreen->state == GameOver && !gameScreen->gameOver.rankToAsk && !rankPending.load() && gameScreen->gameOver.gameOverRankText != nullptr;
+bool CountedUpAndRanked(const EngineScreen& screen) {
+  return screen.state == GameOver && !screen.gameOver.rankToAsk && !rankPending.load() && screen.gameOver.gameOverRankText != nullptr;
 }
 
 // From the fall to a game-over screen with its rank, in the same number of
@@ -59,7 +59,7 @@ bool SettleGameOver(InProcessGame& game) {
   if (!game.Run(4.0)) return false;
   const double end = NowSeconds() + 30;
   while (rankPending.load() && NowSeconds() < end) SleepSeconds(0.01);
-  return game.Iterate() && CountedUpAndRanked();
+  return game.Iterate() && CountedUpAndRanked(game.Screen());
 }
 
 TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
@@ -83,7 +83,7 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   ASSERT_TRUE(game.Started()) << game.Problem();
 
   // The first start asks for the name.
-  ASSERT_TRUE(game.IterateUntil([] { return gameScreen && gameScreen->state == NameEntry; }, 30));
+  ASSERT_TRUE(game.IterateUntil([&] { return game.Screen().state == NameEntry; }, 30));
   game.Run(0.2);
   {
     const ScreenReport prompt = NamePromptScreen(game.NextFrame(), pictures, "");
@@ -91,7 +91,7 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   }
   game.Type(kName);
   game.Tap(SDLK_RETURN);
-  ASSERT_EQ(gameScreen->state, TitleMenu);
+  ASSERT_EQ(game.Screen().state, TitleMenu);
   EXPECT_EQ(std::string(userName), kName);
   game.Run(1.2);  // the menu's fade-in
   {
@@ -104,39 +104,39 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   // Play: the menu fades out, the circle opens, the game runs. A game lost
   // before the second boarder went overboard is followed by another.
   game.Tap(SDLK_RETURN);
-  ASSERT_TRUE(game.IterateUntil([] { return gameScreen->state == Playing; }, 30));
+  ASSERT_TRUE(game.IterateUntil([&] { return game.Screen().state == Playing; }, 30));
   game.DrawEvery(4);  // during play; the frames checked are drawn anyway
   std::vector<int> scores;
   bool deckChecked = false;
   for (int round = 0; round < kMostGames; ++round) {
     int lastScore = 0;
     const double start = game.GameSeconds();
-    while (!gameScreen->match.player.fallen && game.GameSeconds() - start < 300) {
-      const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->match.score >= kLeaveAtScore);
+    while (!game.Screen().match.player.fallen && game.GameSeconds() - start < 300) {
+      const StepInput m = ScriptedPlayerMove(game.Screen(), game.Screen().match.score >= kLeaveAtScore);
       game.HoldWasd(m.w, m.a, m.s, m.d);
       game.MovePointer(m.mouseX, m.mouseY);
       if (m.click) game.Click();
       // The painted score, checked on the frame after a kill while the
       // figure is away from the digits.
-      const bool look = !deckChecked && gameScreen->match.score > 0 && gameScreen->match.score != lastScore &&
-                        std::fabs(gameScreen->match.player.y - 150.0f) > 60.0f;
+      const bool look = !deckChecked && game.Screen().match.score > 0 && game.Screen().match.score != lastScore &&
+                        std::fabs(game.Screen().match.player.y - 150.0f) > 60.0f;
       ASSERT_TRUE(game.Iterate(look));
       if (look) {
-        lastScore = gameScreen->match.score;
-        deckChecked = DeckScreen(game.Frame(), pictures, gameScreen->match.score).Ok();
+        lastScore = game.Screen().match.score;
+        deckChecked = DeckScreen(game.Frame(), pictures, game.Screen().match.score).Ok();
         if (deckChecked) Keep("deck", game.Frame());
       }
     }
-    ASSERT_TRUE(gameScreen->match.player.fallen) << "no fall after 300 s of play";
+    ASSERT_TRUE(game.Screen().match.player.fallen) << "no fall after 300 s of play";
     game.HoldWasd(false, false, false, false);
-    scores.push_back(gameScreen->match.score);
-    std::printf("game %d: score %d after %.1f s\n", round + 1, gameScreen->match.score, game.GameSeconds() - start);
-    if (gameScreen->match.score >= kLeaveAtScore) break;
+    scores.push_back(game.Screen().match.score);
+    std::printf("game %d: score %d after %.1f s\n", round + 1, game.Screen().match.score, game.GameSeconds() - start);
+    if (game.Screen().match.score >= kLeaveAtScore) break;
     // Lost early: the game-over screen counts up and asks for the rank; then
     // Return starts the next game.
     ASSERT_TRUE(SettleGameOver(game)) << "the game-over screen did not count up or got no rank";
     game.Tap(SDLK_RETURN);
-    ASSERT_EQ(gameScreen->state, Playing);
+    ASSERT_EQ(game.Screen().state, Playing);
   }
   const int score = scores.back();
   ASSERT_GE(score, kLeaveAtScore) << "the scripted player sent too few boarders overboard in "
@@ -163,7 +163,7 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   // Escape to the menu, Escape to quit; the profile is saved with the name
   // and the kills.
   game.Tap(SDLK_ESCAPE);
-  ASSERT_EQ(gameScreen->state, TitleMenu);
+  ASSERT_EQ(game.Screen().state, TitleMenu);
   game.Run(0.1);
   game.Tap(SDLK_ESCAPE);
   EXPECT_FALSE(game.Iterate());

@@ -52,10 +52,10 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   InProcessGame game(Folder() + "/xvfb.log", data, server.Url(), 1, InProcessGame::Clock::Real);
   ASSERT_TRUE(game.Started()) << game.Problem();
 
-  ASSERT_TRUE(game.IterateUntil([] { return gameScreen && gameScreen->state == NameEntry; }, 60));
+  ASSERT_TRUE(game.IterateUntil([&] { return game.Screen().state == NameEntry; }, 60));
   game.Type(kName);
   game.Tap(SDLK_RETURN);
-  ASSERT_EQ(gameScreen->state, TitleMenu);
+  ASSERT_EQ(game.Screen().state, TitleMenu);
   game.Run(1.2);  // the menu's fade-in
 
   // Play asks for a ticket, which arrives while the menu fades. A game lost
@@ -64,20 +64,20 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   game.Tap(SDLK_RETURN);
   int score = 0;
   for (int round = 0; round < kMostGames && score == 0; ++round) {
-    ASSERT_TRUE(game.IterateUntil([] { return gameScreen->state == Playing; }, 30));
+    ASSERT_TRUE(game.IterateUntil([&] { return game.Screen().state == Playing; }, 30));
     ASSERT_TRUE(game.IterateUntil([&] {
-      const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->match.score >= 1);
+      const StepInput m = ScriptedPlayerMove(game.Screen(), game.Screen().match.score >= 1);
       game.HoldWasd(m.w, m.a, m.s, m.d);
       game.MovePointer(m.mouseX, m.mouseY);
       if (m.click) game.Click();
-      return gameScreen->match.player.fallen;
+      return game.Screen().match.player.fallen;
     }, 300)) << "no fall after 300 s of play";
     game.HoldWasd(false, false, false, false);
-    score = gameScreen->match.score;
+    score = game.Screen().match.score;
     std::printf("game %d: score %d\n", round + 1, score);
     if (score > 0) break;
     // The circle closes and the count-up of 0 ends within a few seconds.
-    ASSERT_TRUE(game.IterateUntil([] { return gameScreen->state == GameOver; }, 30));
+    ASSERT_TRUE(game.IterateUntil([&] { return game.Screen().state == GameOver; }, 30));
     game.Run(4.0);
     game.Tap(SDLK_RETURN);
   }
@@ -97,7 +97,7 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   // The statistics page says so under the best score and its rank: the only
   // verified game ranks "Top 100%".
   game.Tap(SDLK_ESCAPE);
-  ASSERT_EQ(gameScreen->state, TitleMenu);
+  ASSERT_EQ(game.Screen().state, TitleMenu);
   game.Run(1.2);
   game.Tap(SDLK_DOWN);
   game.Tap(SDLK_DOWN);

@@ -205,7 +205,7 @@ TEST(RecordedGameTest, AnUnwritableFolderIsToldOnceAndTheGamePlaysOn) {
 
 // Live updates of the main loop while watching, 17 ms each.
 void WatchFor(EngineScreen& screen, int updates, bool escapeFirst = false) {
-  for (int i = 0; i < updates && Watching(); ++i) {
+  for (int i = 0; i < updates && Watching(screen); ++i) {
     BeginInputFrame();
     if (escapeFirst && i == 0) InputKeyDown(KeyRecord{uint8_t(kKeyEscape), kKeyEscape, 0, 0});
     screen.Update(0.017);
@@ -224,20 +224,20 @@ TEST(RecordedGameTest, WatchingShowsTheGameToItsEndAndChangesNothingOfThePlayers
   std::filesystem::remove(DataFolder() + "/profile");
 
   StartWatching(screen, Decoded(game.replay));
-  EXPECT_TRUE(Watching());
-  EXPECT_EQ(WatchedMatch().phase, MatchPhase::Playing);
+  EXPECT_TRUE(Watching(screen));
+  EXPECT_EQ(WatchedMatch(screen).phase, MatchPhase::Playing);
   // The recording ends with the fall; the circle then closes and the menu
   // comes back without a game-over screen.
   bool sawGameOver = false;
-  for (int i = 0; i < int(game.updates) + 200 && Watching(); ++i) {
+  for (int i = 0; i < int(game.updates) + 200 && Watching(screen); ++i) {
     BeginInputFrame();
     screen.Update(0.017);
-    sawGameOver |= Watching() && WatchedMatch().phase == MatchPhase::Over;
+    sawGameOver |= Watching(screen) && WatchedMatch(screen).phase == MatchPhase::Over;
     EXPECT_EQ(screen.state, TitleMenu);  // the player's own, meanwhile
   }
-  EXPECT_FALSE(Watching());
+  EXPECT_FALSE(Watching(screen));
   EXPECT_TRUE(sawGameOver);
-  EXPECT_EQ(WatchedUpdates(), 0u);  // forgotten once over
+  EXPECT_EQ(WatchedUpdates(screen), 0u);  // forgotten once over
   EXPECT_EQ(screen.state, TitleMenu);
   EXPECT_EQ(killCounts[0], 11);
   EXPECT_EQ(killCounts[1], 4);
@@ -257,15 +257,15 @@ TEST(RecordedGameTest, WatchingAGameOnThePadPlaysItOutAndLeavesThePlayersPadAlon
   StartWatching(screen, Decoded(game.replay));
   bool sawPaused = false, sawGameOver = false;
   int padTaken = 0;
-  for (int i = 0; i < int(game.updates) + 200 && Watching(); ++i) {
+  for (int i = 0; i < int(game.updates) + 200 && Watching(screen); ++i) {
     BeginInputFrame();
     screen.Update(0.017);
-    sawPaused |= Watching() && WatchedMatch().phase == MatchPhase::Paused;
-    sawGameOver |= Watching() && WatchedMatch().phase == MatchPhase::Over;
+    sawPaused |= Watching(screen) && WatchedMatch(screen).phase == MatchPhase::Paused;
+    sawGameOver |= Watching(screen) && WatchedMatch(screen).phase == MatchPhase::Over;
     // Between updates the pad and the overlay are the watcher's own.
     if (gamepad.axes[kPadAxisLeftX] != 1234 || gamepad.stickAims || screen.help.shown) ++padTaken;
   }
-  EXPECT_FALSE(Watching());
+  EXPECT_FALSE(Watching(screen));
   EXPECT_TRUE(sawPaused);
   EXPECT_TRUE(sawGameOver);
   EXPECT_EQ(padTaken, 0);
@@ -279,10 +279,10 @@ TEST(RecordedGameTest, EscapeEndsWatchingAtOnce) {
   SetGameState(screen, TitleMenu);
   StartWatching(screen, Decoded(ShortGame().replay));
   WatchFor(screen, 30);
-  EXPECT_TRUE(Watching());
-  EXPECT_EQ(WatchedMatch().phase, MatchPhase::Playing);
+  EXPECT_TRUE(Watching(screen));
+  EXPECT_EQ(WatchedMatch(screen).phase, MatchPhase::Playing);
   WatchFor(screen, 1, true);
-  EXPECT_FALSE(Watching());
+  EXPECT_FALSE(Watching(screen));
   EXPECT_EQ(screen.state, TitleMenu);
   ResetGameModules();
 }
@@ -309,13 +309,13 @@ TEST(RecordedGameTest, WatchingRunsAFramesWorthAtMostAndEscapeEndsOnlyTheWatchin
   uint64_t before = 0;
   for (int frame = 0; frame < 10; ++frame) {
     WatchFor(screen, 1);
-    ASSERT_TRUE(Watching());
-    EXPECT_GT(WatchedUpdates(), before) << "frame " << frame;
-    EXPECT_LE(WatchedUpdates() - before, kMostWatchedUpdatesPerFrame) << "frame " << frame;
-    before = WatchedUpdates();
+    ASSERT_TRUE(Watching(screen));
+    EXPECT_GT(WatchedUpdates(screen), before) << "frame " << frame;
+    EXPECT_LE(WatchedUpdates(screen) - before, kMostWatchedUpdatesPerFrame) << "frame " << frame;
+    before = WatchedUpdates(screen);
   }
   WatchFor(screen, 1, true);
-  EXPECT_FALSE(Watching());
+  EXPECT_FALSE(Watching(screen));
   EXPECT_EQ(screen.state, TitleMenu);
   // The title menu has not seen that Escape, so the game goes on.
   BeginInputFrame();

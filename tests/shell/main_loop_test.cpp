@@ -73,7 +73,6 @@ SDL_Event Active(Uint8 state, Uint8 gain) {
 class MainLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetScreenStack();
     ResetInputState();
     queue.clear();
     clears = swaps = quits = 0;
@@ -81,18 +80,18 @@ class MainLoopTest : public ::testing::Test {
     sleeps.clear();
     fakeNow = 0;
     SetClockSource(FakeClock);
-    StartMainLoop();
-    AddScreen(&screen);
+    StartMainLoop(loop);
+    AddScreen(loop.screens, &screen);
   }
   void TearDown() override {
     SetClockSource(nullptr);
-    ResetScreenStack();
     ResetInputState();
   }
   void Iterate(uint32_t at) {
     fakeNow = at;
-    RunLoopIteration(kPlatform);
+    RunLoopIteration(loop, kPlatform);
   }
+  MainLoop loop;
   RecordingScreen screen;
 };
 
@@ -119,10 +118,10 @@ TEST_F(MainLoopTest, InactiveWindowStopsUpdatesButNotDrawsAndForgetsPresses) {
   Iterate(0);
   queue.push_back(Active(SDL_APPINPUTFOCUS, 0));  // focus only: still active
   Iterate(10);
-  EXPECT_FALSE(inactive);
+  EXPECT_FALSE(loop.inactive);
   queue.push_back(Active(SDL_APPACTIVE, 0));
   Iterate(20);
-  EXPECT_TRUE(inactive);
+  EXPECT_TRUE(loop.inactive);
   size_t updates = screen.steps.size();
   int drawsBefore = screen.draws;
   queue.push_back(KeyDown(SDLK_RETURN));
@@ -174,7 +173,7 @@ TEST_F(MainLoopTest, SleepsUntilTheNextFrameIsDueButNeverWhenLate) {
 
 TEST_F(MainLoopTest, StepsDrawsAndSleepsStayRightWhenTheMillisecondCounterWraps) {
   fakeNow = 0xFFFFFFF8u;
-  StartMainLoop();
+  StartMainLoop(loop);
   Iterate(0xFFFFFFF8u);  // no frame drawn yet: draws at once
   Iterate(0x2u);         // 10 ms since that frame: no draw, 6 ms to sleep
   Iterate(0x8u);         // 16 ms since it: draws

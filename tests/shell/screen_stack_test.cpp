@@ -17,14 +17,16 @@ class FakeScreen : public InvGameScreen {
   void Update(double) override {
     calls.push_back(name_ + ".update");
     if (toAdd) {
-      AddScreen(toAdd);
+      AddScreen(*addTo, toAdd);
       toAdd = nullptr;
     }
   }
   void HandleEvent(SDL_Event&) override { calls.push_back(name_ + ".event"); }
   void Draw() override { calls.push_back(name_ + ".draw"); }
   void UnloadContent() override { calls.push_back(name_ + ".unload"); }
+  // A screen this one adds to the stack during its next update.
   FakeScreen* toAdd = nullptr;
+  ScreenStack* addTo = nullptr;
 
  private:
   std::string name_;
@@ -32,44 +34,41 @@ class FakeScreen : public InvGameScreen {
 
 class ScreenStackTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetScreenStack();
-    calls.clear();
-  }
-  void TearDown() override { ResetScreenStack(); }
+  void SetUp() override { calls.clear(); }
+  ScreenStack stack;
 };
 
 TEST_F(ScreenStackTest, AddedScreenLoadsAtOnceAndJoinsAtEndOfNextPass) {
   FakeScreen a("a");
-  AddScreen(&a);
+  AddScreen(stack, &a);
   EXPECT_EQ(calls, std::vector<std::string>{"a.load"});
-  DrawScreens();
-  UpdateScreens(0.0);  // joins at the end: not updated in this pass
+  DrawScreens(stack);
+  UpdateScreens(stack, 0.0);  // joins at the end: not updated in this pass
   EXPECT_EQ(calls, std::vector<std::string>{"a.load"});
-  ASSERT_EQ(screens.size(), 1u);
+  ASSERT_EQ(stack.screens.size(), 1u);
   EXPECT_TRUE(a.isEntering);
-  UpdateScreens(0.0);  // transition time 0: a step of 0 ends the entering
+  UpdateScreens(stack, 0.0);  // transition time 0: a step of 0 ends the entering
   EXPECT_FALSE(a.isEntering);
   EXPECT_EQ(calls.back(), "a.update");
 }
 
 TEST_F(ScreenStackTest, ScreensAddedTogetherJoinOnePerPassInOrder) {
   FakeScreen a("a"), b("b");
-  AddScreen(&a);
-  AddScreen(&b);
-  UpdateScreens(0.1);
-  ASSERT_EQ(screens.size(), 1u);
-  EXPECT_EQ(screens[0], &a);
-  UpdateScreens(0.1);
-  ASSERT_EQ(screens.size(), 2u);
-  EXPECT_EQ(screens[1], &b);
+  AddScreen(stack, &a);
+  AddScreen(stack, &b);
+  UpdateScreens(stack, 0.1);
+  ASSERT_EQ(stack.screens.size(), 1u);
+  EXPECT_EQ(stack.screens[0], &a);
+  UpdateScreens(stack, 0.1);
+  ASSERT_EQ(stack.screens.size(), 2u);
+  EXPECT_EQ(stack.screens[1], &b);
 }
 
 TEST_F(ScreenStackTest, StopFlagsCutTheWalksShort) {
   FakeScreen bottom("bottom"), middle("middle"), top("top");
   for (FakeScreen* s : {&bottom, &middle, &top}) {
-    AddScreen(s);
-    UpdateScreens(0.0);
+    AddScreen(stack, s);
+    UpdateScreens(stack, 0.0);
   }
   bottom.stopsDrawAbove = false;
   middle.stopsDrawAbove = true;
@@ -80,10 +79,10 @@ TEST_F(ScreenStackTest, StopFlagsCutTheWalksShort) {
   bottom.transitionElapsed = 0.0;
   calls.clear();
 
-  UpdateScreens(0.5);
-  DrawScreens();
+  UpdateScreens(stack, 0.5);
+  DrawScreens(stack);
   SDL_Event event{};
-  DispatchEvent(event);
+  DispatchEvent(stack, event);
   EXPECT_EQ(calls, (std::vector<std::string>{"top.update", "middle.update", "bottom.draw",
                                              "middle.draw", "top.event", "middle.event"}));
   // Blocked screens still have their transitions advanced.
@@ -92,39 +91,40 @@ TEST_F(ScreenStackTest, StopFlagsCutTheWalksShort) {
 
 TEST_F(ScreenStackTest, ExitingScreenIsRemovedWhenItsTransitionEnds) {
   FakeScreen a("a"), b("b");
-  AddScreen(&a);
-  UpdateScreens(0.0);
-  AddScreen(&b);
-  UpdateScreens(0.0);
+  AddScreen(stack, &a);
+  UpdateScreens(stack, 0.0);
+  AddScreen(stack, &b);
+  UpdateScreens(stack, 0.0);
   b.stopsUpdateBelow = true;
   b.isExiting = true;
   b.transitionTime = 0.25;
   b.transitionElapsed = 0.0;
   calls.clear();
-  UpdateScreens(0.1);  // still exiting: updated, and blocks a
+  UpdateScreens(stack, 0.1);  // still exiting: updated, and blocks a
   EXPECT_EQ(calls, std::vector<std::string>{"b.update"});
   calls.clear();
-  UpdateScreens(0.2);  // finished: unloaded, not updated, and no longer blocks
+  UpdateScreens(stack, 0.2);  // finished: unloaded, not updated, and no longer blocks
   EXPECT_EQ(calls, (std::vector<std::string>{"b.unload", "a.update"}));
-  EXPECT_EQ(screens, std::vector<InvGameScreen*>{&a});
+  EXPECT_EQ(stack.screens, std::vector<InvGameScreen*>{&a});
 }
 
 TEST_F(ScreenStackTest, ScreenAddedDuringUpdateWaitsAndClearUnloadsBottomUp) {
   FakeScreen a("a"), b("b");
   a.toAdd = &b;
-  AddScreen(&a);
-  UpdateScreens(0.0);
+  a.addTo = &stack;
+  AddScreen(stack, &a);
+  UpdateScreens(stack, 0.0);
   calls.clear();
   // a adds b during its update: b is loaded and joins at the end of the
   // pass, but the walk does not reach it.
-  UpdateScreens(0.0);
+  UpdateScreens(stack, 0.0);
   EXPECT_EQ(calls, (std::vector<std::string>{"a.update", "b.load"}));
-  ASSERT_EQ(screens.size(), 2u);
-  EXPECT_TRUE(pendingScreens.empty());
+  ASSERT_EQ(stack.screens.size(), 2u);
+  EXPECT_TRUE(stack.pendingScreens.empty());
   calls.clear();
-  ClearScreens();
+  ClearScreens(stack);
   EXPECT_EQ(calls, (std::vector<std::string>{"a.unload", "b.unload"}));
-  EXPECT_TRUE(screens.empty());
+  EXPECT_TRUE(stack.screens.empty());
 }
 
 }  // namespace

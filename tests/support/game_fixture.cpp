@@ -16,13 +16,13 @@
 #include "shell/audio.h"
 #include "shell/input.h"
 #include "shell/keys.h"
-#include "shell/screen_stack.h"
 #include "support/key_places.h"
 
 namespace {
-// Kept here as well as in gameScreen, so that a test that points gameScreen
-// elsewhere neither loses nor leaks the screen.
+// The headless screen is kept apart from the one in use, so that a test that
+// puts its own screen in neither loses nor leaks it.
 EngineScreen* headless = nullptr;
+EngineScreen* inUse = nullptr;
 }  // namespace
 
 void ResetGameModules() {
@@ -33,17 +33,17 @@ void ResetGameModules() {
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
   killCounts[0] = 0;
   killCounts[1] = 0;
-  ResetScreenStack();
   ResetSettings();
   ApplySettings();  // full volume
-  if (gameScreen) {
-    ResetTitleMenu(gameScreen->titleMenu);
-    ResetGameOver(gameScreen->gameOver);
-    gameScreen->volumeBar.time = 0.0;
-    gameScreen->help.shown = false;
-    gameScreen->circleShade = CircleShade();
-    gameScreen->match = Match();
-    gameScreen->match.enemies.reserve(64);
+  if (inUse) {
+    ResetTitleMenu(inUse->titleMenu);
+    ResetGameOver(inUse->gameOver);
+    inUse->volumeBar.time = 0.0;
+    inUse->help.shown = false;
+    inUse->circleShade = CircleShade();
+    inUse->watch = WatchState();
+    inUse->match = Match();
+    inUse->match.enemies.reserve(64);
   }
 }
 
@@ -53,38 +53,39 @@ EngineScreen& HeadlessGameScreen() {
     headless = new EngineScreen();
     headless->LoadContent();
   }
-  gameScreen = headless;
+  inUse = headless;
   return *headless;
 }
 
+EngineScreen& GameScreen() {
+  if (!inUse) HeadlessGameScreen();
+  return *inUse;
+}
+
+void UseGameScreen(EngineScreen& screen) { inUse = &screen; }
+
 Match& GameMatch() {
-  if (!gameScreen) HeadlessGameScreen();
-  return gameScreen->match;
+  return GameScreen().match;
 }
 
 GameOverPage& GameOverScreen() {
-  if (!gameScreen) HeadlessGameScreen();
-  return gameScreen->gameOver;
+  return GameScreen().gameOver;
 }
 
 DeckPictures& GameDeck() {
-  if (!gameScreen) HeadlessGameScreen();
-  return gameScreen->deck;
+  return GameScreen().deck;
 }
 
 CircleShade& GameShade() {
-  if (!gameScreen) HeadlessGameScreen();
-  return gameScreen->circleShade;
+  return GameScreen().circleShade;
 }
 
 VolumeBar& GameVolumeBar() {
-  if (!gameScreen) HeadlessGameScreen();
-  return gameScreen->volumeBar;
+  return GameScreen().volumeBar;
 }
 
 TitleMenuPage& GameMenu() {
-  if (!gameScreen) HeadlessGameScreen();
-  return gameScreen->titleMenu;
+  return GameScreen().titleMenu;
 }
 
 EngineScreen& StartHeadlessGame(std::function<int()> draws) {

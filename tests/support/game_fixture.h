@@ -16,16 +16,18 @@ struct DeckPictures;
 struct CircleShade;
 
 // Puts the front end and the shell's modules back to their start (input,
-// draw recording and colour, circle shading, title menu, game-over screen,
-// kill counts, screen stack, recorder, settings) and gives the screen a
+// draw recording and colour, circle shading, watching, title menu, game-over screen,
+// kill counts, recorder, settings) and gives the screen a
 // fresh match.
 void ResetGameModules();
 
 // The test process's one game screen; builds it and loads its content the
 // first time. Leaves the modules as they are.
 EngineScreen& HeadlessGameScreen();
-// The match of the game screen in use (the headless one unless a test put
-// its own in gameScreen).
+// The game screen in use: the headless one unless a test put its own in.
+EngineScreen& GameScreen();
+void UseGameScreen(EngineScreen& screen);
+// The match of the game screen in use.
 Match& GameMatch();
 // Likewise its title menu.
 TitleMenuPage& GameMenu();

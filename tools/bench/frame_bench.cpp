@@ -216,8 +216,9 @@ int main(int argc, char** argv) {
 
   screen = new EngineScreen();
   screen->match.random.Seed(1);
-  AddScreen(screen);
-  UpdateScreens(0.0);
+  ScreenStack stack;
+  AddScreen(stack, screen);
+  UpdateScreens(stack, 0.0);
   fullScreenPicture = LoadTexture("Resource/sea.png");
 
   // The software renderer compiles a shader for every new combination of

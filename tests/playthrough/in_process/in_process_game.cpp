@@ -8,6 +8,7 @@
 #include "playthrough/support/process.h"
 #include "support/gl_driver.h"
 #include "shell/clock.h"
+#include "shell/kept_until_exit.h"
 #include "shell/main_loop.h"
 #include "shell/platform.h"
 #include "match/random.h"
@@ -107,10 +108,12 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
   }
   SetupGlState();
   LoadSettings();
-  EngineScreen* screen = new EngineScreen();
+  // As in the program, the screen lives until the process ends.
+  screen = new EngineScreen();
+  KeepUntilExit(screen);
   screen->match.random.Seed(seed);
-  AddScreen(screen);
-  StartMainLoop();
+  AddScreen(loop.screens, screen);
+  StartMainLoop(loop);
   keptFrame = &frame;
   started = true;
 }
@@ -119,7 +122,7 @@ InProcessGame::~InProcessGame() {
   keptFrame = nullptr;
   SetClockSource(nullptr);
   if (!started) return;
-  ClearScreens();
+  ClearScreens(loop.screens);
   CloseAudioDevice();
   StopPlatform();
 }
@@ -128,17 +131,17 @@ bool InProcessGame::Iterate(bool keepFrame) {
   if (!running) return false;
   if (clock == Clock::Real) {
     keepNextFrame = keepNextFrame || keepFrame;
-    RunLoopIteration(kRealClockPlatform);
+    RunLoopIteration(loop, kRealClockPlatform);
     return running;
   }
   fakeNow += 16;
   keepNextFrame = keepFrame;
   if (!keepFrame && drawEvery > 1 && ++iterationsSinceDraw < drawEvery) {
-    lastDrawTime = fakeNow;  // to the loop, a frame was just drawn
+    loop.lastDrawTime = fakeNow;  // to the loop, a frame was just drawn
   } else {
     iterationsSinceDraw = 0;
   }
-  RunLoopIteration(kPlatform);
+  RunLoopIteration(loop, kPlatform);
   return running;
 }
 

@@ -19,6 +19,9 @@
 
 #include "playthrough/support/image.h"
 #include "playthrough/support/xvfb.h"
+#include "shell/main_loop.h"
+
+class EngineScreen;
 
 class InProcessGame {
  public:
@@ -33,6 +36,8 @@ class InProcessGame {
   ~InProcessGame();
 
   bool Started() const { return started; }
+  // The game screen the program runs; only once started.
+  EngineScreen& Screen() const { return *screen; }
   const std::string& Problem() const { return problem; }
 
   // One main-loop iteration, 16 ms of game time (on the real clock, as long
@@ -69,6 +74,8 @@ class InProcessGame {
  private:
   std::unique_ptr<PrivateXServer> xServer;
   Clock clock;
+  EngineScreen* screen = nullptr;
+  MainLoop loop;
   bool started = false;
   bool shutDown = false;
   std::string problem;
