@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
 #include "persistence/score_client.h"
 #include "render/picture_prefetch.h"
 #include "render/sprite.h"
@@ -33,8 +32,6 @@
 #include "render/window_mode.h"
 
 namespace {
-
-void SaveOnQuit() { SaveProfile(); }
 
 // A failed check must not leave the display in the game's video mode.
 void QuitSdlOnFatal() {
@@ -151,7 +148,8 @@ int main(int argc, char** argv) {
   ResendQueuedUploads();
   StartMainLoop();
 
-  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, SleepMilliseconds};
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, [screen] { screen->files.profile.Save(); },
+                        SleepMilliseconds};
   bool picturesPending = true;
   while (running) {
     WatchGamepads();

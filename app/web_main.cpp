@@ -9,7 +9,6 @@
 #include <string>
 
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
 #include "persistence/score_client.h"
 #include "settings/settings.h"
 #include "shell/asset_folder.h"
@@ -27,11 +26,12 @@ namespace {
 // Where the page's preloaded files appear in the program's file system.
 constexpr const char* kWebAssetFolder = "/assets";
 
-void SaveOnQuit() { SaveProfile(); }
-
 // What the browser's loop keeps between frames.
 struct WebLoop {
-  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, nullptr};
+  explicit WebLoop(EngineScreen& screen) : screen(screen) {}
+
+  EngineScreen& screen;
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, [this] { screen.files.profile.Save(); }, nullptr};
   // The name last seen in the profile; nothing before the first frame.
   std::optional<std::string> savedName;
   BrowserGamepad gamepad;
@@ -47,8 +47,8 @@ constexpr uint32_t kPicturePixelsPerFrame = 512 * 1024;
 // A page is closed rather than quit, so the profile is saved as soon as the
 // player's name changes, not only after a game.
 void SaveNewName(WebLoop& loop) {
-  const std::string name = CurrentUserName();
-  if (loop.savedName && *loop.savedName != name) SaveProfile();
+  const std::string& name = loop.screen.files.profile.Name();
+  if (loop.savedName && *loop.savedName != name) loop.screen.files.profile.Save();
   loop.savedName = name;
 }
 
@@ -94,6 +94,6 @@ int main() {
   StartMainLoop();
   // 0 frames a second: the browser's own display rate; the loop itself
   // draws at most every 16 ms.
-  emscripten_set_main_loop_arg(RunOneFrame, new WebLoop(), 0, 1);
+  emscripten_set_main_loop_arg(RunOneFrame, new WebLoop(*screen), 0, 1);
   return 0;
 }

@@ -13,8 +13,6 @@
 #include "scene/screen_shake.h"
 #include "match/step_time.h"
 #include "persistence/game_ticket.h"
-#include "persistence/high_score.h"
-#include "persistence/profile.h"
 #include "persistence/profile_format.h"
 #include "render/backend.h"
 #include "render/sprite.h"
@@ -47,7 +45,7 @@ bool InGame(GameState state) {
 
 EngineScreen::EngineScreen() {
   gameScreen = this;
-  LoadBestScore();
+  files.best.Load();
   blackTexture = LoadTexture("Resource/black.png");
   font = OpenFont("Resource/LiberationSans-Bold.ttf", 30);
   CreateNamePrompt();
@@ -62,9 +60,9 @@ void EngineScreen::LoadContent() {
   LoadHelpOverlay(help);
 
   ShowTitleMenu();
-  LoadProfile();
+  files.profile.Load();
   // A first start asks for the player's name before the menu.
-  if (askForName) ShowNamePrompt();
+  if (files.profile.askForName) ShowNamePrompt();
 
   music = LoadMusic("Resource/sfx/shantyloop.mp3");
   SetMusicVolume(kPlayingMusicVolume);
@@ -140,10 +138,10 @@ void EngineScreen::StepFrontEnd(double seconds) {
       break;
     case GameOver:
       // The game-over screen shows only once the circle has closed.
-      if (match.circle.AtRest()) choice = UpdateGameOver(gameOver, seconds);
+      if (match.circle.AtRest()) choice = UpdateGameOver(gameOver, seconds, files);
       break;
     case TitleMenu:
-      choice = UpdateTitleMenu(titleMenu, circleShade, float(seconds));
+      choice = UpdateTitleMenu(titleMenu, circleShade, float(seconds), files);
       break;
     case NameEntry:
       choice = UpdateNameEntry();
@@ -179,10 +177,10 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
       break;
     case PageChoice::WorldBest:
       state = WorldBestGames;
-      worldBest_.Open(ScoreServerAddress(), userName, bestScore);
+      worldBest_.Open(ScoreServerAddress(), files.profile.Name(), files.best.value);
       break;
     case PageChoice::BackToStats:
-      ShowStatsPage(titleMenu);
+      ShowStatsPage(titleMenu, files);
       state = TitleMenu;
       break;
     case PageChoice::WatchWorldBest:
@@ -193,7 +191,7 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
       break;
     case PageChoice::Quit:
       running = false;
-      SaveProfile();
+      files.profile.Save();
       break;
   }
 }
@@ -201,10 +199,10 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
 void EngineScreen::Apply(const MatchEvents& events) {
   PlayMatchSounds(deck.sounds, events);
   for (int32_t kind = 0; kind < 2; ++kind)
-    for (int32_t i = 0; i < events.sunk[kind]; ++i) CountKill(kind);
+    for (int32_t i = 0; i < events.sunk[kind]; ++i) files.profile.CountKill(kind);
   if (events.playerFell) {
     state = GameOver;
-    SaveProfile();
+    files.profile.Save();
     BeginGameOver(gameOver, match.score);
     SetMusicVolume(kFallenMusicVolume);
   }
@@ -238,9 +236,9 @@ void EngineScreen::Draw() {
     const bool hidden = ViewHiddenInBlack();
     if (!hidden) DrawSeaShipAndDeck(match);
     if (state == Paused) DrawPauseOverlay(pause);
-    if (state == GameOver && match.circle.AtRest()) DrawGameOver(gameOver);
+    if (state == GameOver && match.circle.AtRest()) DrawGameOver(gameOver, files);
     if (state == TitleMenu) {
-      if (!hidden) DrawTitleMenu(titleMenu);
+      if (!hidden) DrawTitleMenu(titleMenu, files);
       DrawTitleMenuFade(titleMenu);
     }
     if (state == NameEntry) DrawNameEntry();

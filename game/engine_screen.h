@@ -15,6 +15,7 @@
 #include "frontend/watch_bar.h"
 #include "frontend/world_best_page.h"
 #include "match/match.h"
+#include "persistence/player_files.h"
 #include "scene/deck_drawing.h"
 #include "shell/screen_stack.h"
 
@@ -71,6 +72,8 @@ class EngineScreen : public InvGameScreen {
   DeckPictures deck;
   TutorialPages tutorialPages;
   CircleShade circleShade;
+  // The player's profile and best score, read when the screen starts.
+  PlayerFiles files;
 
   // The view's offset this frame: the shown match's shake, scaled by the
   // player's shake setting.

@@ -2,7 +2,7 @@
 
 #include "frontend/title_menu.h"
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
@@ -46,10 +46,10 @@ PageChoice UpdateNameEntry() {
 }
 
 void FinishNameEntry() {
-  SetUserName(KeyPressed(kKeyEscape) ? "" : textInput);
+  gameScreen->files.profile.SetName(KeyPressed(kKeyEscape) ? "" : textInput);
   EndTextEntry();
   ResetText();
-  RefreshStatsPage(gameScreen->titleMenu);
+  RefreshStatsPage(gameScreen->titleMenu, gameScreen->files);
 }
 
 void DrawNameEntry() {

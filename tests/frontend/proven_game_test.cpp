@@ -13,9 +13,8 @@
 #include "game/engine_screen.h"
 #include "match/match.h"
 #include "persistence/game_ticket.h"
-#include "persistence/high_score.h"
+#include "persistence/player_files.h"
 #include "persistence/loopback_server.h"
-#include "persistence/profile.h"
 #include "persistence/score_client.h"
 #include "persistence/recorder.h"
 #include "replay/replay_format.h"
@@ -90,7 +89,7 @@ class ProvenGameTest : public FrontEndTest {
 
 TEST_F(ProvenGameTest, ATicketInTimeStartsTheGameAndGoesUpWithItsReplay) {
   Serve(LoopbackReply{kToken + "\n"});
-  SetUserName("Gull Ray");
+  screen->files.profile.SetName("Gull Ray");
   ChoosePlay();
   ASSERT_TRUE(WaitUntil(TicketHeld, 5s));
   Replay replay = PlayToTheFallAndLeave();
@@ -108,9 +107,9 @@ TEST_F(ProvenGameTest, ATicketInTimeStartsTheGameAndGoesUpWithItsReplay) {
   // is noted as verified.
   ASSERT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0; }, 5s));
   ASSERT_TRUE(WaitForRankAnswer());
-  EXPECT_EQ(bestScore, 9);
+  EXPECT_EQ(screen->files.best.value, 9);
   EXPECT_EQ(rankPercent.load(), 63);
-  EXPECT_TRUE(BestScoreVerified());
+  EXPECT_TRUE(screen->files.best.Verified());
   // Sent by upload only, never also the old way.
   EXPECT_EQ(RequestsFor("hscore_submit"), 0u);
 }
@@ -140,7 +139,7 @@ TEST_F(ProvenGameTest, WithoutATicketInTimeTheGamePlaysAsAlwaysAndGoesTheOldWay)
     ASSERT_TRUE(WaitUntil([&] { return RequestsFor("hscore_submit") == 1; }, 5s));
     ASSERT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0; }, 5s));
     EXPECT_EQ(RequestsFor("/api/v1/games"), 0u);
-    EXPECT_FALSE(BestScoreVerified());
+    EXPECT_FALSE(screen->files.best.Verified());
 
     // A ticket that comes after all waits for the next game.
     server->Release();

@@ -19,7 +19,7 @@
 #include "frontend/game_over.h"
 #include "frontend/title_menu.h"
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "persistence/score_client.h"
 #include "playthrough/in_process/in_process_game.h"
 #include "playthrough/support/files.h"
@@ -89,7 +89,7 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   game.Run(5.0);
   ASSERT_EQ(gameScreen->state, GameOver);
   const auto bestScoreFile = ReadFileBytes(BestScorePath(data));
-  const int pirates = killCounts[0], captains = killCounts[1];
+  const int pirates = gameScreen->files.profile.kills[0], captains = gameScreen->files.profile.kills[1];
   game.Tap(SDLK_ESCAPE);
   ASSERT_EQ(gameScreen->state, TitleMenu);
   game.Run(1.2);
@@ -188,8 +188,8 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
     const ScreenReport menu = TitleMenuScreen(game.NextFrame(), pictures, 0);
     EXPECT_TRUE(menu.Ok()) << menu.Describe();
   }
-  EXPECT_EQ(killCounts[0], pirates);
-  EXPECT_EQ(killCounts[1], captains);
+  EXPECT_EQ(gameScreen->files.profile.kills[0], pirates);
+  EXPECT_EQ(gameScreen->files.profile.kills[1], captains);
   EXPECT_EQ(ReadFileBytes(BestScorePath(data)), bestScoreFile);
   game.Tap(SDLK_ESCAPE);
   EXPECT_FALSE(game.Iterate());

@@ -13,7 +13,7 @@
 #include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "persistence/data_folder.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "replay/game_checksum.h"
 #include "replay/playback.h"
 #include "persistence/recorder.h"
@@ -217,8 +217,8 @@ TEST(RecordedGameTest, WatchingShowsTheGameToItsEndAndChangesNothingOfThePlayers
   EngineScreen& screen = HeadlessGameScreen();
   ResetGameModules();
   SetGameState(screen, TitleMenu);
-  killCounts[0] = 11;
-  killCounts[1] = 4;
+  screen.files.profile.kills[0] = 11;
+  screen.files.profile.kills[1] = 4;
   GameMatch().random.Seed(99);
   uint64_t generator = GameMatch().random.State();
   std::filesystem::remove(DataFolder() + "/profile");
@@ -239,8 +239,8 @@ TEST(RecordedGameTest, WatchingShowsTheGameToItsEndAndChangesNothingOfThePlayers
   EXPECT_TRUE(sawGameOver);
   EXPECT_EQ(WatchedUpdates(), 0u);  // forgotten once over
   EXPECT_EQ(screen.state, TitleMenu);
-  EXPECT_EQ(killCounts[0], 11);
-  EXPECT_EQ(killCounts[1], 4);
+  EXPECT_EQ(screen.files.profile.kills[0], 11);
+  EXPECT_EQ(screen.files.profile.kills[1], 4);
   EXPECT_EQ(GameMatch().random.State(), generator);
   EXPECT_FALSE(std::filesystem::exists(DataFolder() + "/profile"));
   ResetGameModules();

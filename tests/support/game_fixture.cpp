@@ -7,7 +7,7 @@
 #include "frontend/volume_bar.h"
 #include "game/engine_screen.h"
 #include "match/match.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "render/backend.h"
 #include "render/sprite.h"
 #include "persistence/recorder.h"
@@ -31,12 +31,11 @@ void ResetGameModules() {
   StopDrawRecording();
   ClearRecordedDraws();
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
-  killCounts[0] = 0;
-  killCounts[1] = 0;
   ResetScreenStack();
   ResetSettings();
   ApplySettings();  // full volume
   if (gameScreen) {
+    gameScreen->files = PlayerFiles();
     ResetTitleMenu(gameScreen->titleMenu);
     ResetGameOver(gameScreen->gameOver);
     gameScreen->volumeBar.time = 0.0;

@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
 #include "playthrough/support/process.h"
 #include "support/gl_driver.h"
 #include "shell/clock.h"
@@ -46,7 +45,7 @@ void SwapKeepingFrame() {
   SwapFrame();
 }
 
-void SaveOnQuit() { SaveProfile(); }
+void SaveOnQuit() { gameScreen->files.profile.Save(); }
 
 void Sleep(uint32_t ms) { SDL_Delay(ms); }
 
