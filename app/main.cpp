@@ -133,13 +133,14 @@ int main(int argc, char** argv) {
     FatalCheckFailed("Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) >= 0", "main", __LINE__);
   }
   SetupGlState();
-  LoadSettings();
+  PlayerSettings settings;
+  settings.Load();
   StartGamepads();
 
   // The first frame reads and uploads the pictures it draws; the rest follow
   // in the loop.
   SetPictureReadsDeferred(true);
-  EngineScreen* screen = new EngineScreen();
+  EngineScreen* screen = new EngineScreen(settings);
   screen->match.random.Seed(uint32_t(std::time(nullptr)));
   AddScreen(screen);
   SetPictureReadsDeferred(false);

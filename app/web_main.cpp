@@ -26,12 +26,13 @@ namespace {
 // Where the page's preloaded files appear in the program's file system.
 constexpr const char* kWebAssetFolder = "/assets";
 
-// What the browser's loop keeps between frames.
+// What the browser's loop keeps between frames. The browser leaves main
+// before the first frame without unwinding it, so the settings the screen
+// reads live here too.
 struct WebLoop {
-  explicit WebLoop(EngineScreen& screen) : screen(screen) {}
-
-  EngineScreen& screen;
-  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, [this] { screen.files.profile.Save(); }, nullptr};
+  PlayerSettings settings;
+  EngineScreen* screen = nullptr;
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, [this] { screen->files.profile.Save(); }, nullptr};
   // The name last seen in the profile; nothing before the first frame.
   std::optional<std::string> savedName;
   BrowserGamepad gamepad;
@@ -47,8 +48,8 @@ constexpr uint32_t kPicturePixelsPerFrame = 512 * 1024;
 // A page is closed rather than quit, so the profile is saved as soon as the
 // player's name changes, not only after a game.
 void SaveNewName(WebLoop& loop) {
-  const std::string& name = loop.screen.files.profile.Name();
-  if (loop.savedName && *loop.savedName != name) loop.screen.files.profile.Save();
+  const std::string& name = loop.screen->files.profile.Name();
+  if (loop.savedName && *loop.savedName != name) loop.screen->files.profile.Save();
   loop.savedName = name;
 }
 
@@ -80,11 +81,13 @@ int main() {
   // plays on silent then.
   OpenAudioDevice();
   SetupGlState();
-  LoadSettings();
+  WebLoop* loop = new WebLoop();
+  loop->settings.Load();
 
   // The first frame reads and uploads only the pictures it draws.
   SetPictureReadsDeferred(true);
-  EngineScreen* screen = new EngineScreen();
+  EngineScreen* screen = new EngineScreen(loop->settings);
+  loop->screen = screen;
   screen->match.random.Seed(uint32_t(std::time(nullptr)));
   AddScreen(screen);
   SetPictureReadsDeferred(false);
@@ -94,6 +97,6 @@ int main() {
   StartMainLoop();
   // 0 frames a second: the browser's own display rate; the loop itself
   // draws at most every 16 ms.
-  emscripten_set_main_loop_arg(RunOneFrame, new WebLoop(*screen), 0, 1);
+  emscripten_set_main_loop_arg(RunOneFrame, loop, 0, 1);
   return 0;
 }

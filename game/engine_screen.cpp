@@ -29,7 +29,6 @@
 #include "shell/game_input.h"
 #include "shell/input.h"
 #include "shell/keys.h"
-#include "settings/settings.h"
 #include "shell/main_loop.h"
 
 EngineScreen* gameScreen = nullptr;
@@ -43,7 +42,7 @@ bool InGame(GameState state) {
 }
 }  // namespace
 
-EngineScreen::EngineScreen() {
+EngineScreen::EngineScreen(PlayerSettings& settings) : settings(settings) {
   gameScreen = this;
   files.best.Load();
   blackTexture = LoadTexture("Resource/black.png");
@@ -83,7 +82,7 @@ void EngineScreen::Update(double seconds) {
   // Once a frame, before the game's own steps, and also while watching: the
   // sound keys and the volume bar. Typed names may hold M, - and +; while
   // watching, the keypad's - and + change the speed.
-  if (state != NameEntry) UpdateSoundKeys(volumeBar, !Watching());
+  if (state != NameEntry) UpdateSoundKeys(volumeBar, settings, !Watching());
   UpdateVolumeBar(volumeBar, seconds);
   if (Watching()) {
     // The help holds the watched game while it is up.
@@ -218,11 +217,11 @@ bool EngineScreen::ViewHiddenInBlack() const {
 }
 
 float EngineScreen::ViewX() const {
-  return ShakenViewX((Watching() ? WatchedMatch() : match).shake, ShakeScaleFor(settings.shake));
+  return ShakenViewX((Watching() ? WatchedMatch() : match).shake, ShakeScaleFor(settings.values.shake));
 }
 
 float EngineScreen::ViewY() const {
-  return ShakenViewY((Watching() ? WatchedMatch() : match).shake, ShakeScaleFor(settings.shake));
+  return ShakenViewY((Watching() ? WatchedMatch() : match).shake, ShakeScaleFor(settings.values.shake));
 }
 
 void EngineScreen::Draw() {
@@ -249,7 +248,7 @@ void EngineScreen::Draw() {
   SetViewProjection(0.0f, 0.0f);
   DrawWatchingBar(watchBar);
   DrawHelpOverlay(help);
-  DrawVolumeBar(volumeBar);
+  DrawVolumeBar(volumeBar, settings.values);
 }
 
 void EngineScreen::DrawSeaShipAndDeck(const Match& shown) {

@@ -16,6 +16,7 @@
 #include "frontend/world_best_page.h"
 #include "match/match.h"
 #include "persistence/player_files.h"
+#include "settings/settings.h"
 #include "scene/deck_drawing.h"
 #include "shell/screen_stack.h"
 
@@ -34,7 +35,8 @@ enum GameState : int32_t {
 
 class EngineScreen : public InvGameScreen {
  public:
-  EngineScreen();
+  // The settings stay the caller's and outlive the screen.
+  explicit EngineScreen(PlayerSettings& settings);
 
   void LoadContent() override;
   // One update from the main loop: a step of the game, or of the recorded
@@ -74,6 +76,9 @@ class EngineScreen : public InvGameScreen {
   CircleShade circleShade;
   // The player's profile and best score, read when the screen starts.
   PlayerFiles files;
+  // The player's settings: the sound keys change them, the view's shake
+  // and the volume bar read them.
+  PlayerSettings& settings;
 
   // The view's offset this frame: the shown match's shake, scaled by the
   // player's shake setting.

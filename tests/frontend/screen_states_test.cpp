@@ -46,7 +46,8 @@ namespace {
     std::fclose(file);
   }
   SetRenderBackend(RenderBackend::Null);
-  EngineScreen* screen = new EngineScreen();
+  PlayerSettings settings;
+  EngineScreen* screen = new EngineScreen(settings);
   screen->LoadContent();
   int state = int(screen->state);
   if (screen->titleMenu.menuPage != 0 || !screen->titleMenu.fadingIn || screen->titleMenu.fadeAlpha != 1.0f) _exit(101);

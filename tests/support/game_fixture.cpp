@@ -21,8 +21,9 @@
 
 namespace {
 // Kept here as well as in gameScreen, so that a test that points gameScreen
-// elsewhere neither loses nor leaks the screen.
+// elsewhere neither loses nor leaks the screen; with the settings it reads.
 EngineScreen* headless = nullptr;
+PlayerSettings headlessSettings;
 }  // namespace
 
 void ResetGameModules() {
@@ -32,10 +33,10 @@ void ResetGameModules() {
   ClearRecordedDraws();
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
   ResetScreenStack();
-  ResetSettings();
-  ApplySettings();  // full volume
+  PlayerSettings().Apply();  // full volume
   if (gameScreen) {
     gameScreen->files = PlayerFiles();
+    gameScreen->settings = PlayerSettings();
     ResetTitleMenu(gameScreen->titleMenu);
     ResetGameOver(gameScreen->gameOver);
     gameScreen->volumeBar.time = 0.0;
@@ -49,7 +50,7 @@ void ResetGameModules() {
 EngineScreen& HeadlessGameScreen() {
   if (!headless) {
     SetRenderBackend(RenderBackend::Null);
-    headless = new EngineScreen();
+    headless = new EngineScreen(headlessSettings);
     headless->LoadContent();
   }
   gameScreen = headless;
@@ -69,6 +70,11 @@ GameOverPage& GameOverScreen() {
 DeckPictures& GameDeck() {
   if (!gameScreen) HeadlessGameScreen();
   return gameScreen->deck;
+}
+
+PlayerSettings& GameSettings() {
+  if (!gameScreen) HeadlessGameScreen();
+  return gameScreen->settings;
 }
 
 CircleShade& GameShade() {

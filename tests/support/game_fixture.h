@@ -14,11 +14,12 @@ struct GameOverPage;
 struct VolumeBar;
 struct DeckPictures;
 struct CircleShade;
+class PlayerSettings;
 
 // Puts the front end and the shell's modules back to their start (input,
 // draw recording and colour, circle shading, title menu, game-over screen,
-// kill counts, screen stack, recorder, settings) and gives the screen a
-// fresh match.
+// the screen's profile, best score and settings, screen stack, recorder) and
+// gives the screen a fresh match.
 void ResetGameModules();
 
 // The test process's one game screen; builds it and loads its content the
@@ -33,6 +34,7 @@ GameOverPage& GameOverScreen();
 VolumeBar& GameVolumeBar();
 DeckPictures& GameDeck();
 CircleShade& GameShade();
+PlayerSettings& GameSettings();
 
 // Resets every module and starts a game in a fresh match: the state is
 // Playing and the death circle is still opening. The start and everything

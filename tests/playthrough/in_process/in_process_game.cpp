@@ -12,7 +12,6 @@
 #include "match/random.h"
 #include "shell/screen_stack.h"
 #include "render/video.h"
-#include "settings/settings.h"
 #include "support/key_places.h"
 
 namespace {
@@ -105,8 +104,8 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
     return;
   }
   SetupGlState();
-  LoadSettings();
-  EngineScreen* screen = new EngineScreen();
+  settings.Load();
+  EngineScreen* screen = new EngineScreen(settings);
   screen->match.random.Seed(seed);
   AddScreen(screen);
   StartMainLoop();
