@@ -35,10 +35,11 @@ void AskRank(GameOverPage& page, const BestScore& best) {
 
 // The count-up has reached the final score: the game is kept (best score,
 // submission, the best replay) and its rank asked for.
-void EndCountUp(GameOverPage& page, PlayerFiles& files) {
+void EndCountUp(GameOverPage& page, PlayerFiles& files, Recorder& recorder) {
   page.shownScore = float(page.finalScore);
-  page.newBest = files.best.Record(page.finalScore, files.profile.Name(), GameProof{LastGameTicket(), LastGameReplay()});
-  if (page.newBest) KeepLastGameAsBest();
+  page.newBest = files.best.Record(page.finalScore, files.profile.Name(),
+                                   GameProof{recorder.LastGameTicket(), recorder.LastGameReplay()});
+  if (page.newBest) recorder.KeepLastGameAsBest();
   AskRank(page, files.best);
 }
 
@@ -73,7 +74,7 @@ void BeginGameOver(GameOverPage& page, int32_t score) {
   page.gameOverBestLine = {0.5f, 0.0f};
 }
 
-PageChoice UpdateGameOver(GameOverPage& page, double seconds, PlayerFiles& files) {
+PageChoice UpdateGameOver(GameOverPage& page, double seconds, PlayerFiles& files, Recorder& recorder) {
   float t = float(seconds);
   if (RankAnswerReady() && page.gameOverRankText == nullptr) page.gameOverRankText = RenderRankText(page.pictures.font);
 
@@ -83,7 +84,7 @@ PageChoice UpdateGameOver(GameOverPage& page, double seconds, PlayerFiles& files
 
   if (float(page.finalScore) > page.shownScore) {
     page.shownScore += page.countSpeed * t;
-    if (page.shownScore >= float(page.finalScore)) EndCountUp(page, files);
+    if (page.shownScore >= float(page.finalScore)) EndCountUp(page, files, recorder);
   } else if (page.finalScore == 0) {
     AskRank(page, files.best);
   }
@@ -91,7 +92,7 @@ PageChoice UpdateGameOver(GameOverPage& page, double seconds, PlayerFiles& files
   // A player who leaves before the count-up is over loses nothing by it.
   bool leaving = KeyPressed(kKeyEscape) || MenuBackPressed() || MenuChoosePressed() ||
                  MouseButtonPressed(kMouseLeft);
-  if (leaving && float(page.finalScore) > page.shownScore) EndCountUp(page, files);
+  if (leaving && float(page.finalScore) > page.shownScore) EndCountUp(page, files, recorder);
 
   if (MenuChoosePressed() || MouseButtonPressed(kMouseLeft)) return PageChoice::Play;
   if (KeyPressed(kKeyEscape) || MenuBackPressed()) return PageChoice::BackToMenu;

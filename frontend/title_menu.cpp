@@ -228,7 +228,8 @@ void ShowStatsPage(TitleMenuPage& menu, const PlayerFiles& files) {
 void RefreshStatsPage(TitleMenuPage& menu, const PlayerFiles& files) {
   DestroyTexture(menu.userNameText);
   // A name that renders to nothing leaves the page without one.
-  menu.userNameText = RenderTextTexture(menu.pictures.font, files.profile.Name().c_str(), TextColor{220, 220, 220, 220});
+  menu.userNameText =
+      RenderTextTexture(menu.pictures.font, files.profile.Name().c_str(), TextColor{220, 220, 220, 220});
   DestroyTexture(menu.statsRankText);
   menu.statsRankText = nullptr;
   StartRankQuery(files.best.value);

@@ -18,7 +18,6 @@
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
-#include "persistence/recorder.h"
 #include "persistence/score_server.h"
 #include "scene/death_circle_drawing.h"
 #include "scene/deck_drawing.h"
@@ -104,7 +103,7 @@ void EngineScreen::Update(double seconds) {
 void EngineScreen::UpdateGame(double seconds) {
   GameInput input = CurrentGameInput();
   input.helpShown = help.shown;
-  RecordUpdate(seconds, input);
+  recorder.RecordUpdate(seconds, input);
   updating_ = true;
   ForEachSubStep(seconds, [&](int i, double subStep) {
     // A press belongs to the first sub-step only.
@@ -123,8 +122,8 @@ void EngineScreen::UpdateGame(double seconds) {
     RestartGame(tutorialPending_);
   }
   // A recording ends with the fall; a game left from the pause is dropped.
-  if (state == GameOver) FinishRecording(match);
-  if (state == TitleMenu) DiscardRecording();
+  if (state == GameOver) recorder.Finish(match);
+  if (state == TitleMenu) recorder.Discard();
 }
 
 void EngineScreen::StepFrontEnd(double seconds) {
@@ -137,7 +136,7 @@ void EngineScreen::StepFrontEnd(double seconds) {
       break;
     case GameOver:
       // The game-over screen shows only once the circle has closed.
-      if (match.circle.AtRest()) choice = UpdateGameOver(gameOver, seconds, files);
+      if (match.circle.AtRest()) choice = UpdateGameOver(gameOver, seconds, files, recorder);
       break;
     case TitleMenu:
       choice = UpdateTitleMenu(titleMenu, circleShade, float(seconds), files);
@@ -271,7 +270,7 @@ void EngineScreen::RestartGame(bool tutorial) {
   if (ticket) start.generatorState = ticket->generatorState;
   start.tutorialPage = tutorial ? 0 : match.tutorialPage;
   start.warningLit = match.cannons.warnLit;
-  BeginRecording(start, circleShade.minAlpha > 0.0f, ticket ? std::move(ticket->token) : std::string());
+  recorder.Begin(start, circleShade.minAlpha > 0.0f, ticket ? std::move(ticket->token) : std::string());
   match.Start(start);
   state = Playing;
   SetMusicVolume(kPlayingMusicVolume);

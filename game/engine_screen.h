@@ -16,6 +16,7 @@
 #include "frontend/world_best_page.h"
 #include "match/match.h"
 #include "persistence/player_files.h"
+#include "persistence/recorder.h"
 #include "settings/settings.h"
 #include "scene/deck_drawing.h"
 #include "shell/screen_stack.h"
@@ -79,6 +80,8 @@ class EngineScreen : public InvGameScreen {
   // The player's settings: the sound keys change them, the view's shake
   // and the volume bar read them.
   PlayerSettings& settings;
+  // The game being played, from its start to the fall.
+  Recorder recorder;
 
   // The view's offset this frame: the shown match's shake, scaled by the
   // player's shake setting.

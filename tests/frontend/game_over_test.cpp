@@ -65,7 +65,7 @@ class GameOverTest : public FrontEndTest {
   // One update of the game-over screen without input.
   static void Step(double seconds) {
     BeginInputFrame();
-    UpdateGameOver(GameOverScreen(), seconds, gameScreen->files);
+    UpdateGameOver(GameOverScreen(), seconds, gameScreen->files, gameScreen->recorder);
   }
 
   static std::vector<DrawRecord> DrawScreen() {

@@ -71,7 +71,7 @@ class ProvenGameTest : public FrontEndTest {
     Frame({}, false, 0.016);
     EXPECT_EQ(screen->state, GameOver);
     std::string problem;
-    std::optional<Replay> replay = DecodeReplay(LastGameReplay(), problem);
+    std::optional<Replay> replay = DecodeReplay(screen->recorder.LastGameReplay(), problem);
     EXPECT_TRUE(replay) << problem;
     CloseCircleAfterFall();
     Frame({kKeyEscape});
@@ -94,14 +94,14 @@ TEST_F(ProvenGameTest, ATicketInTimeStartsTheGameAndGoesUpWithItsReplay) {
   ASSERT_TRUE(WaitUntil(TicketHeld, 5s));
   Replay replay = PlayToTheFallAndLeave();
   EXPECT_EQ(replay.header.generatorState, kTicketState);
-  EXPECT_EQ(LastGameTicket(), kToken);
+  EXPECT_EQ(screen->recorder.LastGameTicket(), kToken);
 
   ASSERT_TRUE(WaitUntil([&] { return RequestsFor("/api/v1/games") == 1; }, 5s));
   for (const LoopbackRequest& request : server->Requests()) {
     if (!Contains(request.line, "/api/v1/games")) continue;
     EXPECT_EQ(QueryParameter(request.line, "t"), kToken);
     EXPECT_EQ(QueryParameter(request.line, "n"), "Gull Ray");
-    EXPECT_EQ(request.body, LastGameReplay());
+    EXPECT_EQ(request.body, screen->recorder.LastGameReplay());
   }
   // The upload's rank answers the rank query of the new best, and the best
   // is noted as verified.
@@ -134,7 +134,7 @@ TEST_F(ProvenGameTest, WithoutATicketInTimeTheGamePlaysAsAlwaysAndGoesTheOldWay)
     ChoosePlay();
     Replay replay = PlayToTheFallAndLeave();
     EXPECT_NE(replay.header.generatorState, kTicketState);
-    EXPECT_EQ(LastGameTicket(), "");
+    EXPECT_EQ(screen->recorder.LastGameTicket(), "");
 
     ASSERT_TRUE(WaitUntil([&] { return RequestsFor("hscore_submit") == 1; }, 5s));
     ASSERT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0; }, 5s));

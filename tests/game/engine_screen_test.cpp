@@ -456,7 +456,8 @@ TEST_F(EngineScreenTest, TheShakeSettingHoldsInEveryGameAndWhileWatching) {
         StartWatching(*screen_, Replay{});
       else
         screen_->RestartGame();
-      EXPECT_EQ(ShakeScaleFor(screen_->settings.values.shake), scale) << ShakeLevelName(level) << " watched " << watched;
+      EXPECT_EQ(ShakeScaleFor(screen_->settings.values.shake), scale)
+          << ShakeLevelName(level) << " watched " << watched;
       if (!watched) {
         Match& match = GameMatch();
         match.shake.Start(match.random, 50.0f, 0.1f);

@@ -96,7 +96,8 @@ GameRecord PlayGame(uint32_t seed, int leaveAt) {
       }
     }
     if (record.firstKillStep < 0 && screen.match.score > scoreBefore) record.firstKillStep = step;
-    if (screen.files.profile.kills[0] + screen.files.profile.kills[1] != screen.match.score) record.countsMatchedScore = false;
+    const int32_t* kills = screen.files.profile.kills;
+    if (kills[0] + kills[1] != screen.match.score) record.countsMatchedScore = false;
     if (record.fallStep < 0 && p.fallen) {
       record.fallStep = step;
       record.scoreAtFall = screen.match.score;

@@ -360,7 +360,7 @@ const std::set<std::string> kProcessWide = {
 // only shrinks.
 const std::set<std::string> kStillToMove = {
     "game/engine_screen.cpp: gameScreen",
-    "game/watch.cpp: watch", "game/watch.cpp: requested", "persistence/recorder.cpp: recorder",
+    "game/watch.cpp: watch", "game/watch.cpp: requested",
     "shell/main_loop.cpp: inactive", "shell/main_loop.cpp: lastUpdateTime", "shell/main_loop.cpp: lastDrawTime",
     "shell/screen_stack.cpp: screens", "shell/screen_stack.cpp: pendingScreens",
 };

@@ -63,17 +63,17 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   game.Tap(SDLK_RETURN);
   for (int i = 0; i < 200 && gameScreen->state != Playing; ++i) game.Iterate();
   ASSERT_EQ(gameScreen->state, Playing);
-  ASSERT_TRUE(RecordingGame());
+  ASSERT_TRUE(gameScreen->recorder.Recording());
 
   // Play until the fall, keeping the frames of the chosen updates.
   std::map<uint64_t, Image> played;
   game.DrawEvery(4);
-  while (!gameScreen->match.player.fallen && RecordedUpdates() < 20000) {
+  while (!gameScreen->match.player.fallen && gameScreen->recorder.Updates() < 20000) {
     const StepInput m = ScriptedPlayerMove(*gameScreen, gameScreen->match.score >= 1);
     game.HoldWasd(m.w, m.a, m.s, m.d);
     game.MovePointer(m.mouseX, m.mouseY);
     if (m.click) game.Click();
-    const uint64_t next = RecordedUpdates() + 1;
+    const uint64_t next = gameScreen->recorder.Updates() + 1;
     const bool shot = std::find(kShotUpdates.begin(), kShotUpdates.end(), next) != kShotUpdates.end();
     ASSERT_TRUE(game.Iterate(shot));
     if (shot) played[next] = game.Frame();

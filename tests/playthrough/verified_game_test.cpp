@@ -105,7 +105,8 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   game.Run(0.5);
   const Image& stats = game.NextFrame();
   const ScreenReport page =
-      StatsScreen(stats, pictures, score, gameScreen->files.profile.kills[0], gameScreen->files.profile.kills[1], kName, 100);
+      StatsScreen(stats, pictures, score, gameScreen->files.profile.kills[0], gameScreen->files.profile.kills[1],
+                  kName, 100);
   EXPECT_TRUE(page.Ok()) << page.Describe();
   const ScreenReport label = VerifiedBestScreen(stats, pictures);
   EXPECT_TRUE(label.Ok()) << label.Describe();

@@ -27,7 +27,6 @@ PlayerSettings headlessSettings;
 }  // namespace
 
 void ResetGameModules() {
-  ResetRecorder();
   ResetInputState();
   StopDrawRecording();
   ClearRecordedDraws();
@@ -37,6 +36,7 @@ void ResetGameModules() {
   if (gameScreen) {
     gameScreen->files = PlayerFiles();
     gameScreen->settings = PlayerSettings();
+    gameScreen->recorder = Recorder();
     ResetTitleMenu(gameScreen->titleMenu);
     ResetGameOver(gameScreen->gameOver);
     gameScreen->volumeBar.time = 0.0;
