@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
 #include "persistence/score_client.h"
 #include "render/picture_prefetch.h"
 #include "render/sprite.h"
@@ -34,8 +33,6 @@
 #include "render/window_mode.h"
 
 namespace {
-
-void SaveOnQuit() { SaveProfile(); }
 
 // A failed check must not leave the display in the game's video mode.
 void QuitSdlOnFatal() {
@@ -137,14 +134,15 @@ int main(int argc, char** argv) {
     FatalCheckFailed("Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) >= 0", "main", __LINE__);
   }
   SetupGlState();
-  LoadSettings();
+  PlayerSettings settings;
+  settings.Load();
   StartGamepads();
 
   // The first frame reads and uploads the pictures it draws; the rest follow
   // in the loop.
   SetPictureReadsDeferred(true);
   // The screen and its pictures live until the process ends.
-  EngineScreen* screen = new EngineScreen();
+  EngineScreen* screen = new EngineScreen(settings);
   KeepUntilExit(screen);
   screen->match.random.Seed(uint32_t(std::time(nullptr)));
   MainLoop loop;
@@ -155,7 +153,8 @@ int main(int argc, char** argv) {
   ResendQueuedUploads();
   StartMainLoop(loop);
 
-  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, SleepMilliseconds};
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, [screen] { screen->files.profile.Save(); },
+                        SleepMilliseconds};
   bool picturesPending = true;
   while (running) {
     WatchGamepads();

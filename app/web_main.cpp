@@ -9,7 +9,6 @@
 #include <string>
 
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
 #include "persistence/score_client.h"
 #include "settings/settings.h"
 #include "shell/asset_folder.h"
@@ -27,11 +26,13 @@ namespace {
 // Where the page's preloaded files appear in the program's file system.
 constexpr const char* kWebAssetFolder = "/assets";
 
-void SaveOnQuit() { SaveProfile(); }
-
-// What the browser's loop keeps between frames.
+// What the browser's loop keeps between frames. The browser leaves main
+// before the first frame without unwinding it, so the settings the screen
+// reads live here too.
 struct WebLoop {
-  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, SaveOnQuit, nullptr};
+  PlayerSettings settings;
+  EngineScreen* screen = nullptr;
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, [this] { screen->files.profile.Save(); }, nullptr};
   MainLoop main;
   // The name last seen in the profile; nothing before the first frame.
   std::optional<std::string> savedName;
@@ -48,8 +49,8 @@ constexpr uint32_t kPicturePixelsPerFrame = 512 * 1024;
 // A page is closed rather than quit, so the profile is saved as soon as the
 // player's name changes, not only after a game.
 void SaveNewName(WebLoop& loop) {
-  const std::string name = CurrentUserName();
-  if (loop.savedName && *loop.savedName != name) SaveProfile();
+  const std::string& name = loop.screen->files.profile.Name();
+  if (loop.savedName && *loop.savedName != name) loop.screen->files.profile.Save();
   loop.savedName = name;
 }
 
@@ -81,13 +82,14 @@ int main() {
   // plays on silent then.
   OpenAudioDevice();
   SetupGlState();
-  LoadSettings();
+  WebLoop* loop = new WebLoop();
+  loop->settings.Load();
 
   // The first frame reads and uploads only the pictures it draws.
   SetPictureReadsDeferred(true);
   // The page lives until it is closed: the loop and the screen are never freed.
-  WebLoop* loop = new WebLoop();
-  EngineScreen* screen = new EngineScreen();
+  EngineScreen* screen = new EngineScreen(loop->settings);
+  loop->screen = screen;
   screen->match.random.Seed(uint32_t(std::time(nullptr)));
   AddScreen(loop->main.screens, screen);
   SetPictureReadsDeferred(false);

@@ -4,7 +4,7 @@
 
 #include "frontend/rank_text.h"
 #include "persistence/game_ticket.h"
-#include "persistence/high_score.h"
+#include "persistence/player_files.h"
 #include "persistence/recorder.h"
 #include "persistence/score_client.h"
 #include "render/digits.h"
@@ -24,22 +24,23 @@ void FadeLine(GameOverLine& line, float t) {
     line.opacity = std::min(1.0f, line.opacity + kFadeInSpeed * t);
 }
 
-void AskRank(GameOverPage& page) {
+void AskRank(GameOverPage& page, const BestScore& best) {
   if (!page.rankToAsk) return;
   page.rankToAsk = false;
   DestroyTexture(page.gameOverRankText);
   page.gameOverRankText = nullptr;
-  // bestScore as RecordScore left it: the rank is always that of the best.
-  StartRankQuery(bestScore);
+  // The best as the count-up's end left it: the rank is always that of the best.
+  StartRankQuery(best.value);
 }
 
 // The count-up has reached the final score: the game is kept (best score,
 // submission, the best replay) and its rank asked for.
-void EndCountUp(GameOverPage& page) {
+void EndCountUp(GameOverPage& page, PlayerFiles& files, Recorder& recorder) {
   page.shownScore = float(page.finalScore);
-  page.newBest = RecordScore(page.finalScore, GameProof{LastGameTicket(), LastGameReplay()});
-  if (page.newBest) KeepLastGameAsBest();
-  AskRank(page);
+  page.newBest = files.best.Record(page.finalScore, files.profile.Name(),
+                                   GameProof{recorder.LastGameTicket(), recorder.LastGameReplay()});
+  if (page.newBest) recorder.KeepLastGameAsBest();
+  AskRank(page, files.best);
 }
 
 // The y offset of a line that has not finished fading in.
@@ -73,7 +74,7 @@ void BeginGameOver(GameOverPage& page, int32_t score) {
   page.gameOverBestLine = {0.5f, 0.0f};
 }
 
-PageChoice UpdateGameOver(GameOverPage& page, double seconds) {
+PageChoice UpdateGameOver(GameOverPage& page, double seconds, PlayerFiles& files, Recorder& recorder) {
   float t = float(seconds);
   if (RankAnswerReady() && page.gameOverRankText == nullptr) page.gameOverRankText = RenderRankText(page.pictures.font);
 
@@ -83,22 +84,22 @@ PageChoice UpdateGameOver(GameOverPage& page, double seconds) {
 
   if (float(page.finalScore) > page.shownScore) {
     page.shownScore += page.countSpeed * t;
-    if (page.shownScore >= float(page.finalScore)) EndCountUp(page);
+    if (page.shownScore >= float(page.finalScore)) EndCountUp(page, files, recorder);
   } else if (page.finalScore == 0) {
-    AskRank(page);
+    AskRank(page, files.best);
   }
 
   // A player who leaves before the count-up is over loses nothing by it.
   bool leaving = KeyPressed(kKeyEscape) || MenuBackPressed() || MenuChoosePressed() ||
                  MouseButtonPressed(kMouseLeft);
-  if (leaving && float(page.finalScore) > page.shownScore) EndCountUp(page);
+  if (leaving && float(page.finalScore) > page.shownScore) EndCountUp(page, files, recorder);
 
   if (MenuChoosePressed() || MouseButtonPressed(kMouseLeft)) return PageChoice::Play;
   if (KeyPressed(kKeyEscape) || MenuBackPressed()) return PageChoice::BackToMenu;
   return PageChoice::None;
 }
 
-void DrawGameOver(const GameOverPage& page) {
+void DrawGameOver(const GameOverPage& page, const PlayerFiles& files) {
   const GameOverPictures& p = page.pictures;
 
   float a = page.gameOverTitleLine.opacity;
@@ -118,7 +119,7 @@ void DrawGameOver(const GameOverPage& page) {
   if (page.newBest)
     DrawSprite(p.newBestBadge, 587.0f, 480.0f + dy, 0.0f, float(p.newBestBadge->height / 2),
                0.0f);
-  DrawNumberCentred(p.digits, bestScore, 512.0f, 500.0f + dy);
+  DrawNumberCentred(p.digits, files.best.value, 512.0f, 500.0f + dy);
   if (RankAnswerReady() && page.gameOverRankText != nullptr)
     DrawRankText(page.gameOverRankText, 512.0f, 575.0f + dy);
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);

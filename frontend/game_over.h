@@ -11,6 +11,8 @@
 struct Texture;
 struct DigitSet;
 struct _TTF_Font;
+struct PlayerFiles;
+class Recorder;
 
 // One line of the screen: it waits out its delay, then fades in.
 struct GameOverLine {
@@ -46,8 +48,10 @@ void LoadGameOverContent(GameOverPage& page, _TTF_Font* font);
 // overboard.
 void BeginGameOver(GameOverPage& page, int32_t score);
 // Runs once the death circle has closed; answers what the player asked for.
-PageChoice UpdateGameOver(GameOverPage& page, double seconds);
-void DrawGameOver(const GameOverPage& page);
+// The count-up's end records the score in the player's files, and keeps the
+// recorder's last game as the best when it is.
+PageChoice UpdateGameOver(GameOverPage& page, double seconds, PlayerFiles& files, Recorder& recorder);
+void DrawGameOver(const GameOverPage& page, const PlayerFiles& files);
 
 // Everything back to its start values, the rank text destroyed; for tests.
 void ResetGameOver(GameOverPage& page);

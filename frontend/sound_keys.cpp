@@ -16,8 +16,9 @@ int StepVolume(int volume, int direction) {
 
 }  // namespace
 
-void UpdateSoundKeys(VolumeBar& bar, bool keypad) {
-  Settings before = settings;
+void UpdateSoundKeys(VolumeBar& bar, PlayerSettings& player, bool keypad) {
+  Settings& settings = player.values;
+  const Settings before = settings;
   if (KeyPressed(kKeyM)) settings.muted = !settings.muted;
   bool down = KeyPressed(kKeyMinus) || (keypad && KeyPressed(kKeyKeypadMinus));
   bool up = KeyPressed(kKeyPlus) || KeyPressed(kKeyEquals) || (keypad && KeyPressed(kKeyKeypadPlus));
@@ -29,6 +30,6 @@ void UpdateSoundKeys(VolumeBar& bar, bool keypad) {
   if (!(down || up || KeyPressed(kKeyM))) return;
   ShowVolumeBar(bar);
   if (settings.volume == before.volume && settings.muted == before.muted) return;
-  ApplySettings();
-  SaveSettings();
+  player.Apply();
+  player.Save();
 }

@@ -5,5 +5,6 @@
 // left alone: watching a recorded game takes them for its speed.
 
 struct VolumeBar;
+class PlayerSettings;
 
-void UpdateSoundKeys(VolumeBar& bar, bool keypad = true);
+void UpdateSoundKeys(VolumeBar& bar, PlayerSettings& settings, bool keypad = true);

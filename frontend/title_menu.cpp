@@ -2,8 +2,7 @@
 
 #include "frontend/rank_text.h"
 #include "persistence/game_ticket.h"
-#include "persistence/high_score.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "persistence/score_client.h"
 #include "render/digits.h"
 #include "render/sprite.h"
@@ -39,7 +38,7 @@ void DrawTopCentre(Texture* texture, float x, float y) {
   DrawSprite(texture, x, y, float(texture->width / 2), 0.0f, 0.0f);
 }
 
-PageChoice ChooseItem(TitleMenuPage& menu) {
+PageChoice ChooseItem(TitleMenuPage& menu, const PlayerFiles& files) {
   switch (menu.menuIndex) {
     case kPlay:
       menu.fadingOut = true;
@@ -52,7 +51,7 @@ PageChoice ChooseItem(TitleMenuPage& menu) {
       break;
     case kStats:
       menu.menuPage = 1;
-      RefreshStatsPage(menu);
+      RefreshStatsPage(menu, files);
       break;
     case kQuit:
       return PageChoice::Quit;
@@ -60,7 +59,7 @@ PageChoice ChooseItem(TitleMenuPage& menu) {
   return PageChoice::None;
 }
 
-PageChoice UpdateMainPage(TitleMenuPage& menu, float t) {
+PageChoice UpdateMainPage(TitleMenuPage& menu, float t, const PlayerFiles& files) {
   if (MenuUpPressed() && menu.menuIndex > 0) {
     menu.menuIndex -= 1;
     menu.selectorTargetY = ItemY(menu.menuIndex);
@@ -75,7 +74,7 @@ PageChoice UpdateMainPage(TitleMenuPage& menu, float t) {
     if (Sign(menu.selectorTargetY - menu.selectorY) != before) menu.selectorY = menu.selectorTargetY;
   }
   PageChoice choice = PageChoice::None;
-  if (MenuChoosePressed()) choice = ChooseItem(menu);
+  if (MenuChoosePressed()) choice = ChooseItem(menu, files);
   if (KeyPressed(kKeyEscape)) choice = PageChoice::Quit;
   return choice;
 }
@@ -103,12 +102,12 @@ void DrawMainPage(const TitleMenuPage& menu) {
              0.0f);
 }
 
-void DrawStatsPage(const TitleMenuPage& menu) {
+void DrawStatsPage(const TitleMenuPage& menu, const PlayerFiles& files) {
   const TitleMenuPictures& p = menu.pictures;
   DrawTopCentre(p.bestLabel, kLeftColumn, 360.0f);
   // The best score must end before the flat figures of the right column.
   float figuresLeft = kRightColumn - 10.0f - float(p.flatFigures[0]->width);
-  DrawNumberCentredWithin(p.digits, bestScore, kLeftColumn, 410.0f,
+  DrawNumberCentredWithin(p.digits, files.best.value, kLeftColumn, 410.0f,
                           2.0f * (figuresLeft - kNumberMargin - kLeftColumn));
   if (RankAnswerReady() && menu.statsRankText != nullptr)
     DrawRankText(menu.statsRankText, kLeftColumn, 485.0f);
@@ -122,7 +121,7 @@ void DrawStatsPage(const TitleMenuPage& menu) {
     // Right edge and vertical centre on the point, just left of the count.
     DrawSprite(figure, kRightColumn - 10.0f, rowY, float(figure->width),
                float(figure->height / 2), 0.0f);
-    DrawNumberLeftWithin(p.digits, killCounts[k], kRightColumn + 10.0f, rowY - digitHalfHeight,
+    DrawNumberLeftWithin(p.digits, files.profile.kills[k], kRightColumn + 10.0f, rowY - digitHalfHeight,
                          1024.0f - kNumberMargin - (kRightColumn + 10.0f));
   }
 
@@ -172,7 +171,7 @@ void EnterTitleMenu(TitleMenuPage& menu, CircleShade& shade) {
   SetMusicVolume(kMenuVolume);
 }
 
-PageChoice UpdateTitleMenu(TitleMenuPage& menu, CircleShade& shade, float t) {
+PageChoice UpdateTitleMenu(TitleMenuPage& menu, CircleShade& shade, float t, const PlayerFiles& files) {
   if (menu.fadingOut) {
     // No input while the menu darkens; the game starts once it is black.
     menu.fadeAlpha += t;
@@ -190,18 +189,18 @@ PageChoice UpdateTitleMenu(TitleMenuPage& menu, CircleShade& shade, float t) {
       menu.fadingIn = false;
     }
   }
-  if (menu.menuPage == 0) return UpdateMainPage(menu, t);
+  if (menu.menuPage == 0) return UpdateMainPage(menu, t, files);
   if (menu.menuPage == 1) return UpdateStatsPage(menu);
   return PageChoice::None;
 }
 
-void DrawTitleMenu(const TitleMenuPage& menu) {
+void DrawTitleMenu(const TitleMenuPage& menu, const PlayerFiles& files) {
   const TitleMenuPictures& p = menu.pictures;
   DrawTopCentre(p.title, 512.0f, 70.0f);
   if (menu.menuPage == 0) {
     DrawMainPage(menu);
   } else if (menu.menuPage == 1) {
-    DrawStatsPage(menu);
+    DrawStatsPage(menu, files);
   }
 }
 
@@ -216,24 +215,25 @@ void DrawTitleMenuFade(const TitleMenuPage& menu) {
 
 bool TitleMenuInBlack(const TitleMenuPage& menu) { return menu.fadeAlpha >= 1.0f; }
 
-void ShowStatsPage(TitleMenuPage& menu) {
+void ShowStatsPage(TitleMenuPage& menu, const PlayerFiles& files) {
   menu.menuPage = 1;
   // Back on the main page, Stats is still the item chosen.
   menu.menuIndex = kStats;
   menu.selectorY = menu.selectorTargetY = ItemY(kStats);
   menu.fadeAlpha = 0.0f;
   menu.fadingIn = false;
-  RefreshStatsPage(menu);
+  RefreshStatsPage(menu, files);
 }
 
-void RefreshStatsPage(TitleMenuPage& menu) {
+void RefreshStatsPage(TitleMenuPage& menu, const PlayerFiles& files) {
   DestroyTexture(menu.userNameText);
-  // An empty name renders to nothing; the page then shows no name.
-  menu.userNameText = RenderTextTexture(menu.pictures.font, userName, TextColor{220, 220, 220, 220});
+  // A name that renders to nothing leaves the page without one.
+  menu.userNameText =
+      RenderTextTexture(menu.pictures.font, files.profile.Name().c_str(), TextColor{220, 220, 220, 220});
   DestroyTexture(menu.statsRankText);
   menu.statsRankText = nullptr;
-  StartRankQuery(bestScore);
-  menu.bestVerified = BestScoreVerified();
+  StartRankQuery(files.best.value);
+  menu.bestVerified = files.best.Verified();
   // The best game can be watched when its replay reads and this game plays
   // by its rules; otherwise the hint is not shown.
   std::string problem;

@@ -12,6 +12,7 @@ struct Texture;
 struct DigitSet;
 struct CircleShade;
 struct _TTF_Font;
+struct PlayerFiles;
 
 constexpr const char* kWatchHint = "Press R to watch your best game";
 constexpr const char* kWorldBestKeyHint = "Press B for the world's best games";
@@ -64,18 +65,18 @@ void EnterTitleMenu(TitleMenuPage& menu, CircleShade& shade);
 // Answers the game to start once the menu has faded to black (holding the
 // circle's dark black for the game's fade-in), and the statistics page's
 // name change and replay, and quitting.
-PageChoice UpdateTitleMenu(TitleMenuPage& menu, CircleShade& shade, float seconds);
+PageChoice UpdateTitleMenu(TitleMenuPage& menu, CircleShade& shade, float seconds, const PlayerFiles& files);
 // The menu's pictures, then the black it fades through.
-void DrawTitleMenu(const TitleMenuPage& menu);
+void DrawTitleMenu(const TitleMenuPage& menu, const PlayerFiles& files);
 void DrawTitleMenuFade(const TitleMenuPage& menu);
 // Faded fully to black: nothing beneath the fade shows.
 bool TitleMenuInBlack(const TitleMenuPage& menu);
 // The statistics page, refreshed, without a fade, with Stats chosen on the
 // main page behind it.
-void ShowStatsPage(TitleMenuPage& menu);
+void ShowStatsPage(TitleMenuPage& menu, const PlayerFiles& files);
 // Renders the name afresh, asks for the rank of the best score and reads
 // whether it was verified.
-void RefreshStatsPage(TitleMenuPage& menu);
+void RefreshStatsPage(TitleMenuPage& menu, const PlayerFiles& files);
 
 // Forgets the menu values and its rendered texts (pictures stay); for tests.
 void ResetTitleMenu(TitleMenuPage& menu);

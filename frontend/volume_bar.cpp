@@ -31,7 +31,7 @@ float VolumeBarAlpha(const VolumeBar& bar) {
   return float(bar.time / kVolumeBarFade);
 }
 
-void DrawVolumeBar(const VolumeBar& bar) {
+void DrawVolumeBar(const VolumeBar& bar, const Settings& settings) {
   if (bar.time <= 0.0) return;
   const VolumeBarPictures& p = bar.pictures;
   float left = kPanelRight - float(p.panel->width);

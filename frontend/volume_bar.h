@@ -3,6 +3,7 @@
 // the sound is off, for a moment after either changes, then fades out.
 
 struct Texture;
+struct Settings;
 
 struct VolumeBarPictures {
   Texture* panel = nullptr;
@@ -25,5 +26,6 @@ void ShowVolumeBar(VolumeBar& bar);
 void UpdateVolumeBar(VolumeBar& bar, double seconds);
 // Opacity now: 1 while shown, falling to 0 over the fade.
 float VolumeBarAlpha(const VolumeBar& bar);
-// Drawn without the screen shake; needs a projection at rest.
-void DrawVolumeBar(const VolumeBar& bar);
+// The volume and mute of the settings, drawn without the screen shake;
+// needs a projection at rest.
+void DrawVolumeBar(const VolumeBar& bar, const Settings& settings);

@@ -13,14 +13,11 @@
 #include "scene/screen_shake.h"
 #include "match/step_time.h"
 #include "persistence/game_ticket.h"
-#include "persistence/high_score.h"
-#include "persistence/profile.h"
 #include "persistence/profile_format.h"
 #include "render/backend.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
-#include "persistence/recorder.h"
 #include "persistence/score_server.h"
 #include "scene/death_circle_drawing.h"
 #include "scene/deck_drawing.h"
@@ -31,7 +28,6 @@
 #include "shell/game_input.h"
 #include "shell/input.h"
 #include "shell/keys.h"
-#include "settings/settings.h"
 #include "shell/main_loop.h"
 
 namespace {
@@ -43,8 +39,8 @@ bool InGame(GameState state) {
 }
 }  // namespace
 
-EngineScreen::EngineScreen() {
-  LoadBestScore();
+EngineScreen::EngineScreen(PlayerSettings& settings) : settings(settings) {
+  files.best.Load();
   blackTexture = LoadTexture("Resource/black.png");
   font = OpenFont("Resource/LiberationSans-Bold.ttf", 30);
   CreateNamePrompt(*this);
@@ -59,9 +55,9 @@ void EngineScreen::LoadContent() {
   LoadHelpOverlay(help);
 
   ShowTitleMenu();
-  LoadProfile();
+  files.profile.Load();
   // A first start asks for the player's name before the menu.
-  if (askForName) ShowNamePrompt();
+  if (files.profile.askForName) ShowNamePrompt();
 
   music = LoadMusic("Resource/sfx/shantyloop.mp3");
   SetMusicVolume(kPlayingMusicVolume);
@@ -82,7 +78,7 @@ void EngineScreen::Update(double seconds) {
   // Once a frame, before the game's own steps, and also while watching: the
   // sound keys and the volume bar. Typed names may hold M, - and +; while
   // watching, the keypad's - and + change the speed.
-  if (state != NameEntry) UpdateSoundKeys(volumeBar, !Watching(*this));
+  if (state != NameEntry) UpdateSoundKeys(volumeBar, settings, !Watching(*this));
   UpdateVolumeBar(volumeBar, seconds);
   if (Watching(*this)) {
     // The help holds the watched game while it is up.
@@ -104,7 +100,7 @@ void EngineScreen::Update(double seconds) {
 void EngineScreen::UpdateGame(double seconds) {
   GameInput input = CurrentGameInput();
   input.helpShown = help.shown;
-  RecordUpdate(seconds, input);
+  recorder.RecordUpdate(seconds, input);
   updating_ = true;
   ForEachSubStep(seconds, [&](int i, double subStep) {
     // A press belongs to the first sub-step only.
@@ -123,8 +119,8 @@ void EngineScreen::UpdateGame(double seconds) {
     RestartGame(tutorialPending_);
   }
   // A recording ends with the fall; a game left from the pause is dropped.
-  if (state == GameOver) FinishRecording(match);
-  if (state == TitleMenu) DiscardRecording();
+  if (state == GameOver) recorder.Finish(match);
+  if (state == TitleMenu) recorder.Discard();
 }
 
 void EngineScreen::StepFrontEnd(double seconds) {
@@ -137,10 +133,10 @@ void EngineScreen::StepFrontEnd(double seconds) {
       break;
     case GameOver:
       // The game-over screen shows only once the circle has closed.
-      if (match.circle.AtRest()) choice = UpdateGameOver(gameOver, seconds);
+      if (match.circle.AtRest()) choice = UpdateGameOver(gameOver, seconds, files, recorder);
       break;
     case TitleMenu:
-      choice = UpdateTitleMenu(titleMenu, circleShade, float(seconds));
+      choice = UpdateTitleMenu(titleMenu, circleShade, float(seconds), files);
       break;
     case NameEntry:
       choice = UpdateNameEntry(*this);
@@ -176,10 +172,10 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
       break;
     case PageChoice::WorldBest:
       state = WorldBestGames;
-      worldBest_.Open(ScoreServerAddress(), userName, bestScore);
+      worldBest_.Open(ScoreServerAddress(), files.profile.Name(), files.best.value);
       break;
     case PageChoice::BackToStats:
-      ShowStatsPage(titleMenu);
+      ShowStatsPage(titleMenu, files);
       state = TitleMenu;
       break;
     case PageChoice::WatchWorldBest:
@@ -190,7 +186,7 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
       break;
     case PageChoice::Quit:
       running = false;
-      SaveProfile();
+      files.profile.Save();
       break;
   }
 }
@@ -198,10 +194,10 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
 void EngineScreen::Apply(const MatchEvents& events) {
   PlayMatchSounds(deck.sounds, events);
   for (int32_t kind = 0; kind < 2; ++kind)
-    for (int32_t i = 0; i < events.sunk[kind]; ++i) CountKill(kind);
+    for (int32_t i = 0; i < events.sunk[kind]; ++i) files.profile.CountKill(kind);
   if (events.playerFell) {
     state = GameOver;
-    SaveProfile();
+    files.profile.Save();
     BeginGameOver(gameOver, match.score);
     SetMusicVolume(kFallenMusicVolume);
   }
@@ -217,11 +213,11 @@ bool EngineScreen::ViewHiddenInBlack() const {
 }
 
 float EngineScreen::ViewX() const {
-  return ShakenViewX((Watching(*this) ? WatchedMatch(*this) : match).shake, ShakeScaleFor(settings.shake));
+  return ShakenViewX((Watching(*this) ? WatchedMatch(*this) : match).shake, ShakeScaleFor(settings.values.shake));
 }
 
 float EngineScreen::ViewY() const {
-  return ShakenViewY((Watching(*this) ? WatchedMatch(*this) : match).shake, ShakeScaleFor(settings.shake));
+  return ShakenViewY((Watching(*this) ? WatchedMatch(*this) : match).shake, ShakeScaleFor(settings.values.shake));
 }
 
 void EngineScreen::Draw() {
@@ -235,9 +231,9 @@ void EngineScreen::Draw() {
     const bool hidden = ViewHiddenInBlack();
     if (!hidden) DrawSeaShipAndDeck(match);
     if (state == Paused) DrawPauseOverlay(pause);
-    if (state == GameOver && match.circle.AtRest()) DrawGameOver(gameOver);
+    if (state == GameOver && match.circle.AtRest()) DrawGameOver(gameOver, files);
     if (state == TitleMenu) {
-      if (!hidden) DrawTitleMenu(titleMenu);
+      if (!hidden) DrawTitleMenu(titleMenu, files);
       DrawTitleMenuFade(titleMenu);
     }
     if (state == NameEntry) DrawNameEntry(*this);
@@ -248,7 +244,7 @@ void EngineScreen::Draw() {
   SetViewProjection(0.0f, 0.0f);
   DrawWatchingBar(*this);
   DrawHelpOverlay(help);
-  DrawVolumeBar(volumeBar);
+  DrawVolumeBar(volumeBar, settings.values);
 }
 
 void EngineScreen::DrawSeaShipAndDeck(const Match& shown) {
@@ -271,7 +267,7 @@ void EngineScreen::RestartGame(bool tutorial) {
   if (ticket) start.generatorState = ticket->generatorState;
   start.tutorialPage = tutorial ? 0 : match.tutorialPage;
   start.warningLit = match.cannons.warnLit;
-  BeginRecording(start, circleShade.minAlpha > 0.0f, ticket ? std::move(ticket->token) : std::string());
+  recorder.Begin(start, circleShade.minAlpha > 0.0f, ticket ? std::move(ticket->token) : std::string());
   match.Start(start);
   state = Playing;
   SetMusicVolume(kPlayingMusicVolume);

@@ -16,6 +16,9 @@
 #include "frontend/world_best_page.h"
 #include "game/watch.h"
 #include "match/match.h"
+#include "persistence/player_files.h"
+#include "persistence/recorder.h"
+#include "settings/settings.h"
 #include "scene/deck_drawing.h"
 #include "shell/screen_stack.h"
 
@@ -34,7 +37,8 @@ enum GameState : int32_t {
 
 class EngineScreen : public InvGameScreen {
  public:
-  EngineScreen();
+  // The settings stay the caller's and outlive the screen.
+  explicit EngineScreen(PlayerSettings& settings);
 
   void LoadContent() override;
   // One update from the main loop: a step of the game, or of the recorded
@@ -74,6 +78,13 @@ class EngineScreen : public InvGameScreen {
   CircleShade circleShade;
   // A recorded game being watched instead of the player's own.
   WatchState watch;
+  // The player's profile and best score, read when the screen starts.
+  PlayerFiles files;
+  // The player's settings: the sound keys change them, the view's shake
+  // and the volume bar read them.
+  PlayerSettings& settings;
+  // The game being played, from its start to the fall.
+  Recorder recorder;
 
   // The view's offset this frame: the shown match's shake, scaled by the
   // player's shake setting.

@@ -2,7 +2,7 @@
 
 #include "frontend/title_menu.h"
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "render/sprite.h"
 #include "render/text.h"
 #include "render/texture.h"
@@ -46,10 +46,10 @@ PageChoice UpdateNameEntry(EngineScreen& screen) {
 }
 
 void FinishNameEntry(EngineScreen& screen) {
-  SetUserName(KeyPressed(kKeyEscape) ? "" : textInput);
+  screen.files.profile.SetName(KeyPressed(kKeyEscape) ? "" : textInput);
   EndTextEntry();
   ResetText();
-  RefreshStatsPage(screen.titleMenu);
+  RefreshStatsPage(screen.titleMenu, screen.files);
 }
 
 void DrawNameEntry(const EngineScreen& screen) {

@@ -15,9 +15,6 @@
 #include "settings/settings_format.h"
 #include "shell/audio.h"
 
-Settings settings;
-bool settingsWriteProblemTold = false;
-
 namespace {
 
 // A settings file is a few lines; anything this large is not one.
@@ -28,7 +25,7 @@ void Complain(const std::string& path, const std::string& problem) {
 }
 
 // Writes the file; the reason when it did not.
-std::string WriteSettingsFile(const std::string& path) {
+std::string WriteSettingsFile(const std::string& path, const Settings& settings) {
   size_t slash = path.rfind('/');
   if (path.empty() || slash == std::string::npos) return "there is no home folder to keep it in";
   if (!CreateFolders(path.substr(0, slash))) return std::strerror(errno);
@@ -60,8 +57,8 @@ std::string SettingsPath() {
   return folder.empty() ? "" : folder + "/settings";
 }
 
-void LoadSettingsFrom(const std::string& path) {
-  settings = Settings();
+void PlayerSettings::LoadFrom(const std::string& path) {
+  values = Settings();
   FileRead read = ReadRegularFile(path, kLargestFile + 1);
   if (read.outcome == FileRead::Outcome::Missing) return;
   if (read.outcome == FileRead::Outcome::Unreadable) {
@@ -73,29 +70,26 @@ void LoadSettingsFrom(const std::string& path) {
     return;
   }
   std::vector<std::string> problems;
-  ParseSettings(read.bytes, settings, problems);
+  ParseSettings(read.bytes, values, problems);
   for (const std::string& problem : problems) Complain(path, problem);
 }
 
-bool SaveSettingsTo(const std::string& path) {
-  std::string problem = WriteSettingsFile(path);
+bool PlayerSettings::SaveTo(const std::string& path) {
+  std::string problem = WriteSettingsFile(path, values);
   if (problem.empty()) return true;
-  if (!settingsWriteProblemTold)
-    Complain(path.empty() ? "settings" : path, "not written: " + problem);
-  settingsWriteProblemTold = true;
+  if (!writeProblemTold_) Complain(path.empty() ? "settings" : path, "not written: " + problem);
+  writeProblemTold_ = true;
   return false;
 }
 
-void LoadSettings() {
-  LoadSettingsFrom(SettingsPath());
-  ApplySettings();
+void PlayerSettings::Load() {
+  LoadFrom(SettingsPath());
+  Apply();
 }
 
-void SaveSettings() { SaveSettingsTo(SettingsPath()); }
+void PlayerSettings::Save() { SaveTo(SettingsPath()); }
 
-void ApplySettings() {
-  SetMasterVolume(settings.muted ? 0 : settings.volume);
-}
+void PlayerSettings::Apply() const { SetMasterVolume(values.muted ? 0 : values.volume); }
 
 float ShakeScaleFor(ShakeLevel level) {
   switch (level) {
@@ -107,9 +101,4 @@ float ShakeScaleFor(ShakeLevel level) {
       break;
   }
   return 1.0f;
-}
-
-void ResetSettings() {
-  settings = Settings();
-  settingsWriteProblemTold = false;
 }

@@ -5,6 +5,7 @@
 // alone.
 
 #include <cstdint>
+#include <functional>
 
 #include "shell/screen_stack.h"
 
@@ -26,7 +27,7 @@ struct LoopPlatform {
   bool (*pollEvent)(SDL_Event* event);  // false when the queue is empty
   void (*clearFrame)();
   void (*swapFrame)();
-  void (*onQuit)();  // saves what must survive the quit
+  std::function<void()> onQuit;  // saves what must survive the quit
   void (*sleepMs)(uint32_t ms);  // nullptr: never sleep (a fake clock)
 };
 

@@ -17,9 +17,8 @@
 #include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "persistence/data_folder.h"
-#include "persistence/high_score.h"
+#include "persistence/player_files.h"
 #include "persistence/loopback_server.h"
-#include "persistence/profile.h"
 #include "persistence/score_client.h"
 #include "render/digits.h"
 #include "render/sprite.h"
@@ -66,13 +65,13 @@ class GameOverTest : public FrontEndTest {
   // One update of the game-over screen without input.
   static void Step(double seconds) {
     BeginInputFrame();
-    UpdateGameOver(GameOverScreen(), seconds);
+    UpdateGameOver(GameOverScreen(), seconds, GameScreen().files, GameScreen().recorder);
   }
 
   static std::vector<DrawRecord> DrawScreen() {
     ClearRecordedDraws();
     StartDrawRecording();
-    DrawGameOver(GameOverScreen());
+    DrawGameOver(GameOverScreen(), GameScreen().files);
     // The colour must be back to opaque white for whatever comes next.
     DrawSprite(GameScreen().blackTexture, 0, 0, 0, 0, 0);
     StopDrawRecording();
@@ -124,8 +123,8 @@ TEST_F(GameOverTest, TheCountUpTakesScoreOverItsSpeedAndThenRecordsTheScore) {
     SCOPED_TRACE(c.score);
     LoopbackServer server(AnswerRank37);
     SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
-    SetUserName("Gull");
-    ResetHighScore();
+    screen->files.profile.SetName("Gull");
+    screen->files.best = BestScore();
     ResetScoreClient();
     EndGameWith(c.score);
     EXPECT_EQ(GameOverScreen().countSpeed, c.speed);
@@ -133,13 +132,13 @@ TEST_F(GameOverTest, TheCountUpTakesScoreOverItsSpeedAndThenRecordsTheScore) {
     Step(c.justBefore);
     EXPECT_LT(GameOverScreen().shownScore, float(c.score));
     EXPECT_GT(GameOverScreen().shownScore, float(c.score) - c.speed * 0.02f);
-    EXPECT_EQ(bestScore, 0);
+    EXPECT_EQ(screen->files.best.value, 0);
     EXPECT_FALSE(GameOverScreen().newBest);
     EXPECT_FALSE(rankPending.load());
 
     Step(0.02);
     EXPECT_EQ(GameOverScreen().shownScore, float(c.score));
-    EXPECT_EQ(bestScore, c.score);
+    EXPECT_EQ(screen->files.best.value, c.score);
     EXPECT_TRUE(GameOverScreen().newBest);
     ASSERT_TRUE(WaitUntil([&] { return ScoreRequests(server).size() >= 2; }, 5000ms));
     EXPECT_EQ(RequestsFor(server, "hscore_submit"), 1u);
@@ -161,10 +160,10 @@ TEST_F(GameOverTest, AStepLandingExactlyOnTheScoreEndsTheCountUp) {
   Step(1.0);
   Step(1.0);
   EXPECT_EQ(GameOverScreen().shownScore, 30.0f);
-  EXPECT_EQ(bestScore, 0);
+  EXPECT_EQ(screen->files.best.value, 0);
   Step(1.0);
   EXPECT_EQ(GameOverScreen().shownScore, 45.0f);
-  EXPECT_EQ(bestScore, 45);
+  EXPECT_EQ(screen->files.best.value, 45);
   EXPECT_TRUE(GameOverScreen().newBest);
   EXPECT_TRUE(rankPending.load());
   EXPECT_FALSE(GameOverScreen().rankToAsk);
@@ -175,7 +174,7 @@ TEST_F(GameOverTest, AStepLandingExactlyOnTheScoreEndsTheCountUp) {
 TEST_F(GameOverTest, LeavingBeforeTheCountUpEndsRecordsTheGameAtOnce) {
   LoopbackServer server(AnswerRank37);
   SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
-  SetUserName("Gull");
+  screen->files.profile.SetName("Gull");
   const struct {
     const char* name;
     std::vector<int> keys;
@@ -191,16 +190,16 @@ TEST_F(GameOverTest, LeavingBeforeTheCountUpEndsRecordsTheGameAtOnce) {
   size_t requests = 0;
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
-    ResetHighScore();
+    screen->files.best = BestScore();
     ResetScoreClient();
-    bestScore = 20;
+    screen->files.best.value = 20;
     // A best replay of an older game must not stay to claim this best.
     CreateFolders(DataFolder() + "/replays");
     WriteBytes(staleBest, "older game");
     EndGameWith(50);
     Frame(way.keys, way.click);
     EXPECT_EQ(screen->state, way.after);
-    EXPECT_EQ(bestScore, 50);
+    EXPECT_EQ(screen->files.best.value, 50);
     EXPECT_TRUE(GameOverScreen().newBest);
     EXPECT_FALSE(GameOverScreen().rankToAsk);
     EXPECT_EQ(ReadBytes(DataFile("hscore")), std::string("\x32\0\0\0", 4));
@@ -218,7 +217,7 @@ TEST_F(GameOverTest, LeavingBeforeTheCountUpEndsRecordsTheGameAtOnce) {
 TEST_F(GameOverTest, AScoreOfZeroAsksForTheRankOfTheBestAtOnce) {
   LoopbackServer server(AnswerRank37);
   SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
-  bestScore = 7;
+  screen->files.best.value = 7;
   EndGameWith(0);
   Step(kFrame);
   EXPECT_TRUE(rankPending.load());
@@ -226,7 +225,7 @@ TEST_F(GameOverTest, AScoreOfZeroAsksForTheRankOfTheBestAtOnce) {
   for (int i = 0; i < 120; ++i) Step(kFrame);  // asked once only
   EXPECT_EQ(GameOverScreen().shownScore, 0.0f);
   EXPECT_FALSE(GameOverScreen().newBest);
-  EXPECT_EQ(bestScore, 7);
+  EXPECT_EQ(screen->files.best.value, 7);
   ASSERT_EQ(ScoreRequests(server).size(), 1u);
   EXPECT_EQ(QueryParameter(ScoreRequests(server)[0], "score"), "7");
   EXPECT_EQ(FindDraw(DrawScreen(), GameOverScreen().pictures.newBestBadge), nullptr);
@@ -274,7 +273,7 @@ TEST_F(GameOverTest, ARankLineThatRendersToNothingIsNotDrawn) {
 }
 
 TEST_F(GameOverTest, TheLinesFadeInOneAfterAnotherAndSlideUp) {
-  bestScore = 4;
+  screen->files.best.value = 4;
   EndGameWith(9);
   const GameOverPictures& p = GameOverScreen().pictures;
   auto top = [](const Texture* t, float centreY) { return centreY - float(t->height / 2); };

@@ -13,9 +13,8 @@
 #include "game/engine_screen.h"
 #include "match/match.h"
 #include "persistence/game_ticket.h"
-#include "persistence/high_score.h"
+#include "persistence/player_files.h"
 #include "persistence/loopback_server.h"
-#include "persistence/profile.h"
 #include "persistence/score_client.h"
 #include "persistence/recorder.h"
 #include "replay/replay_format.h"
@@ -72,7 +71,7 @@ class ProvenGameTest : public FrontEndTest {
     Frame({}, false, 0.016);
     EXPECT_EQ(screen->state, GameOver);
     std::string problem;
-    std::optional<Replay> replay = DecodeReplay(LastGameReplay(), problem);
+    std::optional<Replay> replay = DecodeReplay(screen->recorder.LastGameReplay(), problem);
     EXPECT_TRUE(replay) << problem;
     CloseCircleAfterFall();
     Frame({kKeyEscape});
@@ -90,27 +89,27 @@ class ProvenGameTest : public FrontEndTest {
 
 TEST_F(ProvenGameTest, ATicketInTimeStartsTheGameAndGoesUpWithItsReplay) {
   Serve(LoopbackReply{kToken + "\n"});
-  SetUserName("Gull Ray");
+  screen->files.profile.SetName("Gull Ray");
   ChoosePlay();
   ASSERT_TRUE(WaitUntil(TicketHeld, 5s));
   Replay replay = PlayToTheFallAndLeave();
   EXPECT_EQ(replay.header.generatorState, kTicketState);
-  EXPECT_EQ(LastGameTicket(), kToken);
+  EXPECT_EQ(screen->recorder.LastGameTicket(), kToken);
 
   ASSERT_TRUE(WaitUntil([&] { return RequestsFor("/api/v1/games") == 1; }, 5s));
   for (const LoopbackRequest& request : server->Requests()) {
     if (!Contains(request.line, "/api/v1/games")) continue;
     EXPECT_EQ(QueryParameter(request.line, "t"), kToken);
     EXPECT_EQ(QueryParameter(request.line, "n"), "Gull Ray");
-    EXPECT_EQ(request.body, LastGameReplay());
+    EXPECT_EQ(request.body, screen->recorder.LastGameReplay());
   }
   // The upload's rank answers the rank query of the new best, and the best
   // is noted as verified.
   ASSERT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0; }, 5s));
   ASSERT_TRUE(WaitForRankAnswer());
-  EXPECT_EQ(bestScore, 9);
+  EXPECT_EQ(screen->files.best.value, 9);
   EXPECT_EQ(rankPercent.load(), 63);
-  EXPECT_TRUE(BestScoreVerified());
+  EXPECT_TRUE(screen->files.best.Verified());
   // Sent by upload only, never also the old way.
   EXPECT_EQ(RequestsFor("hscore_submit"), 0u);
 }
@@ -135,12 +134,12 @@ TEST_F(ProvenGameTest, WithoutATicketInTimeTheGamePlaysAsAlwaysAndGoesTheOldWay)
     ChoosePlay();
     Replay replay = PlayToTheFallAndLeave();
     EXPECT_NE(replay.header.generatorState, kTicketState);
-    EXPECT_EQ(LastGameTicket(), "");
+    EXPECT_EQ(screen->recorder.LastGameTicket(), "");
 
     ASSERT_TRUE(WaitUntil([&] { return RequestsFor("hscore_submit") == 1; }, 5s));
     ASSERT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0; }, 5s));
     EXPECT_EQ(RequestsFor("/api/v1/games"), 0u);
-    EXPECT_FALSE(BestScoreVerified());
+    EXPECT_FALSE(screen->files.best.Verified());
 
     // A ticket that comes after all waits for the next game.
     server->Release();

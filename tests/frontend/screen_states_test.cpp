@@ -19,7 +19,7 @@
 #include "frontend/tutorial.h"
 #include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "render/backend.h"
 #include "shell/audio.h"
 #include "shell/input.h"
@@ -46,20 +46,21 @@ namespace {
     std::fclose(file);
   }
   SetRenderBackend(RenderBackend::Null);
-  EngineScreen* screen = new EngineScreen();
+  PlayerSettings settings;
+  EngineScreen* screen = new EngineScreen(settings);
   screen->LoadContent();
   int state = int(screen->state);
   if (screen->titleMenu.menuPage != 0 || !screen->titleMenu.fadingIn || screen->titleMenu.fadeAlpha != 1.0f) _exit(101);
   if (CurrentMusicVolume() != 65 || screen->match.circle.scale != screen->match.circle.fullScale) _exit(102);
   if (screen->match.tutorialPage != kTutorialPageCount) _exit(103);
-  if (withProfile && (killCounts[0] != 5 || std::string(userName) != "Ann")) _exit(104);
+  if (withProfile && (screen->files.profile.kills[0] != 5 || screen->files.profile.Name() != "Ann")) _exit(104);
   if (state == NameEntry) {
     // Return with nothing typed: on to the title menu, still fading in.
     BeginInputFrame();
     InputKeyDown(KeyRecord{13, kKeyReturn, 0, 13});
     screen->Update(0.1);
     if (screen->state != TitleMenu || screen->titleMenu.menuPage != 0) _exit(105);
-    if (std::string(userName) != "[Anonymous]") _exit(106);
+    if (screen->files.profile.Name() != "[Anonymous]") _exit(106);
   }
   _exit(state);
 }
@@ -126,7 +127,7 @@ TEST_F(ScreenStatesTest, ZOnTheStatisticsPageOpensTheNameEntryAndReturnComesBack
   Frame({kKeyReturn});
   EXPECT_EQ(screen->state, TitleMenu);
   EXPECT_EQ(GameMenu().menuPage, 1);
-  EXPECT_STREQ(userName, "Kit");
+  EXPECT_EQ(screen->files.profile.Name(), "Kit");
   // The new name is kept in memory and reaches the file at the next save.
   EXPECT_FALSE(ReadBytes(DataFile("profile")).has_value());
 }
@@ -190,7 +191,7 @@ TEST_F(ScreenStatesTest, ReturnAndEscapeTogetherInAPausedGameEnterTheMenu) {
 TEST_F(ScreenStatesTest, AFallEndsTheGameEvenWithEscapeInTheSameUpdate) {
   StartOpenGame();
   screen->match.score = 6;
-  killCounts[0] = 4;
+  screen->files.profile.kills[0] = 4;
   screen->match.cannons.countdown = 1000.0;
   PutPlayerAboutToSink();
   Frame({kKeyEscape});

@@ -21,7 +21,7 @@ class SoundKeysTest : public SettingsTest {
   void SetUp() override {
     SettingsTest::SetUp();
     StartHeadlessGame();
-    LoadSettings();
+    GameSettings().Load();
   }
   void TearDown() override {
     ResetGameModules();
@@ -32,7 +32,7 @@ class SoundKeysTest : public SettingsTest {
     BeginInputFrame();
     InputKeyDown(KeyRecord{uint8_t(sym), sym, 0, 0});
     InputKeyUp(uint8_t(sym));
-    UpdateSoundKeys(GameVolumeBar(), keypad);
+    UpdateSoundKeys(GameVolumeBar(), GameSettings(), keypad);
   }
 };
 
@@ -44,11 +44,11 @@ TEST_F(SoundKeysTest, MinusAndPlusStepTheVolumeWithinItsEnds) {
                {kKeyEquals, 100},       {kKeyKeypadPlus, 100}, {kKeyMinus, 90}};
   for (const Step& s : steps) {
     Press(s.key);
-    EXPECT_EQ(settings.volume, s.volume) << s.key;
+    EXPECT_EQ(GameSettings().values.volume, s.volume) << s.key;
     EXPECT_EQ(MasterVolume(), s.volume) << s.key;
   }
   for (int i = 0; i < 12; ++i) Press(kKeyMinus);
-  EXPECT_EQ(settings.volume, 0);
+  EXPECT_EQ(GameSettings().values.volume, 0);
 }
 
 // Watching a recorded game takes the keypad's - and + for its speed; the
@@ -56,24 +56,24 @@ TEST_F(SoundKeysTest, MinusAndPlusStepTheVolumeWithinItsEnds) {
 TEST_F(SoundKeysTest, WithoutTheKeypadOnlyTheMainKeysTurnTheVolume) {
   Press(kKeyKeypadMinus, false);
   Press(kKeyKeypadPlus, false);
-  EXPECT_EQ(settings.volume, 100);
+  EXPECT_EQ(GameSettings().values.volume, 100);
   EXPECT_EQ(GameVolumeBar().time, 0.0);
   Press(kKeyMinus, false);
-  EXPECT_EQ(settings.volume, 90);
+  EXPECT_EQ(GameSettings().values.volume, 90);
 }
 
 TEST_F(SoundKeysTest, MTogglesMuteAndAVolumeKeyUnmutes) {
   Press(kKeyM);
-  EXPECT_TRUE(settings.muted);
+  EXPECT_TRUE(GameSettings().values.muted);
   EXPECT_EQ(MasterVolume(), 0);
   EXPECT_EQ(MixerChannelVolume(), 0);
   Press(kKeyM);
-  EXPECT_FALSE(settings.muted);
+  EXPECT_FALSE(GameSettings().values.muted);
   EXPECT_EQ(MasterVolume(), 100);
 
   Press(kKeyM);
   Press(kKeyMinus);
-  EXPECT_FALSE(settings.muted);
+  EXPECT_FALSE(GameSettings().values.muted);
   EXPECT_EQ(MasterVolume(), 90);
 }
 
@@ -96,22 +96,22 @@ TEST_F(SoundKeysTest, EachChangeIsKeptAndNoChangeWritesNothing) {
 
   Press(kKeyMinus);
   Press(kKeyM);
-  ResetSettings();
-  LoadSettings();
-  EXPECT_EQ(settings.volume, 90);
-  EXPECT_TRUE(settings.muted);
+  GameSettings() = PlayerSettings();
+  GameSettings().Load();
+  EXPECT_EQ(GameSettings().values.volume, 90);
+  EXPECT_TRUE(GameSettings().values.muted);
 }
 
 TEST_F(SoundKeysTest, TypedNamesKeepTheirMsAndMinuses) {
   EngineScreen& screen = StartHeadlessGame();
-  LoadSettings();
+  GameSettings().Load();
   SetGameState(screen, NameEntry);
   BeginInputFrame();
   InputKeyDown(KeyRecord{uint8_t(kKeyM), kKeyM, 0, 'm'});
   InputKeyDown(KeyRecord{uint8_t(kKeyMinus), kKeyMinus, 0, '-'});
   screen.Update(1.0 / 60.0);
-  EXPECT_FALSE(settings.muted);
-  EXPECT_EQ(settings.volume, 100);
+  EXPECT_FALSE(GameSettings().values.muted);
+  EXPECT_EQ(GameSettings().values.volume, 100);
   EXPECT_EQ(GameVolumeBar().time, 0.0);
 }
 
@@ -124,7 +124,7 @@ TEST_F(SoundKeysTest, TheBarShowsTheChangeThenFades) {
   auto drawn = [] {
     ClearRecordedDraws();
     StartDrawRecording();
-    DrawVolumeBar(GameVolumeBar());
+    DrawVolumeBar(GameVolumeBar(), GameSettings().values);
     StopDrawRecording();
     return RecordedDraws();
   };

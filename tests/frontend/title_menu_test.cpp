@@ -25,9 +25,8 @@
 #include "frontend/tutorial.h"
 #include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
-#include "persistence/high_score.h"
+#include "persistence/player_files.h"
 #include "persistence/loopback_server.h"
-#include "persistence/profile.h"
 #include "persistence/score_client.h"
 #include "render/digits.h"
 #include "render/sprite.h"
@@ -178,8 +177,8 @@ TEST_F(TitleMenuTest, TheFadeOutTakesNoInputAndStartsTheGameOnceBlack) {
 }
 
 TEST_F(TitleMenuTest, TheStatisticsPageShowsTheNameAndAsksForTheRank) {
-  SetUserName("Marlinspike");
-  bestScore = 12;
+  screen->files.profile.SetName("Marlinspike");
+  screen->files.best.value = 12;
   FinishMenuFadeIn();
   OpenStatsPage();
 
@@ -205,7 +204,7 @@ TEST_F(TitleMenuTest, TheStatisticsPageShowsTheNameAndAsksForTheRank) {
 TEST_F(TitleMenuTest, TheRankLineAppearsOnceTheServerHasAnswered) {
   LoopbackServer server([](const std::string&) { return LoopbackReply{"37<br>ranked"}; });
   SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
-  bestScore = 12;
+  screen->files.best.value = 12;
   FinishMenuFadeIn();
   OpenStatsPage();
 
@@ -238,23 +237,19 @@ TEST_F(TitleMenuTest, WithoutAnAnswerTheRankLineStaysEmpty) {
 
 TEST_F(TitleMenuTest, NamesAndRankLinesThatRenderToNothingAreLeftOut) {
   FinishMenuFadeIn();
-  // An empty name (or none at all) renders to no picture.
-  for (const char* name : {"", static_cast<const char*>(nullptr)}) {
-    free(userName);
-    userName = name ? strdup(name) : nullptr;
-    GameMenu().menuPage = 1;
-    RefreshStatsPage(GameMenu());
-    EXPECT_EQ(GameMenu().userNameText, nullptr);
-    std::vector<DrawRecord> draws = DrawFrame();
-    EXPECT_NE(FindDraw(draws, GameMenu().pictures.nameLabel), nullptr);
-    EXPECT_NE(FindDraw(draws, GameMenu().pictures.nameChangeHint), nullptr);
-  }
+  // A name that renders to no picture leaves the page's labels standing.
+  Font* font = GameMenu().pictures.font;
+  GameMenu().pictures.font = nullptr;
+  GameMenu().menuPage = 1;
+  RefreshStatsPage(GameMenu(), screen->files);
+  EXPECT_EQ(GameMenu().userNameText, nullptr);
+  std::vector<DrawRecord> draws = DrawFrame();
+  EXPECT_NE(FindDraw(draws, GameMenu().pictures.nameLabel), nullptr);
+  EXPECT_NE(FindDraw(draws, GameMenu().pictures.nameChangeHint), nullptr);
 
   // A rank line that fails to render is not drawn and is tried again.
   rankPercent = 42;  // as an answer leaves it
   rankPending = false;
-  Font* font = GameMenu().pictures.font;
-  GameMenu().pictures.font = nullptr;
   Frame();
   EXPECT_EQ(GameMenu().statsRankText, nullptr);
   size_t drawn = DrawFrame().size();
@@ -274,7 +269,7 @@ TEST_F(TitleMenuTest, QuitAndEscapeEndTheProgramAndSaveTheProfile) {
     running = true;
     EnterTitleMenu(GameMenu(), GameShade());
     std::filesystem::remove(DataFile("profile"));
-    SetUserName("Quitter");
+    screen->files.profile.SetName("Quitter");
     for (int key : presses) Frame({key});
     EXPECT_FALSE(running);
     std::optional<std::string> saved = ReadBytes(DataFile("profile"));
@@ -336,10 +331,10 @@ TEST_F(TitleMenuTest, TheMainPageIsPlacedAsDesigned) {
 }
 
 TEST_F(TitleMenuTest, TheStatisticsPageIsPlacedAsDesigned) {
-  SetUserName("Marlinspike");
-  killCounts[0] = 7;
-  killCounts[1] = 3;
-  bestScore = 52;
+  screen->files.profile.SetName("Marlinspike");
+  screen->files.profile.kills[0] = 7;
+  screen->files.profile.kills[1] = 3;
+  screen->files.best.value = 52;
   FinishMenuFadeIn();
   OpenStatsPage();
   std::vector<DrawRecord> draws = DrawFrame();
@@ -387,9 +382,9 @@ TEST_F(TitleMenuTest, TheStatisticsPageIsPlacedAsDesigned) {
 // Ten-digit numbers (a whole life of play, or a hand-edited file) stay in
 // their columns: shrunk, never across the figures, each other or the edge.
 TEST_F(TitleMenuTest, TenDigitNumbersFitTheirColumns) {
-  killCounts[0] = INT32_MAX;
-  killCounts[1] = 1000000000;
-  bestScore = INT32_MAX;
+  screen->files.profile.kills[0] = INT32_MAX;
+  screen->files.profile.kills[1] = 1000000000;
+  screen->files.best.value = INT32_MAX;
   FinishMenuFadeIn();
   OpenStatsPage();
   std::vector<DrawRecord> draws = DrawFrame();
@@ -526,7 +521,7 @@ TEST_F(TitleMenuTest, TheStatisticsPageSaysWhetherTheBestWasVerified) {
     SCOPED_TRACE(c.best);
     std::filesystem::remove(DataFile("verified"));
     if (c.verified) WriteBytes(DataFile("verified"), Le32(*c.verified));
-    bestScore = c.best;
+    screen->files.best.value = c.best;
     OpenStatsPage();
     std::vector<DrawRecord> draws = DrawFrame();
     const DrawRecord* label = FindDraw(draws, GameMenu().pictures.verifiedLabel);

@@ -450,14 +450,14 @@ TEST_F(EngineScreenTest, TitleMenuStateRunsOnlyTheBackground) {
 // scaled by it.
 TEST_F(EngineScreenTest, TheShakeSettingHoldsInEveryGameAndWhileWatching) {
   for (auto [level, scale] : {std::pair{ShakeLevel::Off, 0.0f}, std::pair{ShakeLevel::Half, 0.5f}}) {
-    settings.shake = level;
-    ApplySettings();
+    screen_->settings.values.shake = level;
     for (bool watched : {false, true}) {
       if (watched)
         StartWatching(*screen_, Replay{});
       else
         screen_->RestartGame();
-      EXPECT_EQ(ShakeScaleFor(settings.shake), scale) << ShakeLevelName(level) << " watched " << watched;
+      EXPECT_EQ(ShakeScaleFor(screen_->settings.values.shake), scale)
+          << ShakeLevelName(level) << " watched " << watched;
       if (!watched) {
         Match& match = GameMatch();
         match.shake.Start(match.random, 50.0f, 0.1f);

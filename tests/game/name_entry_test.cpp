@@ -11,7 +11,7 @@
 #include "game/engine_screen.h"
 #include "support/game_fixture.h"
 #include "game/name_entry.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "persistence/score_client.h"
 #include "render/text.h"
 #include "render/texture.h"
@@ -24,7 +24,7 @@ class NameEntryTest : public FrontEndTest {
  protected:
   void SetUp() override {
     FrontEndTest::SetUp();
-    SetUserName("Bob");
+    screen->files.profile.SetName("Bob");
     FinishMenuFadeIn();
   }
 
@@ -81,7 +81,7 @@ TEST_F(NameEntryTest, TheNamePictureFollowsTheTypingUpToSixteenCharacters) {
   EXPECT_EQ(screen->nameTexture->width, width);
 
   Frame({kKeyReturn});
-  EXPECT_STREQ(userName, "Annabcdefghijklm");
+  EXPECT_EQ(screen->files.profile.Name(), "Annabcdefghijklm");
 }
 
 TEST_F(NameEntryTest, BackspaceDownToTheEmptyTextLeavesNoNamePicture) {
@@ -111,13 +111,13 @@ TEST_F(NameEntryTest, ReturnStoresTheNameAndEscapeDropsIt) {
   };
   for (const FinishCase& c : cases) {
     SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
-    SetUserName("Bob");
+    screen->files.profile.SetName("Bob");
     OpenFromStatsPage();
     ResetScoreClient();
     Type(c.typed);
     Frame(c.keys);
 
-    EXPECT_STREQ(userName, c.stored);
+    EXPECT_EQ(screen->files.profile.Name(), c.stored);
     EXPECT_EQ(screen->state, TitleMenu);
     EXPECT_EQ(GameMenu().menuPage, 1);  // back on the page the entry came from
     EXPECT_FALSE(textEntryActive);

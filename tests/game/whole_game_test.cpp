@@ -14,7 +14,7 @@
 #include "match/enemy_list.h"
 #include "match/player.h"
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "match/random.h"
 #include "support/game_fixture.h"
 #include "support/scripted_player.h"
@@ -96,7 +96,8 @@ GameRecord PlayGame(uint32_t seed, int leaveAt) {
       }
     }
     if (record.firstKillStep < 0 && screen.match.score > scoreBefore) record.firstKillStep = step;
-    if (killCounts[0] + killCounts[1] != screen.match.score) record.countsMatchedScore = false;
+    const int32_t* kills = screen.files.profile.kills;
+    if (kills[0] + kills[1] != screen.match.score) record.countsMatchedScore = false;
     if (record.fallStep < 0 && p.fallen) {
       record.fallStep = step;
       record.scoreAtFall = screen.match.score;
@@ -118,7 +119,7 @@ GameRecord PlayGame(uint32_t seed, int leaveAt) {
     record.checksums.push_back(h);
   }
   record.finalScore = screen.match.score;
-  record.killsAtEnd = killCounts[0] + killCounts[1];
+  record.killsAtEnd = screen.files.profile.kills[0] + screen.files.profile.kills[1];
   if (record.fallStep >= 0) record.finalState = screen.state;
   record.drawsTaken = random->drawsTaken();
   ResetGameModules();

@@ -358,12 +358,7 @@ const std::set<std::string> kProcessWide = {
 
 // Not process-wide, still to move into values owned by their users. The list
 // only shrinks.
-const std::set<std::string> kStillToMove = {
-    "persistence/profile.cpp: userName",
-    "persistence/profile.cpp: killCounts", "persistence/profile.cpp: askForName",
-    "persistence/high_score.cpp: bestScore", "persistence/recorder.cpp: recorder",
-    "settings/settings.cpp: settings", "settings/settings.cpp: settingsWriteProblemTold",
-};
+const std::set<std::string> kStillToMove = {};
 
 TEST(ProgramState, NoNewMutableStateAtNamespaceScopeOrInStatics) {
   const std::vector<SourceFile> files = ReadSourceTree(BRINEBASH_SOURCE_DIR);

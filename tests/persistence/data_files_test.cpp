@@ -62,7 +62,11 @@ class DataFilesTest : public PersistenceTest {
     server = std::make_unique<LoopbackServer>([](const std::string&) { return LoopbackReply{"ok"}; });
     SetEnv("BRINEBASH_SCORE_SERVER", server->Address().c_str());
   }
+  bool Record(int32_t score) { return best.Record(score, profile.Name()); }
+
   std::unique_ptr<LoopbackServer> server;
+  PlayerProfile profile;
+  BestScore best;
 };
 
 // Each way a file can be there without being readable, for root as well.
@@ -92,22 +96,22 @@ TEST_F(DataFilesTest, WhatCannotBeReadIsNeverReplacedAndThePlayerIsToldOnce) {
     c.make(DataFile("hscore"));
     std::string profileKind = KindAt(DataFile("profile"));
     std::string scoreKind = KindAt(DataFile("hscore"));
-    ResetProfile();
-    ResetHighScore();
+    profile = PlayerProfile();
+    best = BestScore();
     ResetReports();
 
     CaptureStderr();
-    LoadProfile();
-    LoadBestScore();
-    SetUserName("Kim");
-    killCounts[0] = 3;
-    SaveProfile();
-    EXPECT_TRUE(RecordScore(5));  // the new best counts for this run
-    SaveProfile();
+    profile.Load();
+    best.Load();
+    profile.SetName("Kim");
+    profile.kills[0] = 3;
+    profile.Save();
+    EXPECT_TRUE(Record(5));  // the new best counts for this run
+    profile.Save();
     std::string said = GetCapturedStderr();
 
-    EXPECT_FALSE(askForName);  // not a first start
-    EXPECT_EQ(bestScore, 5);
+    EXPECT_FALSE(profile.askForName);  // not a first start
+    EXPECT_EQ(best.value, 5);
     EXPECT_EQ(KindAt(DataFile("profile")), profileKind);
     EXPECT_EQ(KindAt(DataFile("hscore")), scoreKind);
     EXPECT_EQ(FilesIn(dataHome + "/Brinebash"), (std::vector<std::string>{"hscore", "profile"}));
@@ -131,10 +135,10 @@ TEST_F(DataFilesTest, AFileThePlayerMayNotReadIsLeftAlone) {
   EXPECT_EXIT(
       {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
-        LoadProfile();
-        SetUserName("Kim");
-        SaveProfile();
-        std::_Exit(askForName ? 3 : 0);
+        profile.Load();
+        profile.SetName("Kim");
+        profile.Save();
+        std::_Exit(profile.askForName ? 3 : 0);
       },
       ::testing::ExitedWithCode(0), expected);
   chmod(DataFile("profile").c_str(), 0600);
@@ -175,15 +179,15 @@ TEST_F(DataFilesTest, DamagedFilesAndOtherLayoutsAreKeptAsBadBeforeTheyAreReplac
     SCOPED_TRACE(c.what);
     std::filesystem::remove(DataFile("profile.bad"));
     WriteBytes(DataFile("profile"), c.bytes);
-    ResetProfile();
+    profile = PlayerProfile();
     ResetReports();
     CaptureStderr();
-    LoadProfile();
-    EXPECT_EQ(killCounts[0], c.pirates);
-    EXPECT_EQ(killCounts[1], c.captains);
-    EXPECT_STREQ(userName, c.name);
-    SaveProfile();
-    SaveProfile();  // a second save does not take the copy again
+    profile.Load();
+    EXPECT_EQ(profile.kills[0], c.pirates);
+    EXPECT_EQ(profile.kills[1], c.captains);
+    EXPECT_EQ(profile.Name(), c.name);
+    profile.Save();
+    profile.Save();  // a second save does not take the copy again
     // The damage is said once, with the path and what was wrong.
     const std::string path = DataFile("profile");
     EXPECT_EQ(GetCapturedStderr(), c.problem == nullptr
@@ -209,16 +213,16 @@ TEST_F(DataFilesTest, ImpossibleBestScoresReadAsZeroAndAreKeptAsBad) {
   };
   for (const auto& [bytes, problem] : cases) {
     SCOPED_TRACE(testing::PrintToString(bytes));
-    ResetHighScore();
+    best = BestScore();
     ResetReports();
     WriteBytes(DataFile("hscore"), bytes);
     CaptureStderr();
-    LoadBestScore();
+    best.Load();
     std::string said = GetCapturedStderr();
     EXPECT_EQ(said, "brinebash: " + DataFile("hscore") + " is damaged: " + problem + "; it is kept as " +
                         DataFile("hscore") + ".bad when the game next saves\n");
-    EXPECT_EQ(bestScore, 0);
-    EXPECT_TRUE(RecordScore(2));
+    EXPECT_EQ(best.value, 0);
+    EXPECT_TRUE(Record(2));
     EXPECT_EQ(ReadBytes(DataFile("hscore")), Le32(2));
     EXPECT_EQ(ReadBytes(DataFile("hscore.bad")), bytes);
   }
@@ -228,21 +232,21 @@ TEST_F(DataFilesTest, ImpossibleBestScoresReadAsZeroAndAreKeptAsBad) {
 // folder should be, no data folder at all: each said once, however often
 // the game saves.
 TEST_F(DataFilesTest, FailedSavesAreSaidOncePerCause) {
-  SetUserName("Kim");
+  profile.SetName("Kim");
   std::filesystem::create_directories(DataFile("profile") + "/inside");
   CaptureStderr();
-  SaveProfile();
-  SaveProfile();
+  profile.Save();
+  profile.Save();
   // The rename over the folder failed; its temporary is gone with it.
   EXPECT_EQ(FilesIn(dataHome + "/Brinebash"), std::vector<std::string>{"profile"});
   WriteBytes(root + "/blocked", "x");
   SetEnv("XDG_DATA_HOME", (root + "/blocked").c_str());
-  SaveProfile();
-  SaveProfile();
+  profile.Save();
+  profile.Save();
   SetEnv("XDG_DATA_HOME", nullptr);
   SetEnv("HOME", "relative");  // only absolute folders count
-  SaveProfile();
-  SaveProfile();
+  profile.Save();
+  profile.Save();
   EXPECT_EQ(GetCapturedStderr(),
             "brinebash: cannot save " + DataFile("profile") + ": Is a directory\n" +
                 "brinebash: cannot save " + root + "/blocked/Brinebash/profile: cannot make the folder " + root +
@@ -283,13 +287,13 @@ TEST_F(DataFilesTest, ADamagedFileStaysWhenItsCopyCannotBeKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBytes(DataFile("profile"), damaged);
-    ResetProfile();
+    profile = PlayerProfile();
     ResetReports();
-    LoadProfile();
+    profile.Load();
     c.block();
     CaptureStderr();
-    SaveProfile();
-    SaveProfile();
+    profile.Save();
+    profile.Save();
     std::string said = GetCapturedStderr();
     c.unblock();
     EXPECT_EQ(ReadBytes(DataFile("profile")), damaged);
@@ -306,8 +310,8 @@ TEST_F(DataFilesTest, TemporariesOfAnInterruptedSaveAreRemovedAtStart) {
   for (const std::string& name : stale) WriteBytes(DataFile(name.c_str()), "half a save");
   for (const std::string& name : kept) WriteBytes(DataFile(name.c_str()), "the player's");
   std::filesystem::create_directory(DataFile("hscore.Folder"));  // not a file of ours
-  LoadProfile();
-  LoadBestScore();
+  profile.Load();
+  best.Load();
   std::vector<std::string> expected = kept;
   expected.push_back("hscore.Folder");
   std::sort(expected.begin(), expected.end());

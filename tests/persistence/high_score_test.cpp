@@ -10,7 +10,6 @@
 
 #include "persistence/loopback_server.h"
 #include "persistence/persistence_fixture.h"
-#include "persistence/profile.h"
 #include "persistence/score_client.h"
 
 namespace {
@@ -30,51 +29,54 @@ class HighScoreTest : public PersistenceTest {
     PersistenceTest::TearDown();
   }
 
+  // A game's score under the player's name.
+  bool Record(int32_t score) { return best.Record(score, "Pat"); }
+
   std::unique_ptr<LoopbackServer> server;
+  BestScore best;
 };
 
 TEST_F(HighScoreTest, MissingOrShortFilesGiveZero) {
-  LoadBestScore();
-  EXPECT_EQ(bestScore, 0);
+  best.Load();
+  EXPECT_EQ(best.value, 0);
   for (size_t size = 0; size < 4; ++size) {
     WriteBytes(DataFile("hscore"), std::string(size, '\x7f'));
-    LoadBestScore();
-    EXPECT_EQ(bestScore, 0) << size << " bytes";
+    best.Load();
+    EXPECT_EQ(best.value, 0) << size << " bytes";
   }
 }
 
 TEST_F(HighScoreTest, AnyBestScoreLoadsUnchanged) {
   for (int32_t value : {0, 1, 0x01020304, INT32_MAX}) {
     WriteBytes(DataFile("hscore"), Le32(value));
-    LoadBestScore();
-    EXPECT_EQ(bestScore, value);
+    best.Load();
+    EXPECT_EQ(best.value, value);
   }
 }
 
 TEST_F(HighScoreTest, FirstGameWritesItsScoreAndSubmitsIt) {
-  LoadBestScore();
-  SetUserName("Pat");
-  EXPECT_TRUE(RecordScore(5));
-  EXPECT_EQ(bestScore, 5);
+  best.Load();
+  EXPECT_TRUE(Record(5));
+  EXPECT_EQ(best.value, 5);
   EXPECT_EQ(ReadBytes(DataFile("hscore")), Le32(5));
   ASSERT_TRUE(server->WaitForRequests(1, 5s));
   EXPECT_EQ(server->RequestLines()[0], "GET /projects/hscore_submit.php?game=brinebash&n=Pat&s=5 HTTP/1.1");
 }
 
 TEST_F(HighScoreTest, TheLargestScoreSurvivesASaveAndALoad) {
-  EXPECT_TRUE(RecordScore(INT32_MAX));
-  ResetHighScore();
-  LoadBestScore();
-  EXPECT_EQ(bestScore, INT32_MAX);
+  EXPECT_TRUE(Record(INT32_MAX));
+  best = BestScore();
+  best.Load();
+  EXPECT_EQ(best.value, INT32_MAX);
 }
 
 TEST_F(HighScoreTest, ScoresNotAboveTheBestAreSubmittedButLeaveTheFile) {
   WriteBytes(DataFile("hscore"), Le32(7) + "tail");  // proves the file is left as it was
-  LoadBestScore();
-  ASSERT_EQ(bestScore, 7);
-  EXPECT_FALSE(RecordScore(7));
-  EXPECT_FALSE(RecordScore(3));
-  EXPECT_EQ(bestScore, 7);
+  best.Load();
+  ASSERT_EQ(best.value, 7);
+  EXPECT_FALSE(Record(7));
+  EXPECT_FALSE(Record(3));
+  EXPECT_EQ(best.value, 7);
   EXPECT_EQ(ReadBytes(DataFile("hscore")), Le32(7) + "tail");
   ASSERT_TRUE(server->WaitForRequests(2, 5s));
   std::vector<std::string> submitted;
@@ -84,13 +86,13 @@ TEST_F(HighScoreTest, ScoresNotAboveTheBestAreSubmittedButLeaveTheFile) {
 }
 
 TEST_F(HighScoreTest, ScoresOfZeroOrLessAreNeitherSubmittedNorBest) {
-  EXPECT_FALSE(RecordScore(0));
-  EXPECT_FALSE(RecordScore(-4));
+  EXPECT_FALSE(Record(0));
+  EXPECT_FALSE(Record(-4));
   EXPECT_EQ(SubmissionsUnderWay(), 0);
   EXPECT_FALSE(ReadBytes(DataFile("hscore")));
   // The one sender sends in order: the first request it makes is the score
   // after them, so neither of them went before it.
-  EXPECT_TRUE(RecordScore(3));
+  EXPECT_TRUE(Record(3));
   ASSERT_TRUE(server->WaitForRequests(1, 5000ms));
   ASSERT_TRUE(WaitUntil([] { return SubmissionsUnderWay() == 0; }, 5000ms));
   std::vector<std::string> lines = server->RequestLines();
@@ -101,25 +103,25 @@ TEST_F(HighScoreTest, ScoresOfZeroOrLessAreNeitherSubmittedNorBest) {
 TEST_F(HighScoreTest, ANewBestCountsEvenWhenItCannotBeWritten) {
   WriteBytes(root + "/blocked", "x");
   SetEnv("XDG_DATA_HOME", (root + "/blocked").c_str());
-  EXPECT_TRUE(RecordScore(12));
-  EXPECT_EQ(bestScore, 12);
-  EXPECT_FALSE(RecordScore(12));
+  EXPECT_TRUE(Record(12));
+  EXPECT_EQ(best.value, 12);
+  EXPECT_FALSE(Record(12));
 }
 
 TEST_F(HighScoreTest, AWriteThatFailsPartWayKeepsThePreviousBest) {
-  ASSERT_TRUE(RecordScore(9));
+  ASSERT_TRUE(Record(9));
   struct rlimit old;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = old;
   small.rlim_cur = 2;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool newBest = RecordScore(300);
+  bool newBest = Record(300);
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_TRUE(newBest);
-  EXPECT_EQ(bestScore, 300);
+  EXPECT_EQ(best.value, 300);
   EXPECT_EQ(ReadBytes(DataFile("hscore")), Le32(9));
   EXPECT_EQ(FilesIn(dataHome + "/Brinebash"), std::vector<std::string>{"hscore"});
 }

@@ -7,9 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "persistence/high_score.h"
 #include "persistence/loopback_server.h"
-#include "persistence/profile.h"
 #include "persistence/score_client.h"
 #include "shell/report.h"
 
@@ -23,15 +21,11 @@ void PersistenceTest::SetUp() {
   SetEnv("XDG_DATA_HOME", dataHome.c_str());
   SetEnv("XDG_RUNTIME_DIR", runtimeDir.c_str());
   SetEnv("BRINEBASH_SCORE_SERVER", UnreachableAddress().c_str());
-  ResetProfile();
-  ResetHighScore();
   ResetScoreClient();
   ResetReports();
 }
 
 void PersistenceTest::TearDown() {
-  ResetProfile();
-  ResetHighScore();
   ResetScoreClient();
   for (auto it = savedEnv.rbegin(); it != savedEnv.rend(); ++it) {
     if (it->second) {

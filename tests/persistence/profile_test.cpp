@@ -11,7 +11,10 @@
 
 namespace {
 
-using ProfileTest = PersistenceTest;
+class ProfileTest : public PersistenceTest {
+ protected:
+  PlayerProfile profile;
+};
 
 std::string ProfileBytes(int32_t n, const std::vector<int32_t>& counters, int32_t length, const std::string& tail) {
   std::string bytes = Le32(n);
@@ -20,13 +23,13 @@ std::string ProfileBytes(int32_t n, const std::vector<int32_t>& counters, int32_
 }
 
 TEST_F(ProfileTest, FirstStartAsksForANameAndTheFirstSaveWritesTwentyEightBytes) {
-  LoadProfile();
-  EXPECT_TRUE(askForName);
-  EXPECT_STREQ(userName, "[Anonymous]");
-  EXPECT_EQ(killCounts[0], 0);
-  EXPECT_EQ(killCounts[1], 0);
+  profile.Load();
+  EXPECT_TRUE(profile.askForName);
+  EXPECT_EQ(profile.Name(), "[Anonymous]");
+  EXPECT_EQ(profile.kills[0], 0);
+  EXPECT_EQ(profile.kills[1], 0);
 
-  SaveProfile();  // creates the missing folders on the way
+  profile.Save();  // creates the missing folders on the way
   std::string expected = Le32(2) + Le32(0) + Le32(0) + Le32(12) + std::string("[Anonymous]\0", 12);
   ASSERT_EQ(expected.size(), 28u);
   EXPECT_EQ(ReadBytes(DataFile("profile")), expected);
@@ -35,48 +38,48 @@ TEST_F(ProfileTest, FirstStartAsksForANameAndTheFirstSaveWritesTwentyEightBytes)
 TEST_F(ProfileTest, AnyCountAndASixteenCharacterNameSurviveASaveAndALoad) {
   const int32_t pairs[][2] = {{INT32_MAX, 0}, {0, INT32_MAX}, {123456, 7}};
   for (const auto& pair : pairs) {
-    killCounts[0] = pair[0];
-    killCounts[1] = pair[1];
-    SetUserName("Sixteen_chars_ok");
-    SaveProfile();
+    profile.kills[0] = pair[0];
+    profile.kills[1] = pair[1];
+    profile.SetName("Sixteen_chars_ok");
+    profile.Save();
     std::optional<std::string> bytes = ReadBytes(DataFile("profile"));
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->size(), 33u);
     EXPECT_EQ(bytes->substr(12, 4), Le32(17));
     EXPECT_EQ(bytes->back(), '\0');
 
-    ResetProfile();
-    LoadProfile();
-    EXPECT_FALSE(askForName);
-    EXPECT_EQ(killCounts[0], pair[0]);
-    EXPECT_EQ(killCounts[1], pair[1]);
-    EXPECT_STREQ(userName, "Sixteen_chars_ok");
+    profile = PlayerProfile();
+    profile.Load();
+    EXPECT_FALSE(profile.askForName);
+    EXPECT_EQ(profile.kills[0], pair[0]);
+    EXPECT_EQ(profile.kills[1], pair[1]);
+    EXPECT_EQ(profile.Name(), "Sixteen_chars_ok");
   }
 }
 
 TEST_F(ProfileTest, ShorterCounterListsLoadWhatTheyHold) {
   WriteBytes(DataFile("profile"), ProfileBytes(1, {41}, 4, std::string("Ann\0", 4)));
-  LoadProfile();
-  EXPECT_FALSE(askForName);
-  EXPECT_EQ(killCounts[0], 41);
-  EXPECT_EQ(killCounts[1], 0);
-  EXPECT_STREQ(userName, "Ann");
+  profile.Load();
+  EXPECT_FALSE(profile.askForName);
+  EXPECT_EQ(profile.kills[0], 41);
+  EXPECT_EQ(profile.kills[1], 0);
+  EXPECT_EQ(profile.Name(), "Ann");
 
-  ResetProfile();
+  profile = PlayerProfile();
   WriteBytes(DataFile("profile"), ProfileBytes(0, {}, 4, std::string("Bob\0", 4)));
-  LoadProfile();
-  EXPECT_FALSE(askForName);
-  EXPECT_EQ(killCounts[0], 0);
-  EXPECT_STREQ(userName, "Bob");
+  profile.Load();
+  EXPECT_FALSE(profile.askForName);
+  EXPECT_EQ(profile.kills[0], 0);
+  EXPECT_EQ(profile.Name(), "Bob");
 }
 
 TEST_F(ProfileTest, AnEmptyStoredNameBecomesAnonymous) {
   WriteBytes(DataFile("profile"), ProfileBytes(2, {3, 4}, 1, std::string(1, '\0')));
-  LoadProfile();
-  EXPECT_FALSE(askForName);  // the file is whole; the name was simply empty
-  EXPECT_STREQ(userName, "[Anonymous]");
-  EXPECT_EQ(killCounts[0], 3);
-  EXPECT_EQ(killCounts[1], 4);
+  profile.Load();
+  EXPECT_FALSE(profile.askForName);  // the file is whole; the name was simply empty
+  EXPECT_EQ(profile.Name(), "[Anonymous]");
+  EXPECT_EQ(profile.kills[0], 3);
+  EXPECT_EQ(profile.kills[1], 4);
 }
 
 TEST_F(ProfileTest, DamagedFilesNeverCrashAndAskForTheNameAgain) {
@@ -102,13 +105,13 @@ TEST_F(ProfileTest, DamagedFilesNeverCrashAndAskForTheNameAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetProfile();
+    profile = PlayerProfile();
     WriteBytes(DataFile("profile"), c.bytes);
-    LoadProfile();
-    EXPECT_TRUE(askForName);
-    EXPECT_STREQ(userName, "[Anonymous]");
-    EXPECT_EQ(killCounts[0], c.countsKept ? 5 : 0);
-    EXPECT_EQ(killCounts[1], c.countsKept ? 6 : 0);
+    profile.Load();
+    EXPECT_TRUE(profile.askForName);
+    EXPECT_EQ(profile.Name(), "[Anonymous]");
+    EXPECT_EQ(profile.kills[0], c.countsKept ? 5 : 0);
+    EXPECT_EQ(profile.kills[1], c.countsKept ? 6 : 0);
   }
 }
 
@@ -124,88 +127,88 @@ TEST_F(ProfileTest, NamesFromTheFileAreCutToPrintableTextAndTheEntryLimit) {
       {"Sixteen_chars_ok", "Sixteen_chars_ok"},
   };
   for (const Case& c : cases) {
-    ResetProfile();
+    profile = PlayerProfile();
     WriteBytes(DataFile("profile"), ProfileBytes(2, {1, 2}, int32_t(c.stored.size() + 1), c.stored + '\0'));
-    LoadProfile();
-    EXPECT_FALSE(askForName);
-    EXPECT_STREQ(userName, c.shown);
+    profile.Load();
+    EXPECT_FALSE(profile.askForName);
+    EXPECT_EQ(profile.Name(), c.shown);
   }
 }
 
 TEST_F(ProfileTest, LongerNamesAreCutOnSave) {
-  SetUserName(std::string(100, 'x').c_str());
-  SaveProfile();
+  profile.SetName(std::string(100, 'x').c_str());
+  profile.Save();
   EXPECT_EQ(ReadBytes(DataFile("profile")), ProfileBytes(2, {0, 0}, 65, std::string(64, 'x') + '\0'));
 }
 
 TEST_F(ProfileTest, ANameEndsAtAnEarlyZeroByte) {
   WriteBytes(DataFile("profile"), ProfileBytes(2, {1, 2}, 6, std::string("Al\0ex\0", 6)));
-  LoadProfile();
-  EXPECT_FALSE(askForName);
-  EXPECT_STREQ(userName, "Al");
+  profile.Load();
+  EXPECT_FALSE(profile.askForName);
+  EXPECT_EQ(profile.Name(), "Al");
 }
 
-TEST_F(ProfileTest, SetUserNameCopiesTextAndAnonymisesEmptyText) {
+TEST_F(ProfileTest, SetNameCopiesTextAndAnonymisesEmptyText) {
   char typed[] = "Pat";
-  SetUserName(typed);
+  profile.SetName(typed);
   typed[0] = 'X';
-  EXPECT_STREQ(userName, "Pat");
-  SetUserName("");
-  EXPECT_STREQ(userName, "[Anonymous]");
-  SetUserName("Pat");
-  SetUserName(nullptr);
-  EXPECT_STREQ(userName, "[Anonymous]");
+  EXPECT_EQ(profile.Name(), "Pat");
+  profile.SetName("");
+  EXPECT_EQ(profile.Name(), "[Anonymous]");
+  profile.SetName("Pat");
+  profile.SetName(nullptr);
+  EXPECT_EQ(profile.Name(), "[Anonymous]");
 }
 
 TEST_F(ProfileTest, KillCountersStopAtTheLargest32BitValue) {
-  killCounts[0] = INT32_MAX - 1;
-  killCounts[1] = 2;
-  CountKill(0);
-  CountKill(0);
-  CountKill(0);
-  CountKill(1);
-  CountKill(2);   // no such kind
-  CountKill(-1);
-  EXPECT_EQ(killCounts[0], INT32_MAX);
-  EXPECT_EQ(killCounts[1], 3);
+  profile.kills[0] = INT32_MAX - 1;
+  profile.kills[1] = 2;
+  profile.CountKill(0);
+  profile.CountKill(0);
+  profile.CountKill(0);
+  profile.CountKill(1);
+  profile.CountKill(2);   // no such kind
+  profile.CountKill(-1);
+  EXPECT_EQ(profile.kills[0], INT32_MAX);
+  EXPECT_EQ(profile.kills[1], 3);
 }
 
 TEST_F(ProfileTest, NoFolderToWriteToKeepsTheValuesInMemoryOnly) {
   WriteBytes(root + "/blocked", "a file where the data folder should be");
   SetEnv("XDG_DATA_HOME", (root + "/blocked").c_str());
-  SetUserName("Kim");
-  killCounts[0] = 9;
-  SaveProfile();
-  EXPECT_STREQ(userName, "Kim");
-  EXPECT_EQ(killCounts[0], 9);
+  profile.SetName("Kim");
+  profile.kills[0] = 9;
+  profile.Save();
+  EXPECT_EQ(profile.Name(), "Kim");
+  EXPECT_EQ(profile.kills[0], 9);
   EXPECT_EQ(ReadBytes(root + "/blocked"), "a file where the data folder should be");
 }
 
 TEST_F(ProfileTest, ASaveThatFailsPartWayKeepsThePreviousProfile) {
-  SetUserName("Old name");
-  killCounts[0] = 1;
-  SaveProfile();
+  profile.SetName("Old name");
+  profile.kills[0] = 1;
+  profile.Save();
   std::optional<std::string> before = ReadBytes(DataFile("profile"));
   ASSERT_TRUE(before);
 
-  SetUserName("A new name");
-  killCounts[0] = 2;
+  profile.SetName("A new name");
+  profile.kills[0] = 2;
   struct rlimit old;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = old;
   small.rlim_cur = 16;  // the disk fills up in the middle of the name
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  SaveProfile();
+  profile.Save();
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_EQ(ReadBytes(DataFile("profile")), before);
   EXPECT_EQ(FilesIn(dataHome + "/Brinebash"), std::vector<std::string>{"profile"});
-  ResetProfile();
-  LoadProfile();
-  EXPECT_STREQ(userName, "Old name");
-  EXPECT_EQ(killCounts[0], 1);
+  profile = PlayerProfile();
+  profile.Load();
+  EXPECT_EQ(profile.Name(), "Old name");
+  EXPECT_EQ(profile.kills[0], 1);
 }
 
 }  // namespace

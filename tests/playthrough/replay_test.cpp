@@ -19,7 +19,7 @@
 #include "frontend/game_over.h"
 #include "frontend/title_menu.h"
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "persistence/score_client.h"
 #include "playthrough/in_process/in_process_game.h"
 #include "playthrough/support/files.h"
@@ -63,17 +63,17 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   game.Tap(SDLK_RETURN);
   for (int i = 0; i < 200 && game.Screen().state != Playing; ++i) game.Iterate();
   ASSERT_EQ(game.Screen().state, Playing);
-  ASSERT_TRUE(RecordingGame());
+  ASSERT_TRUE(game.Screen().recorder.Recording());
 
   // Play until the fall, keeping the frames of the chosen updates.
   std::map<uint64_t, Image> played;
   game.DrawEvery(4);
-  while (!game.Screen().match.player.fallen && RecordedUpdates() < 20000) {
+  while (!game.Screen().match.player.fallen && game.Screen().recorder.Updates() < 20000) {
     const StepInput m = ScriptedPlayerMove(game.Screen(), game.Screen().match.score >= 1);
     game.HoldWasd(m.w, m.a, m.s, m.d);
     game.MovePointer(m.mouseX, m.mouseY);
     if (m.click) game.Click();
-    const uint64_t next = RecordedUpdates() + 1;
+    const uint64_t next = game.Screen().recorder.Updates() + 1;
     const bool shot = std::find(kShotUpdates.begin(), kShotUpdates.end(), next) != kShotUpdates.end();
     ASSERT_TRUE(game.Iterate(shot));
     if (shot) played[next] = game.Frame();
@@ -89,7 +89,7 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   game.Run(5.0);
   ASSERT_EQ(game.Screen().state, GameOver);
   const auto bestScoreFile = ReadFileBytes(BestScorePath(data));
-  const int pirates = killCounts[0], captains = killCounts[1];
+  const int pirates = game.Screen().files.profile.kills[0], captains = game.Screen().files.profile.kills[1];
   game.Tap(SDLK_ESCAPE);
   ASSERT_EQ(game.Screen().state, TitleMenu);
   game.Run(1.2);
@@ -188,8 +188,8 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
     const ScreenReport menu = TitleMenuScreen(game.NextFrame(), pictures, 0);
     EXPECT_TRUE(menu.Ok()) << menu.Describe();
   }
-  EXPECT_EQ(killCounts[0], pirates);
-  EXPECT_EQ(killCounts[1], captains);
+  EXPECT_EQ(game.Screen().files.profile.kills[0], pirates);
+  EXPECT_EQ(game.Screen().files.profile.kills[1], captains);
   EXPECT_EQ(ReadFileBytes(BestScorePath(data)), bestScoreFile);
   game.Tap(SDLK_ESCAPE);
   EXPECT_FALSE(game.Iterate());

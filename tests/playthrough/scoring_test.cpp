@@ -20,8 +20,7 @@
 #include "match/player.h"
 #include "frontend/game_over.h"
 #include "game/engine_screen.h"
-#include "persistence/high_score.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "persistence/score_client.h"
 #include "playthrough/in_process/in_process_game.h"
 #include "playthrough/support/files.h"
@@ -92,7 +91,7 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   game.Type(kName);
   game.Tap(SDLK_RETURN);
   ASSERT_EQ(game.Screen().state, TitleMenu);
-  EXPECT_EQ(std::string(userName), kName);
+  EXPECT_EQ(game.Screen().files.profile.Name(), kName);
   game.Run(1.2);  // the menu's fade-in
   {
     const Image& menu = game.NextFrame();
@@ -144,7 +143,7 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   EXPECT_TRUE(deckChecked) << "the deck never showed the painted score";
   int total = 0;
   for (int s : scores) total += s;
-  EXPECT_EQ(killCounts[0] + killCounts[1], total);
+  EXPECT_EQ(game.Screen().files.profile.kills[0] + game.Screen().files.profile.kills[1], total);
 
   // The circle closes, the score counts up, is recorded and submitted; the
   // rank of the new best score comes back from the server.
@@ -167,7 +166,7 @@ TEST(Scoring, BoardersSentOverboardThenAFallScoreSubmitAndRank) {
   game.Run(0.1);
   game.Tap(SDLK_ESCAPE);
   EXPECT_FALSE(game.Iterate());
-  const int pirates = killCounts[0], captains = killCounts[1];
+  const int pirates = game.Screen().files.profile.kills[0], captains = game.Screen().files.profile.kills[1];
   const auto profile = ReadFileBytes(ProfilePath(data));
   ASSERT_TRUE(profile.has_value()) << "no profile file";
   EXPECT_EQ(Printable(*profile), Printable(ProfileBytes(Profile{pirates, captains, kName})));

@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "game/engine_screen.h"
-#include "persistence/high_score.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "persistence/score_client.h"
 #include "persistence/url_download.h"
 #include "playthrough/in_process/in_process_game.h"
@@ -86,7 +85,7 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
 
   // The count-up ends, the score is recorded and its replay goes up with the
   // ticket; the server's "verified" is noted in the data folder.
-  ASSERT_TRUE(game.IterateUntil([] { return BestScoreVerified(); }, 90))
+  ASSERT_TRUE(game.IterateUntil([&] { return game.Screen().files.best.Verified(); }, 90))
       << "the upload was not verified; the server answered:\n"
       << ReadFileBytes(server.LogPath()).value_or("") << "the game said:\n"
       << ReadFileBytes(Folder() + "/server/server.err").value_or("");
@@ -106,7 +105,8 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   game.Run(0.5);
   const Image& stats = game.NextFrame();
   const ScreenReport page =
-      StatsScreen(stats, pictures, score, killCounts[0], killCounts[1], kName, 100);
+      StatsScreen(stats, pictures, score, game.Screen().files.profile.kills[0], game.Screen().files.profile.kills[1],
+                  kName, 100);
   EXPECT_TRUE(page.Ok()) << page.Describe();
   const ScreenReport label = VerifiedBestScreen(stats, pictures);
   EXPECT_TRUE(label.Ok()) << label.Describe();

@@ -13,7 +13,7 @@
 #include "scene/death_circle_drawing.h"
 #include "game/engine_screen.h"
 #include "persistence/data_folder.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "replay/game_checksum.h"
 #include "replay/playback.h"
 #include "persistence/recorder.h"
@@ -191,16 +191,34 @@ TEST(RecordedGameTest, AnUnwritableFolderIsToldOnceAndTheGamePlaysOn) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
   { std::ofstream blocker(folder); }  // a file where the folder would go
+  auto toldTimes = [](const std::string& said) {
+    size_t times = 0;
+    for (size_t at = said.find("cannot write replays"); at != std::string::npos;
+         at = said.find("cannot write replays", at + 1))
+      ++times;
+    return times;
+  };
   testing::internal::CaptureStderr();
-  RecordedGame a = PlayRecordedGame({9, {17, 17, 16}, 0, {}, 200000});
-  RecordedGame b = PlayRecordedGame({10, {17, 17, 16}, 0, {}, 200000});
+  RecordedGame played = PlayRecordedGame({9, {17, 17, 16}, 0, {}, 200000});
   std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(played.replay.empty());
+  EXPECT_EQ(toldTimes(said), 1u) << said;
+
+  // One recorder, as one run of the game has: further games and a new best
+  // are not told again.
+  Recorder recorder;
+  const Match match;
+  testing::internal::CaptureStderr();
+  for (int game = 0; game < 2; ++game) {
+    recorder.Begin(MatchStart{}, false);
+    recorder.RecordUpdate(0.017, GameInput{});
+    recorder.Finish(match);
+    EXPECT_FALSE(recorder.LastGameReplay().empty());
+    recorder.KeepLastGameAsBest();
+  }
+  said = testing::internal::GetCapturedStderr();
   std::filesystem::remove(folder);
-  EXPECT_FALSE(a.replay.empty());
-  EXPECT_FALSE(b.replay.empty());
-  size_t first = said.find("cannot write replays");
-  ASSERT_NE(first, std::string::npos) << said;
-  EXPECT_EQ(said.find("cannot write replays", first + 1), std::string::npos) << said;
+  EXPECT_EQ(toldTimes(said), 1u) << said;
 }
 
 // Live updates of the main loop while watching, 17 ms each.
@@ -217,8 +235,8 @@ TEST(RecordedGameTest, WatchingShowsTheGameToItsEndAndChangesNothingOfThePlayers
   EngineScreen& screen = HeadlessGameScreen();
   ResetGameModules();
   SetGameState(screen, TitleMenu);
-  killCounts[0] = 11;
-  killCounts[1] = 4;
+  screen.files.profile.kills[0] = 11;
+  screen.files.profile.kills[1] = 4;
   GameMatch().random.Seed(99);
   uint64_t generator = GameMatch().random.State();
   std::filesystem::remove(DataFolder() + "/profile");
@@ -239,8 +257,8 @@ TEST(RecordedGameTest, WatchingShowsTheGameToItsEndAndChangesNothingOfThePlayers
   EXPECT_TRUE(sawGameOver);
   EXPECT_EQ(WatchedUpdates(screen), 0u);  // forgotten once over
   EXPECT_EQ(screen.state, TitleMenu);
-  EXPECT_EQ(killCounts[0], 11);
-  EXPECT_EQ(killCounts[1], 4);
+  EXPECT_EQ(screen.files.profile.kills[0], 11);
+  EXPECT_EQ(screen.files.profile.kills[1], 4);
   EXPECT_EQ(GameMatch().random.State(), generator);
   EXPECT_FALSE(std::filesystem::exists(DataFolder() + "/profile"));
   ResetGameModules();

@@ -27,25 +27,25 @@ TEST_F(SettingsTest, LivesUnderXdgConfigHomeOrDotConfig) {
 
 TEST_F(SettingsTest, MissingFileGivesDefaultsQuietlyAndIsNotCreated) {
   testing::internal::CaptureStderr();
-  LoadSettings();
+  settings.Load();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(settings.volume, 100);
-  EXPECT_FALSE(settings.muted);
-  EXPECT_EQ(settings.shake, ShakeLevel::Full);
+  EXPECT_EQ(settings.values.volume, 100);
+  EXPECT_FALSE(settings.values.muted);
+  EXPECT_EQ(settings.values.shake, ShakeLevel::Full);
   EXPECT_FALSE(ReadBytes(SettingsFile()).has_value());
 }
 
 TEST_F(SettingsTest, ReadValuesReachSoundAndShake) {
   CreateFolders(configHome + "/brinebash");
   WriteBytes(SettingsFile(), "volume = 50\nshake = half\n");
-  LoadSettings();
+  settings.Load();
   EXPECT_EQ(MasterVolume(), 50);
-  EXPECT_EQ(settings.shake, ShakeLevel::Half);
+  EXPECT_EQ(settings.values.shake, ShakeLevel::Half);
 
   WriteBytes(SettingsFile(), "volume = 50\nmute = yes\nshake = off\n");
-  LoadSettings();
+  settings.Load();
   EXPECT_EQ(MasterVolume(), 0);
-  EXPECT_EQ(settings.shake, ShakeLevel::Off);
+  EXPECT_EQ(settings.values.shake, ShakeLevel::Off);
 }
 
 // Each bad file: the defaults (or the good values beside a bad one), the
@@ -69,9 +69,9 @@ TEST_F(SettingsTest, BadFilesGiveDefaultsAComplaintAndStayUntouched) {
   for (const Case& c : cases) {
     WriteBytes(SettingsFile(), c.bytes);
     testing::internal::CaptureStderr();
-    LoadSettings();
+    settings.Load();
     std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(settings.volume, c.volume) << c.name;
+    EXPECT_EQ(settings.values.volume, c.volume) << c.name;
     EXPECT_EQ(size_t(std::count(said.begin(), said.end(), '\n')), c.complaints) << c.name << ": " << said;
     EXPECT_NE(said.find(SettingsFile()), std::string::npos) << c.name;
     EXPECT_EQ(ReadBytes(SettingsFile()), c.bytes) << c.name;
@@ -81,10 +81,10 @@ TEST_F(SettingsTest, BadFilesGiveDefaultsAComplaintAndStayUntouched) {
 TEST_F(SettingsTest, AFolderInTheFilesPlaceIsSurvived) {
   CreateFolders(SettingsFile());
   testing::internal::CaptureStderr();
-  LoadSettings();
-  EXPECT_EQ(settings.volume, 100);
-  settings.volume = 40;
-  EXPECT_FALSE(SaveSettingsTo(SettingsPath()));
+  settings.Load();
+  EXPECT_EQ(settings.values.volume, 100);
+  settings.values.volume = 40;
+  EXPECT_FALSE(settings.SaveTo(SettingsPath()));
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
   struct stat info;
@@ -96,18 +96,18 @@ TEST_F(SettingsTest, SavingKeepsCommentsAndUnknownKeysAndReplacesBadValues) {
   CreateFolders(configHome + "/brinebash");
   WriteBytes(SettingsFile(), "# my sound\nvolume = 20\nfuture = thing\nshake = wobbly\n");
   testing::internal::CaptureStderr();
-  LoadSettings();
+  settings.Load();
   testing::internal::GetCapturedStderr();
-  settings.volume = 30;
-  SaveSettings();
+  settings.values.volume = 30;
+  settings.Save();
   EXPECT_EQ(ReadBytes(SettingsFile()),
             "# my sound\nvolume = 30\nfuture = thing\nshake = full\n"
             "# yes: no sound at all (M in the game).\nmute = no\n");
   EXPECT_EQ(FilesIn(configHome + "/brinebash"), std::vector<std::string>{"settings"});
 
   // What was written reads back the same.
-  LoadSettings();
-  EXPECT_EQ(settings.volume, 30);
+  settings.Load();
+  EXPECT_EQ(settings.values.volume, 30);
 }
 
 // Each file is loaded, the volume turned to 30 and the file saved: only
@@ -152,11 +152,11 @@ TEST_F(SettingsTest, SavingChangesOnlyTheValuesThatChanged) {
     SCOPED_TRACE(c.name);
     WriteBytes(SettingsFile(), c.before);
     testing::internal::CaptureStderr();
-    LoadSettings();
+    settings.Load();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(settings.volume, c.volumeRead);
-    settings.volume = 30;
-    ASSERT_TRUE(SaveSettingsTo(SettingsPath()));
+    EXPECT_EQ(settings.values.volume, c.volumeRead);
+    settings.values.volume = 30;
+    ASSERT_TRUE(settings.SaveTo(SettingsPath()));
     EXPECT_EQ(ReadBytes(SettingsFile()), c.after);
     EXPECT_EQ(FilesIn(configHome + "/brinebash"), std::vector<std::string>{"settings"});
   }
@@ -177,9 +177,9 @@ TEST_F(SettingsTest, SavingFollowsALinkToTheFileItLeadsTo) {
       chmod((dotfiles + "/settings").c_str(), 0640);
     }
     ASSERT_EQ(symlink("../../dotfiles/settings", SettingsFile().c_str()), 0);
-    LoadSettings();
-    settings.volume = 30;
-    ASSERT_TRUE(SaveSettingsTo(SettingsPath()));
+    settings.Load();
+    settings.values.volume = 30;
+    ASSERT_TRUE(settings.SaveTo(SettingsPath()));
     struct stat info;
     ASSERT_EQ(lstat(SettingsFile().c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -226,15 +226,15 @@ TEST_F(SettingsTest, SavingNeverReplacesWhatItCouldNotReadOrReadBack) {
     // Only a regular file is read here: a pipe or a device would never end.
     std::optional<std::string> before;
     if (S_ISREG(was.st_mode)) before = ReadBytes(SettingsFile());
-    settingsWriteProblemTold = false;
+    settings = PlayerSettings();  // nothing told yet
     testing::internal::CaptureStderr();
-    LoadSettings();
+    settings.Load();
     std::string said = testing::internal::GetCapturedStderr();
     size_t loadLines = size_t(std::count(said.begin(), said.end(), '\n'));
     testing::internal::CaptureStderr();
     for (int volume : {90, 80, 70}) {
-      settings.volume = volume;
-      EXPECT_FALSE(SaveSettingsTo(SettingsPath()));
+      settings.values.volume = volume;
+      EXPECT_FALSE(settings.SaveTo(SettingsPath()));
     }
     said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -261,19 +261,19 @@ TEST_F(SettingsTest, AFileOrFolderWithoutPermissionIsLeftAlone) {
   WriteBytes(SettingsFile(), "volume = 20\n");
   chmod(SettingsFile().c_str(), 0);
   testing::internal::CaptureStderr();
-  LoadSettings();
-  settings.volume = 30;
-  EXPECT_FALSE(SaveSettingsTo(SettingsPath()));
+  settings.Load();
+  settings.values.volume = 30;
+  EXPECT_FALSE(settings.SaveTo(SettingsPath()));
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("not written: Permission denied"), std::string::npos) << said;
   chmod(SettingsFile().c_str(), 0600);
   EXPECT_EQ(ReadBytes(SettingsFile()), "volume = 20\n");
 
-  settingsWriteProblemTold = false;
+  settings = PlayerSettings();  // nothing told yet
   chmod(folder.c_str(), 0500);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(SaveSettingsTo(SettingsPath()));
-  EXPECT_FALSE(SaveSettingsTo(SettingsPath()));
+  EXPECT_FALSE(settings.SaveTo(SettingsPath()));
+  EXPECT_FALSE(settings.SaveTo(SettingsPath()));
   said = testing::internal::GetCapturedStderr();
   chmod(folder.c_str(), 0700);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -282,15 +282,15 @@ TEST_F(SettingsTest, AFileOrFolderWithoutPermissionIsLeftAlone) {
 }
 
 TEST_F(SettingsTest, AFreshFileNamesEveryKeyAndReadsBack) {
-  settings.volume = 70;
-  settings.muted = true;
-  settings.shake = ShakeLevel::Off;
-  ASSERT_TRUE(SaveSettingsTo(SettingsPath()));
-  ResetSettings();
-  LoadSettings();
-  EXPECT_EQ(settings.volume, 70);
-  EXPECT_TRUE(settings.muted);
-  EXPECT_EQ(settings.shake, ShakeLevel::Off);
+  settings.values.volume = 70;
+  settings.values.muted = true;
+  settings.values.shake = ShakeLevel::Off;
+  ASSERT_TRUE(settings.SaveTo(SettingsPath()));
+  settings = PlayerSettings();
+  settings.Load();
+  EXPECT_EQ(settings.values.volume, 70);
+  EXPECT_TRUE(settings.values.muted);
+  EXPECT_EQ(settings.values.shake, ShakeLevel::Off);
   std::string text = *ReadBytes(SettingsFile());
   EXPECT_EQ(text.rfind("# ", 0), 0u) << text;
 }

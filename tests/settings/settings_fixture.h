@@ -14,15 +14,14 @@ class SettingsTest : public PersistenceTest {
     PersistenceTest::SetUp();
     configHome = root + "/config";
     SetEnv("XDG_CONFIG_HOME", configHome.c_str());
-    ResetSettings();
   }
   void TearDown() override {
-    ResetSettings();
-    ApplySettings();
+    PlayerSettings().Apply();
     PersistenceTest::TearDown();
   }
 
   std::string SettingsFile() const { return configHome + "/brinebash/settings"; }
 
   std::string configHome;
+  PlayerSettings settings;
 };

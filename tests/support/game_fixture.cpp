@@ -7,7 +7,7 @@
 #include "frontend/volume_bar.h"
 #include "game/engine_screen.h"
 #include "match/match.h"
-#include "persistence/profile.h"
+#include "persistence/player_files.h"
 #include "render/backend.h"
 #include "render/sprite.h"
 #include "persistence/recorder.h"
@@ -20,22 +20,22 @@
 
 namespace {
 // The headless screen is kept apart from the one in use, so that a test that
-// puts its own screen in neither loses nor leaks it.
+// puts its own screen in neither loses nor leaks it; with the settings it reads.
 EngineScreen* headless = nullptr;
 EngineScreen* inUse = nullptr;
+PlayerSettings headlessSettings;
 }  // namespace
 
 void ResetGameModules() {
-  ResetRecorder();
   ResetInputState();
   StopDrawRecording();
   ClearRecordedDraws();
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
-  killCounts[0] = 0;
-  killCounts[1] = 0;
-  ResetSettings();
-  ApplySettings();  // full volume
+  PlayerSettings().Apply();  // full volume
   if (inUse) {
+    inUse->files = PlayerFiles();
+    inUse->settings = PlayerSettings();
+    inUse->recorder = Recorder();
     ResetTitleMenu(inUse->titleMenu);
     ResetGameOver(inUse->gameOver);
     inUse->volumeBar.time = 0.0;
@@ -50,7 +50,7 @@ void ResetGameModules() {
 EngineScreen& HeadlessGameScreen() {
   if (!headless) {
     SetRenderBackend(RenderBackend::Null);
-    headless = new EngineScreen();
+    headless = new EngineScreen(headlessSettings);
     headless->LoadContent();
   }
   inUse = headless;
@@ -74,6 +74,10 @@ GameOverPage& GameOverScreen() {
 
 DeckPictures& GameDeck() {
   return GameScreen().deck;
+}
+
+PlayerSettings& GameSettings() {
+  return GameScreen().settings;
 }
 
 CircleShade& GameShade() {

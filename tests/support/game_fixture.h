@@ -14,11 +14,13 @@ struct GameOverPage;
 struct VolumeBar;
 struct DeckPictures;
 struct CircleShade;
+class PlayerSettings;
 
 // Puts the front end and the shell's modules back to their start (input,
-// draw recording and colour, circle shading, watching, title menu, game-over screen,
-// kill counts, recorder, settings) and gives the screen a
-// fresh match.
+// Puts the front end and the shell's modules back to their start (input,
+// draw recording and colour, circle shading, watching, title menu, game-over
+// screen, the screen's profile, best score, settings and recorder) and gives
+// the screen a fresh match.
 void ResetGameModules();
 
 // The test process's one game screen; builds it and loads its content the
@@ -35,6 +37,7 @@ GameOverPage& GameOverScreen();
 VolumeBar& GameVolumeBar();
 DeckPictures& GameDeck();
 CircleShade& GameShade();
+PlayerSettings& GameSettings();
 
 // Resets every module and starts a game in a fresh match: the state is
 // Playing and the death circle is still opening. The start and everything

@@ -90,8 +90,8 @@ RecordedGame PlayRecordedGame(const RecordedGameOptions& options) {
   }
   game.score = screen.match.score;
   game.updates = game.checksums.size();
-  if (screen.state == GameOver) game.replay = LastGameReplay();
-  if (options.newBest) KeepLastGameAsBest();
+  if (screen.state == GameOver) game.replay = screen.recorder.LastGameReplay();
+  if (options.newBest) screen.recorder.KeepLastGameAsBest();
   ResetGameModules();
   return game;
 }

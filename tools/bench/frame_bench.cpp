@@ -214,7 +214,8 @@ int main(int argc, char** argv) {
   SetupGlState();
   std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-  screen = new EngineScreen();
+  PlayerSettings settings;
+  screen = new EngineScreen(settings);
   screen->match.random.Seed(1);
   ScreenStack stack;
   AddScreen(stack, screen);

@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include "game/engine_screen.h"
-#include "persistence/profile.h"
 #include "playthrough/support/process.h"
 #include "support/gl_driver.h"
 #include "shell/clock.h"
@@ -14,7 +13,6 @@
 #include "match/random.h"
 #include "shell/screen_stack.h"
 #include "render/video.h"
-#include "settings/settings.h"
 #include "support/key_places.h"
 
 namespace {
@@ -47,14 +45,14 @@ void SwapKeepingFrame() {
   SwapFrame();
 }
 
-void SaveOnQuit() { SaveProfile(); }
-
 void Sleep(uint32_t ms) { SDL_Delay(ms); }
 
 // The scripted clock is the test's own: nothing to sleep for. The real one
-// sleeps as the program does.
-const LoopPlatform kPlatform{PollEvent, ClearFrame, SwapKeepingFrame, SaveOnQuit, nullptr};
-const LoopPlatform kRealClockPlatform{PollEvent, ClearFrame, SwapKeepingFrame, SaveOnQuit, Sleep};
+// sleeps as the program does. A quit saves the profile, as the program does.
+LoopPlatform PlatformFor(EngineScreen* screen, bool realClock) {
+  return LoopPlatform{PollEvent, ClearFrame, SwapKeepingFrame, [screen] { screen->files.profile.Save(); },
+                      realClock ? Sleep : nullptr};
+}
 
 void Push(SDL_Event& event) { SDL_PushEvent(&event); }
 
@@ -107,9 +105,9 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
     return;
   }
   SetupGlState();
-  LoadSettings();
+  settings.Load();
   // As in the program, the screen lives until the process ends.
-  screen = new EngineScreen();
+  screen = new EngineScreen(settings);
   KeepUntilExit(screen);
   screen->match.random.Seed(seed);
   AddScreen(loop.screens, screen);
@@ -131,7 +129,7 @@ bool InProcessGame::Iterate(bool keepFrame) {
   if (!running) return false;
   if (clock == Clock::Real) {
     keepNextFrame = keepNextFrame || keepFrame;
-    RunLoopIteration(loop, kRealClockPlatform);
+    RunLoopIteration(loop, PlatformFor(screen, true));
     return running;
   }
   fakeNow += 16;
@@ -141,7 +139,7 @@ bool InProcessGame::Iterate(bool keepFrame) {
   } else {
     iterationsSinceDraw = 0;
   }
-  RunLoopIteration(loop, kPlatform);
+  RunLoopIteration(loop, PlatformFor(screen, false));
   return running;
 }
 

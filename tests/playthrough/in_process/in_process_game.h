@@ -19,6 +19,7 @@
 
 #include "playthrough/support/image.h"
 #include "playthrough/support/xvfb.h"
+#include "settings/settings.h"
 #include "shell/main_loop.h"
 
 class EngineScreen;
@@ -79,6 +80,8 @@ class InProcessGame {
   bool started = false;
   bool shutDown = false;
   std::string problem;
+  // The game's settings, read at the start as the program reads them.
+  PlayerSettings settings;
   Image frame;
   bool held[4] = {};
   int drawEvery = 1;
