@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "web/devtools_browser.h"
 
@@ -34,9 +32,10 @@ double Clamp(double v, double lo, double hi) { return std::max(lo, std::min(hi, 
 }  // namespace
 
 void DeckPlayer::Hold(Key key, bool down) {
-  if (held[key] == down) return;
+  // A held key is pressed again at each look, as a keyboard repeats it: the
+  // game forgets keys that went down before it began.
+  if (!down && !held[key]) return;
   held[key] = down;
-  if (getenv("BOTDEBUG")) std::printf("key %d %s\n", int(key), down ? "down" : "up");
   static constexpr const char* kNames[kKeys][2] = {{"w", "KeyW"}, {"a", "KeyA"}, {"s", "KeyS"}, {"d", "KeyD"}};
   const int code = std::toupper(kNames[key][0][0]);
   if (down)
@@ -80,11 +79,13 @@ DeckPlayer::Seen DeckPlayer::Step(const Image& shot, int scale) {
     return Seen::kNoPlayer;
   }
   double nearest = 1e9;
-  bool overboard = false;
+  // A boarder past a side where one stood close to it a look ago has gone
+  // over (boarders swinging in on their ropes pass there too).
+  bool past = false, atSide = false;
   for (const DeckFigure& f : figures) {
     if (f.kind == DeckFigure::kPlayer) continue;
-    // Boarders swinging in pass there too.
-    overboard |= (f.x < kLeftSide && f.x > kLeftSide - 60) || (f.x > kRightSide && f.x < kRightSide + 60);
+    past |= (f.x < kLeftSide && f.x > kLeftSide - 60) || (f.x > kRightSide && f.x < kRightSide + 60);
+    atSide |= (f.x >= kLeftSide && f.x < kLeftSide + 100) || (f.x <= kRightSide && f.x > kRightSide - 100);
     if (f.x < kLeftSide || f.x > kRightSide) continue;
     const double d = std::hypot(f.x - me->x, f.y - me->y);
     if (d < nearest) {
@@ -92,6 +93,8 @@ DeckPlayer::Seen DeckPlayer::Step(const Image& shot, int scale) {
       boarder = &f;
     }
   }
+  const bool overboard = past && boarderAtSide;
+  boarderAtSide = atSide;
   if (!boarder) {
     // Nobody aboard: wait in the middle of the deck.
     browser.MoveMouse(512, 600);
@@ -110,13 +113,11 @@ DeckPlayer::Seen DeckPlayer::Step(const Image& shot, int scale) {
   const bool outside = dx * side > 0;
   const bool level = std::abs(dy) <= 0.7 * std::abs(dx);
   browser.MoveMouse(boarder->x, boarder->y);
-  if (getenv("BOTDEBUG")) std::printf("me %.0f,%.0f boarder %d %.0f,%.0f d %.0f outside %d level %d stand %.0f,%.0f\n", me->x, me->y, boarder->kind, boarder->x, boarder->y, nearest, outside, level, standX, standY);
 
   const auto now = Clock::now();
   const bool shoving = now - lastShove < kShoveTime;
   if (outside && level && nearest <= kShoveFrom && !shoving) {
     browser.Click(boarder->x, boarder->y);
-    if (getenv("BOTDEBUG")) std::printf("click at %.0f,%.0f from %.0f,%.0f\n", boarder->x, boarder->y, me->x, me->y);
     lastShove = now;
     LetGo();
   } else if (shoving && outside) {

@@ -41,4 +41,5 @@ class DeckPlayer {
   DevToolsBrowser& browser;
   bool held[kKeys] = {};
   std::chrono::steady_clock::time_point lastShove{};
+  bool boarderAtSide = false;  // in the last look, a boarder near a side, still aboard
 };

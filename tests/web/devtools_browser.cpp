@@ -213,7 +213,7 @@ void DevToolsBrowser::Input(const std::string& method, const nlohmann::json& par
 
 bool DevToolsBrowser::StartScreencast(int width, int height) {
   return !Page("Page.startScreencast",
-               {{"format", "jpeg"}, {"quality", 90}, {"maxWidth", width}, {"maxHeight", height}, {"everyNthFrame", 1}})
+               {{"format", "png"}, {"maxWidth", width}, {"maxHeight", height}, {"everyNthFrame", 1}})
               .is_null();
 }
 

@@ -26,7 +26,7 @@ class DevToolsBrowser {
   bool Navigate(const std::string& url);
   // The view as PNG bytes; empty when the browser did not give one.
   std::string ScreenshotPng();
-  // Frames of the view as the browser draws them (JPEG), sent by the browser
+  // Frames of the view as the browser draws them (PNG), sent by the browser
   // as they come: quicker than screenshots, which wait for a frame of their
   // own. NextFrame waits for the next one; empty when none came in time.
   // The frames are scaled down to fit width x height.
