@@ -32,9 +32,9 @@ double Clamp(double v, double lo, double hi) { return std::max(lo, std::min(hi, 
 }  // namespace
 
 void DeckPlayer::Hold(Key key, bool down) {
-  // A held key is pressed again at each look, as a keyboard repeats it: the
-  // game forgets keys that went down before it began.
-  if (!down && !held[key]) return;
+  // Pressed once and held: the game counts each press of a key as held
+  // until a release of its own.
+  if (held[key] == down) return;
   held[key] = down;
   static constexpr const char* kNames[kKeys][2] = {{"w", "KeyW"}, {"a", "KeyA"}, {"s", "KeyS"}, {"d", "KeyD"}};
   const int code = std::toupper(kNames[key][0][0]);
