@@ -88,7 +88,7 @@ void HandleInputEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN: {
       KeyRecord key;
-      key.scancode = event.key.keysym.scancode;
+      key.scancode = GameKeyPlace(event.key.keysym.scancode);
       key.sym = GameKeyCode(int(event.key.keysym.sym));
       key.mod = int(event.key.keysym.mod);
       key.unicode = event.key.keysym.unicode;
@@ -96,7 +96,7 @@ void HandleInputEvent(const SDL_Event& event) {
       break;
     }
     case SDL_KEYUP:
-      InputKeyUp(event.key.keysym.scancode);
+      InputKeyUp(GameKeyPlace(event.key.keysym.scancode));
       break;
     case SDL_MOUSEMOTION:
       InputMouseMotion(int32_t(event.motion.x), int32_t(event.motion.y));

@@ -21,3 +21,14 @@ int GameKeyCode(int sdlKeyCode) {
     return kKeyF1 + (sdlKeyCode - kScanCodeKey - kScanF1);
   return sdlKeyCode;
 }
+
+// The browser's SDL gives the USB scan code of the letter's key on a US
+// keyboard (4 for A to 29 for Z); the game finds the walking keys by X11's
+// numbers for those places.
+uint8_t GameKeyPlace(uint8_t sdlScanCode) {
+  constexpr uint8_t kUsbA = 4, kUsbZ = 29;
+  constexpr uint8_t kX11Letters[] = {38, 56, 54, 40, 26, 41, 42, 43, 31, 44, 45, 46, 58,
+                                     57, 32, 33, 24, 27, 39, 28, 30, 55, 25, 53, 29, 52};
+  if (sdlScanCode >= kUsbA && sdlScanCode <= kUsbZ) return kX11Letters[sdlScanCode - kUsbA];
+  return sdlScanCode;
+}

@@ -27,8 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kShots = BRINEBASH_SCREENSHOT_DIR;
-
 // The watching bar stays 2 s after the last key and fades for 0.3 s.
 constexpr auto kBarGone = std::chrono::milliseconds(2600);
 
@@ -56,17 +54,12 @@ std::string WhereTheyDiffer(const Image& a, const Image& b) {
 
 using Check = std::function<bool(const Image&)>;
 
-class DesktopFrames : public Playthrough {
+class DesktopFrames : public Playthrough, protected ServedPlayPage {
  protected:
   void SetUp() override {
     Playthrough::SetUp();
     if (HasFatalFailure()) return;
-    if (!std::filesystem::exists(std::string(BRINEBASH_WEB_ROOT) + "/brinebash.wasm"))
-      GTEST_FAIL() << "no browser build in " << BRINEBASH_WEB_ROOT << " (tools/build-web)";
-    std::filesystem::create_directories(kShots);
-    server = ServePlayPage(dir.path);
-    port = server->WaitUntilListening();
-    ASSERT_NE(port, 0) << server->Text();
+    Serve();
   }
 
   // `count` screenshots, 0.3 s apart, taken once `check` passes and not
@@ -93,7 +86,7 @@ class DesktopFrames : public Playthrough {
 
   std::vector<Image> PageShots(Clock::time_point notBefore, const Check& check, bool still = false,
                                size_t count = 4) {
-    const std::string path = kShots + "/frames-page-last.png";
+    const std::string path = shots + "/frames-page-last.png";
     std::vector<Image> shots = Shots([&] {
       std::ofstream(path, std::ios::binary) << browser->ScreenshotPng();
       return LoadPicture(path);
@@ -118,24 +111,18 @@ class DesktopFrames : public Playthrough {
         }
       }
     }
-    SaveBmp(*bestDesktop, kShots + "/frames-" + name + "-desktop.bmp");
-    SaveBmp(*bestPage, kShots + "/frames-" + name + "-browser.bmp");
+    SaveBmp(*bestDesktop, shots + "/frames-" + name + "-desktop.bmp");
+    SaveBmp(*bestPage, shots + "/frames-" + name + "-browser.bmp");
     ASSERT_EQ(bestPage->width, bestDesktop->width);
     ASSERT_EQ(bestPage->height, bestDesktop->height);
     const std::string where = WhereTheyDiffer(*bestDesktop, *bestPage);
     std::printf("%s: %s\n", name.c_str(), where.c_str());
     EXPECT_LE(ShareDifferent(*bestDesktop, *bestPage), share) << name << ": " << where;
   }
-
-  TempDir dir;
-  std::unique_ptr<ScoredProcess> server;
-  int port = 0;
-  std::unique_ptr<DevToolsBrowser> browser;
 };
 
 TEST_F(DesktopFrames, AWatchedGameAndTheMenusLookTheSameInTheBrowser) {
-  browser = std::make_unique<DevToolsBrowser>(1024, 768);
-  if (!browser->Started()) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
   const GamePictures& p = *pictures;
 
   // A game that opens with 6 s on the tutorial's first page, then stands
@@ -149,12 +136,8 @@ TEST_F(DesktopFrames, AWatchedGameAndTheMenusLookTheSameInTheBrowser) {
 
   // The page first (it takes longer to start), paused as soon as it plays;
   // then the desktop, paused as soon as its window shows.
-  ASSERT_TRUE(browser->Navigate("http://127.0.0.1:" + std::to_string(port) + "/play/#watch=" +
-                                std::to_string(id)))
-      << browser->Problem();
-  ASSERT_TRUE(browser->WaitUntil("window.Module && Module.ctx", 60000)) << browser->ConsoleText();
-  browser->Click(512, 384);
-  ASSERT_TRUE(browser->WaitUntil("document.getElementById('cover').hidden", 5000));
+  ASSERT_NO_FATAL_FAILURE(OpenPage(PlayUrl() + "#watch=" + std::to_string(id)));
+  ASSERT_NO_FATAL_FAILURE(LiftCover());
   // The page watches from the moment it loads, under the cover.
   const Check watching = [&](const Image& s) { return TutorialScreen(s, p, 0).Ok() || DeckScreen(s, p, 0).Ok(); };
   ASSERT_FALSE(PageShots(Clock::now(), watching, false, 1).empty()) << "the page never showed the game";

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -123,15 +124,7 @@ nlohmann::json DevToolsBrowser::Command(const std::string& method, const nlohman
   const int id = nextId++;
   nlohmann::json message = {{"id", id}, {"method", method}, {"params", params}};
   if (!session.empty()) message["sessionId"] = session;
-  const std::string text = message.dump() + std::string(1, '\0');
-  for (size_t sent = 0; sent < text.size();) {
-    const ssize_t n = write(toBrowser, text.data() + sent, text.size() - sent);
-    if (n <= 0) {
-      problem = "the browser's pipe closed";
-      return nullptr;
-    }
-    sent += size_t(n);
-  }
+  if (!Send(message)) return nullptr;
   const long long deadline = NowMs() + kAnswerTimeoutMs;
   nlohmann::json answer;
   while (NowMs() < deadline && ReadMessage(answer, int(deadline - NowMs()))) {
@@ -150,6 +143,19 @@ nlohmann::json DevToolsBrowser::Command(const std::string& method, const nlohman
   return nullptr;
 }
 
+bool DevToolsBrowser::Send(const nlohmann::json& message) {
+  const std::string text = message.dump() + std::string(1, '\0');
+  for (size_t sent = 0; sent < text.size();) {
+    const ssize_t n = write(toBrowser, text.data() + sent, text.size() - sent);
+    if (n <= 0) {
+      problem = "the browser's pipe closed";
+      return false;
+    }
+    sent += size_t(n);
+  }
+  return true;
+}
+
 bool DevToolsBrowser::ReadMessage(nlohmann::json& message, int timeoutMs) {
   const long long deadline = NowMs() + timeoutMs;
   for (;;) {
@@ -159,8 +165,8 @@ bool DevToolsBrowser::ReadMessage(nlohmann::json& message, int timeoutMs) {
       buffered.erase(0, end + 1);
       return !message.is_discarded();
     }
-    const long long left = deadline - NowMs();
-    if (left <= 0) return false;
+    // Past the deadline, only what is already waiting in the pipe is read.
+    const long long left = std::max(0LL, deadline - NowMs());
     pollfd wait{fromBrowser, POLLIN, 0};
     if (poll(&wait, 1, int(left)) <= 0) return false;
     char chunk[65536];
@@ -175,6 +181,14 @@ void DevToolsBrowser::NoteEvent(const nlohmann::json& message) {
   if (method == "Runtime.consoleAPICalled") {
     for (const auto& argument : message["params"]["args"]) console += argument.value("value", nlohmann::json("")).dump() + " ";
     console += "\n";
+  } else if (method == "Page.screencastFrame") {
+    // Each frame is acknowledged at once, or the browser sends no more; the
+    // answer to that is not waited for.
+    frame = message["params"].value("data", "");
+    Send({{"id", nextId++},
+          {"method", "Page.screencastFrameAck"},
+          {"params", {{"sessionId", message["params"].value("sessionId", 0)}}},
+          {"sessionId", sessionId}});
   } else if (method == "Runtime.exceptionThrown") {
     console += "exception: " + message["params"]["exceptionDetails"].dump() + "\n";
   }
@@ -188,6 +202,30 @@ std::string DevToolsBrowser::ScreenshotPng() {
   const nlohmann::json shot = Page("Page.captureScreenshot", {{"format", "png"}});
   if (!shot.contains("data")) return "";
   return DecodeBase64(shot["data"].get<std::string>());
+}
+
+void DevToolsBrowser::Input(const std::string& method, const nlohmann::json& params) {
+  if (waitForInput)
+    Page(method, params);
+  else
+    Send({{"id", nextId++}, {"method", method}, {"params", params}, {"sessionId", sessionId}});
+}
+
+bool DevToolsBrowser::StartScreencast(int width, int height) {
+  return !Page("Page.startScreencast",
+               {{"format", "png"}, {"maxWidth", width}, {"maxHeight", height}, {"everyNthFrame", 1}})
+              .is_null();
+}
+
+std::string DevToolsBrowser::NextFrame(int timeoutMs) {
+  const long long deadline = NowMs() + timeoutMs;
+  nlohmann::json event;
+  while (frame.empty() && NowMs() < deadline && ReadMessage(event, int(deadline - NowMs()))) NoteEvent(event);
+  // Frames that came meanwhile: the newest is the one to see.
+  while (ReadMessage(event, 0)) NoteEvent(event);
+  std::string bytes = DecodeBase64(frame);
+  frame.clear();
+  return bytes;
 }
 
 void DevToolsBrowser::PressKey(const std::string& key, const std::string& code, int keyCode,
@@ -204,11 +242,11 @@ void DevToolsBrowser::KeyDown(const std::string& key, const std::string& code, i
                          {"windowsVirtualKeyCode", keyCode},
                          {"nativeVirtualKeyCode", keyCode}};
   if (!text.empty()) down["text"] = text;
-  Page("Input.dispatchKeyEvent", down);
+  Input("Input.dispatchKeyEvent", down);
 }
 
 void DevToolsBrowser::KeyUp(const std::string& key, const std::string& code, int keyCode) {
-  Page("Input.dispatchKeyEvent", {{"type", "keyUp"},
+  Input("Input.dispatchKeyEvent", {{"type", "keyUp"},
                                   {"key", key},
                                   {"code", code},
                                   {"windowsVirtualKeyCode", keyCode},
@@ -216,14 +254,14 @@ void DevToolsBrowser::KeyUp(const std::string& key, const std::string& code, int
 }
 
 void DevToolsBrowser::MoveMouse(double x, double y) {
-  Page("Input.dispatchMouseEvent", {{"type", "mouseMoved"}, {"x", x}, {"y", y}});
+  Input("Input.dispatchMouseEvent", {{"type", "mouseMoved"}, {"x", x}, {"y", y}});
 }
 
 void DevToolsBrowser::Click(double x, double y) {
   MoveMouse(x, y);
   for (const char* type : {"mousePressed", "mouseReleased"}) {
-    Page("Input.dispatchMouseEvent",
-         {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"buttons", 1}, {"clickCount", 1}});
+    Input("Input.dispatchMouseEvent",
+          {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"buttons", 1}, {"clickCount", 1}});
   }
 }
 

@@ -26,6 +26,12 @@ class DevToolsBrowser {
   bool Navigate(const std::string& url);
   // The view as PNG bytes; empty when the browser did not give one.
   std::string ScreenshotPng();
+  // Frames of the view as the browser draws them (PNG), sent by the browser
+  // as they come: quicker than screenshots, which wait for a frame of their
+  // own. NextFrame waits for the next one; empty when none came in time.
+  // The frames are scaled down to fit width x height.
+  bool StartScreencast(int width, int height);
+  std::string NextFrame(int timeoutMs);
   // A key pressed and released: `key` and `code` as the DOM names them,
   // `text` what it types ("" for none), `keyCode` its Windows key code.
   void PressKey(const std::string& key, const std::string& code, int keyCode,
@@ -34,6 +40,10 @@ class DevToolsBrowser {
   void KeyDown(const std::string& key, const std::string& code, int keyCode,
                const std::string& text = "");
   void KeyUp(const std::string& key, const std::string& code, int keyCode);
+  // Whether key presses and mouse moves wait for the page to take them
+  // (each until its next frame; true at the start). A player that must act
+  // on what it sees sends them without waiting; the browser keeps their order.
+  void WaitForInput(bool wait) { waitForInput = wait; }
   // The mouse moved to, or pressed and released at, a point of the view.
   void MoveMouse(double x, double y);
   void Click(double x, double y);
@@ -49,6 +59,8 @@ class DevToolsBrowser {
                          const std::string& session);
   bool ReadMessage(nlohmann::json& message, int timeoutMs);
   void NoteEvent(const nlohmann::json& message);
+  bool Send(const nlohmann::json& message);
+  void Input(const std::string& method, const nlohmann::json& params);
 
   int pid = -1;
   int toBrowser = -1;
@@ -59,6 +71,8 @@ class DevToolsBrowser {
   std::string problem;
   std::string console;
   std::string profileFolder;
+  bool waitForInput = true;
+  std::string frame;  // the newest screencast frame not yet taken, base64
 };
 
 // The bytes of base64 text (the screenshot's encoding).

@@ -30,59 +30,22 @@ constexpr int kWaitMs = 60000;
 // The last game's replay as the page stores it below HOME.
 constexpr const char* kLastReplayInPage = "/home/web_user/.local/share/Brinebash/replays/last";
 
-class PlayPage : public ::testing::Test {
+class PlayPage : public ::testing::Test, protected ServedPlayPage {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(std::string(BRINEBASH_WEB_ROOT) + "/brinebash.wasm"))
-      GTEST_FAIL() << "no browser build in " << BRINEBASH_WEB_ROOT << " (tools/build-web)";
-    std::filesystem::create_directories(kShots);
-    server = ServePlayPage(dir.path);
-    port = server->WaitUntilListening();
-    ASSERT_NE(port, 0) << server->Text();
+    Serve();
     ASSERT_TRUE(pictures.missing.empty());
-  }
-
-  // A browser whose view is width x height; false (and the test skipped)
-  // when there is no chromium.
-  bool OpenBrowser(int width, int height) {
-    browser = std::make_unique<DevToolsBrowser>(width, height);
-    return browser->Started();
-  }
-
-  std::string PlayUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/play/"; }
-
-  // Opens the page and waits until the game has its GL context (SDL listens
-  // for keys from then on).
-  void OpenPage() {
-    ASSERT_TRUE(browser->Navigate(PlayUrl())) << browser->Problem();
-    ASSERT_TRUE(browser->WaitUntil("window.Module && Module.ctx", kWaitMs))
-        << "the game never opened its GL context\nconsole:\n" << browser->ConsoleText();
-  }
-
-  // The cover waits over the game until a first click, which only lifts it.
-  void LiftCover(double x, double y) {
-    ASSERT_EQ(browser->Evaluate("document.getElementById('cover').hidden"), false);
-    std::ofstream(kShots + "/web-cover.png", std::ios::binary) << browser->ScreenshotPng();
-    browser->Click(x, y);
-    ASSERT_TRUE(browser->WaitUntil("document.getElementById('cover').hidden", 5000));
-    EXPECT_EQ(browser->Evaluate("document.activeElement.id"), "canvas");
   }
 
   void Type(const std::string& text) { TypeLetters(*browser, text); }
 
   // Screenshots until the check passes or the time is up; the last one is
-  // kept under `name`.
-  // A failure is added unless `mayFail`.
+  // kept as web-`name`.png.
   bool Expect(const std::string& name, const std::function<ScreenReport(const Image&)>& check,
               double seconds = kScreenSeconds, bool mayFail = false) {
-    return ExpectPageScreen(*browser, kShots + "/web-" + name + ".png", check, seconds, mayFail);
+    return ServedPlayPage::Expect("web-" + name, check, seconds, mayFail);
   }
 
-  const std::string kShots = BRINEBASH_SCREENSHOT_DIR;
-  TempDir dir;
-  std::unique_ptr<ScoredProcess> server;
-  int port = 0;
-  std::unique_ptr<DevToolsBrowser> browser;
   GamePictures pictures{BRINEBASH_SOURCE_DIR};
 };
 
@@ -352,8 +315,7 @@ TEST_F(PlayPage, AWatchLinkPlaysItsGame) {
   // boarders end a game within seconds.)
   const int64_t id = PutGameOnBoard(dir, port, "Rec", 70, 0, 50000);
   ASSERT_GT(id, 0);
-  ASSERT_TRUE(browser->Navigate(PlayUrl() + "#watch=" + std::to_string(id))) << browser->Problem();
-  ASSERT_TRUE(browser->WaitUntil("window.Module && Module.ctx", kWaitMs)) << browser->ConsoleText();
+  OpenPage(PlayUrl() + "#watch=" + std::to_string(id));
   LiftCover(512, 384);
   ASSERT_TRUE(Expect("watching", [&](const Image& s) { return TutorialScreen(s, p, 0); }, 30));
   browser->PressKey("Escape", "Escape", 27);

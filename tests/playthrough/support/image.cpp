@@ -56,6 +56,14 @@ Image LoadPicture(const std::string& path) {
   return image;
 }
 
+Image DecodePicture(const std::string& bytes) {
+  SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+  if (!surface) return Image{};
+  Image image = FromSurface(surface);
+  SDL_FreeSurface(surface);
+  return image;
+}
+
 Image RenderText(const std::string& fontPath, int pointSize, const std::string& text, Rgba8 colour) {
   TTF_Font* font = Font(fontPath, pointSize);
   if (!font || text.empty()) return Image{};

@@ -33,6 +33,8 @@ Image BlankImage(int width, int height);
 
 // A PNG (or any picture SDL_image reads); empty when it cannot be read.
 Image LoadPicture(const std::string& path);
+// The same from the file's bytes in memory.
+Image DecodePicture(const std::string& bytes);
 
 // `text` rendered with SDL_ttf's blended renderer in the given font, point
 // size and colour, exactly as the game renders its texts; empty for an empty

@@ -1,0 +1,133 @@
+// A game played live in the page, as a person plays it: a player that sees
+// only the screen walks, aims and shoves until it has sent a boarder
+// overboard, then walks over the side. The page uploads the game on the
+// ticket it fetched at Play; the real brinebash-scored replays it and ranks
+// it on its board. Screenshots go to build/test/screenshots/web-bot-*.png.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "playthrough/support/image.h"
+#include "playthrough/support/screens.h"
+#include "web/board_games.h"
+#include "web/deck_player.h"
+#include "web/devtools_browser.h"
+#include "web/page_screens.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Games the player may need: a captain first, or an unlucky boarding, can
+// end a game before it scores.
+constexpr int kGames = 6;
+// A game is over well within this, scored or not: a player who stands
+// still is shoved off within seconds.
+constexpr auto kGameTime = std::chrono::seconds(150);
+// The player looks at frames of the page at half size: quicker to read,
+// and the figures are plain enough.
+constexpr int kFrameScale = 2;
+
+class ScoredGame : public ::testing::Test, protected ServedPlayPage {
+ protected:
+  void SetUp() override {
+    Serve();
+    ASSERT_TRUE(pictures.missing.empty());
+  }
+
+  // One game, from Play chosen to its game-over screen: the player plays
+  // until the deck shows a point, then walks over the side. The score the
+  // game-over screen counts up to, or nothing when the game never ended.
+  std::optional<int> PlayOneGame(int game, int best) {
+    const GamePictures& p = pictures;
+    DeckPlayer player(*browser);
+    browser->WaitForInput(false);
+    const std::string lastShot = shots + "/web-bot-deck-" + std::to_string(game) + ".png";
+    const auto start = Clock::now(), deadline = start + kGameTime;
+    auto playerSeen = start, fullLook = start;
+    int score = 0, looks = 0;
+    while (Clock::now() < deadline) {
+      const Image frame = DecodePicture(browser->NextFrame(5000));
+      if (frame.Empty()) continue;
+      ++looks;
+      const DeckPlayer::Seen seen = player.Step(frame, kFrameScale);
+      const auto now = Clock::now();
+      if (seen != DeckPlayer::Seen::kNoPlayer) playerSeen = now;
+      // The score and the game-over screen are read on a whole screenshot,
+      // which takes longer: when a boarder may have gone over, and when the
+      // player's figure is gone.
+      const bool away = now - playerSeen > std::chrono::seconds(2);
+      if (seen == DeckPlayer::Seen::kOverboard || (away && now - fullLook > std::chrono::milliseconds(1500))) {
+        fullLook = now;
+        const std::string png = browser->ScreenshotPng();
+        const Image shot = DecodePicture(png);
+        if (shot.Empty()) continue;
+        std::ofstream(lastShot, std::ios::binary) << png;
+        if (DeckScreen(shot, p, 1).Ok()) {
+          score = 1;
+          break;
+        }
+        if (away && GameOverScreen(shot, p, 0, best, false, std::nullopt).Ok()) break;
+      }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("game %d: %s after %.1f s, %d looks (%.0f ms a look)\n", game,
+                score ? "scored" : "no score", seconds, looks, looks ? 1000 * seconds / looks : 0.0);
+    if (score) player.WalkOff();
+    browser->WaitForInput(true);
+    const bool over = Expect("web-bot-game-over-" + std::to_string(game), [&](const Image& s) {
+      return GameOverScreen(s, p, score, std::max(best, score), score > best, std::nullopt);
+    });
+    player.LetGo();
+    if (!over) return std::nullopt;
+    return score;
+  }
+
+  GamePictures pictures{BRINEBASH_SOURCE_DIR};
+};
+
+// Not yet reliable: on this machine, at load 15 to 24, the player sees a
+// frame about once a second and lost every game; run it by hand with
+// --gtest_also_run_disabled_tests.
+TEST_F(ScoredGame, DISABLED_AGamePlayedInThePageIsVerifiedAndRankedOnTheBoard) {
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  const GamePictures& p = pictures;
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
+  ASSERT_NO_FATAL_FAILURE(LiftCover());
+  ASSERT_TRUE(browser->StartScreencast(1024 / kFrameScale, 768 / kFrameScale)) << browser->Problem();
+  ASSERT_TRUE(Expect("web-bot-name-prompt", [&](const Image& s) { return NamePromptScreen(s, p, ""); }));
+  TypeLetters(*browser, "Bot");
+  browser->PressKey("Enter", "Enter", 13, "\r");
+  ASSERT_TRUE(Expect("web-bot-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
+
+  int score = 0, games = 0;
+  while (score == 0 && games < kGames) {
+    browser->PressKey("Enter", "Enter", 13, "\r");  // Play, which asks the server for a ticket
+    const std::optional<int> ended = PlayOneGame(++games, 0);
+    ASSERT_TRUE(ended.has_value()) << "game " << games << " never ended\nconsole:\n" << browser->ConsoleText();
+    score = *ended;
+    if (score == 0) {
+      browser->PressKey("Escape", "Escape", 27);
+      ASSERT_TRUE(Expect("web-bot-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
+    }
+  }
+  ASSERT_GE(score, 1) << "no score in " << games << " games";
+  std::printf("scored %d in game %d of at most %d\n", score, games, kGames);
+
+  // The page uploads the game at its end; the server replays it before it
+  // lists it.
+  const std::string notice = "document.getElementById('notice').textContent";
+  const nlohmann::json entry = WaitForBoardEntry(port, "Bot");
+  ASSERT_FALSE(entry.is_null()) << "the game never reached the board; the page says: " << browser->Evaluate(notice)
+                                << "\nconsole:\n" << browser->ConsoleText();
+  EXPECT_EQ(entry.value("score", -1), score);
+  EXPECT_EQ(browser->Evaluate(notice), "");
+}
+
+}  // namespace
