@@ -58,14 +58,15 @@ class HostileClients : public ::testing::Test {
     return StoredRows(dir.File("scores.db"));
   }
 
-  // A rank query from an address no attacker uses is answered. The wait
-  // ends with the answer; a starved server answers after minutes or never,
-  // so one that sends nothing for 5 s fails. A fair answer comes in
-  // milliseconds (tools/bench-scored-attacks measures it).
-  void ExpectFreshQueryAnswered(const std::string& during) {
+  // A rank query from an address no attacker uses is answered within
+  // `waitMs`; the wait ends with the answer. A fair answer comes in
+  // milliseconds (tools/bench-scored-attacks measures it); a starved server
+  // answers only once the attackers' request timeout (5 s by default) frees
+  // their places, so the wait must end before that timeout.
+  void ExpectFreshQueryAnswered(const std::string& during, int waitMs = 5000) {
     RawConnection fresh(port, "127.0.0.2");
     ASSERT_TRUE(fresh.Send(GetRequest(RankTarget(1)))) << during;
-    const std::vector<HttpAnswer> answers = SplitAnswers(fresh.ReadAnswers(1, 5000));
+    const std::vector<HttpAnswer> answers = SplitAnswers(fresh.ReadAnswers(1, waitMs));
     ASSERT_EQ(answers.size(), 1u) << during << ": no answer";
     EXPECT_EQ(answers[0].status, 200) << during;
   }
@@ -76,7 +77,11 @@ class HostileClients : public ::testing::Test {
 };
 
 TEST_F(HostileClients, IdleAndHalfSentConnectionsNeitherStarveOthersNorPassTheCap) {
-  Start();
+  // Thousands of connections take a loaded machine a while, so the fresh
+  // query waits 30 s, and the attackers get 60 s before they time out: only
+  // pushing them out makes room for it in time.
+  constexpr int kWaitMs = 30000;
+  Start({"--request-timeout", "60"});
   const std::string halfLine = "GET /projects/hscore_getrank.php?game=brinebash&sco";
   struct Attack {
     const char* what;
@@ -98,7 +103,7 @@ TEST_F(HostileClients, IdleAndHalfSentConnectionsNeitherStarveOthersNorPassTheCa
           port, attack.manyAddresses ? ManyAddress(i) : "127.0.0.1"));
       if (i >= attack.idle) held.back()->Send(halfLine);
     }
-    ExpectFreshQueryAnswered(attack.what);
+    ExpectFreshQueryAnswered(attack.what, kWaitMs);
     // At most the default 1,000 connections, plus the database, logs and listener.
     EXPECT_LE(server->OpenDescriptors(), 1000 + 16) << attack.what;
   }
