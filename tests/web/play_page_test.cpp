@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "persistence/rank_answer.h"
@@ -19,6 +20,7 @@
 #include "server/scored_process.h"
 #include "server/server_test_support.h"
 #include "web/board_games.h"
+#include "web/deck_figures.h"
 #include "web/devtools_browser.h"
 #include "web/page_screens.h"
 
@@ -163,6 +165,47 @@ TEST_F(PlayPage, TheMouseAimsExactlyOnAScaledCanvas) {
     EXPECT_NEAR(seen[0].get<double>(), c.x, 1.0) << c.x << "," << c.y;
     EXPECT_NEAR(seen[1].get<double>(), c.y, 1.0) << c.x << "," << c.y;
   }
+}
+
+// The walking keys are found by their place on the keyboard, and the
+// browser names places otherwise than X11 does. S must walk the figure down
+// from its start at y 150 and W back up; walls and a post stand across that
+// way, so no wait, however long, walks it into the sea.
+TEST_F(PlayPage, TheLetterKeysWalkTheFigure) {
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  const GamePictures& p = pictures;
+  OpenPage();
+  LiftCover(512, 384);
+  Type("Wal");
+  browser->PressKey("Enter", "Enter", 13, "\r");
+  ASSERT_TRUE(Expect("walk-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
+  browser->PressKey("Enter", "Enter", 13, "\r");
+  // Whether the player's figure stands below (or above) `y` on the deck.
+  std::optional<double> seenY;
+  auto playerPast = [&](double y, bool down) {
+    return [&seenY, y, down](const Image& shot) {
+      bool past = false;
+      seenY.reset();
+      for (const DeckFigure& f : FindDeckFigures(shot))
+        if (f.kind == DeckFigure::kPlayer && f.x > 150 && f.x < 873) {
+          seenY = f.y;
+          past = down ? f.y > y : f.y < y;
+        }
+      return ScreenReport{"the player walking", {Finding{"the player past y " + std::to_string(int(y)), {}, past}}};
+    };
+  };
+  auto said = [&] { return seenY ? "the figure stood at y " + std::to_string(*seenY) : std::string("no figure seen"); };
+  // The figure walks only once the opening circle is at rest; the key is
+  // held from before that.
+  browser->KeyDown("s", "KeyS", 'S', "s");
+  const bool walkedDown = Expect("walk-down", playerPast(230, true), 20);
+  browser->KeyUp("s", "KeyS", 'S');
+  ASSERT_TRUE(walkedDown) << said();
+  const double downY = *seenY;
+  browser->KeyDown("w", "KeyW", 'W', "w");
+  const bool walkedUp = Expect("walk-up", playerPast(downY - 60, false), 20);
+  browser->KeyUp("w", "KeyW", 'W');
+  EXPECT_TRUE(walkedUp) << "from y " << downY << ": " << said();
 }
 
 // A pad in the browser's standard layout, scripted before the page loads:
