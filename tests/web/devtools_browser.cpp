@@ -235,12 +235,13 @@ void DevToolsBrowser::PressKey(const std::string& key, const std::string& code, 
 }
 
 void DevToolsBrowser::KeyDown(const std::string& key, const std::string& code, int keyCode,
-                              const std::string& text) {
+                              const std::string& text, bool repeat) {
   nlohmann::json down = {{"type", text.empty() ? "rawKeyDown" : "keyDown"},
                          {"key", key},
                          {"code", code},
                          {"windowsVirtualKeyCode", keyCode},
-                         {"nativeVirtualKeyCode", keyCode}};
+                         {"nativeVirtualKeyCode", keyCode},
+                         {"autoRepeat", repeat}};
   if (!text.empty()) down["text"] = text;
   Input("Input.dispatchKeyEvent", down);
 }

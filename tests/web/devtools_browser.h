@@ -36,9 +36,10 @@ class DevToolsBrowser {
   // `text` what it types ("" for none), `keyCode` its Windows key code.
   void PressKey(const std::string& key, const std::string& code, int keyCode,
                 const std::string& text = "");
-  // A key held down, and let go (arguments as for PressKey).
+  // A key held down, and let go (arguments as for PressKey). `repeat`: the
+  // key-down a browser repeats while the key stays held.
   void KeyDown(const std::string& key, const std::string& code, int keyCode,
-               const std::string& text = "");
+               const std::string& text = "", bool repeat = false);
   void KeyUp(const std::string& key, const std::string& code, int keyCode);
   // Whether key presses and mouse moves wait for the page to take them
   // (each until its next frame; true at the start). A player that must act

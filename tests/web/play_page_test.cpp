@@ -170,7 +170,9 @@ TEST_F(PlayPage, TheMouseAimsExactlyOnAScaledCanvas) {
 // The walking keys are found by their place on the keyboard, and the
 // browser names places otherwise than X11 does. S must walk the figure down
 // from its start at y 150 and W back up; walls and a post stand across that
-// way, so no wait, however long, walks it into the sea.
+// way, so no wait, however long, walks it into the sea. S is held as a
+// browser holds a key, repeating its key-down, and must let go all the same
+// (a held S would cancel W).
 TEST_F(PlayPage, TheLetterKeysWalkTheFigure) {
   if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
   const GamePictures& p = pictures;
@@ -198,6 +200,7 @@ TEST_F(PlayPage, TheLetterKeysWalkTheFigure) {
   // The figure walks only once the opening circle is at rest; the key is
   // held from before that.
   browser->KeyDown("s", "KeyS", 'S', "s");
+  for (int i = 0; i < 3; ++i) browser->KeyDown("s", "KeyS", 'S', "s", true);
   const bool walkedDown = Expect("walk-down", playerPast(230, true), 20);
   browser->KeyUp("s", "KeyS", 'S');
   ASSERT_TRUE(walkedDown) << said();
