@@ -172,15 +172,14 @@ TEST_F(PlayPage, TheMouseAimsExactlyOnAScaledCanvas) {
 // from its start at y 150 and W back up; walls and a post stand across that
 // way, so no wait, however long, walks it into the sea. S is held as a
 // browser holds a key, repeating its key-down, and must let go all the same
-// (a held S would cancel W).
+// (a held S would cancel W). Boarders may shove the figure off while a
+// loaded machine takes its screenshots: then a new game, at most three.
 TEST_F(PlayPage, TheLetterKeysWalkTheFigure) {
   if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
   const GamePictures& p = pictures;
   OpenPage();
   LiftCover(512, 384);
   Type("Wal");
-  browser->PressKey("Enter", "Enter", 13, "\r");
-  ASSERT_TRUE(Expect("walk-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
   browser->PressKey("Enter", "Enter", 13, "\r");
   // Whether the player's figure stands below (or above) `y` on the deck.
   std::optional<double> seenY;
@@ -197,18 +196,42 @@ TEST_F(PlayPage, TheLetterKeysWalkTheFigure) {
     };
   };
   auto said = [&] { return seenY ? "the figure stood at y " + std::to_string(*seenY) : std::string("no figure seen"); };
-  // The figure walks only once the opening circle is at rest; the key is
-  // held from before that.
-  browser->KeyDown("s", "KeyS", 'S', "s");
-  for (int i = 0; i < 3; ++i) browser->KeyDown("s", "KeyS", 'S', "s", true);
-  const bool walkedDown = Expect("walk-down", playerPast(230, true), 20);
-  browser->KeyUp("s", "KeyS", 'S');
-  ASSERT_TRUE(walkedDown) << said();
-  const double downY = *seenY;
-  browser->KeyDown("w", "KeyW", 'W', "w");
-  const bool walkedUp = Expect("walk-up", playerPast(downY - 60, false), 20);
-  browser->KeyUp("w", "KeyW", 'W');
-  EXPECT_TRUE(walkedUp) << "from y " << downY << ": " << said();
+  std::string games;
+  bool walked = false;
+  for (int game = 1; game <= 3 && !walked; ++game) {
+    ASSERT_TRUE(Expect("walk-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }));
+    browser->PressKey("Enter", "Enter", 13, "\r");
+    // The figure walks only once the opening circle is at rest; the key is
+    // held from before that.
+    browser->KeyDown("s", "KeyS", 'S', "s");
+    for (int i = 0; i < 3; ++i) browser->KeyDown("s", "KeyS", 'S', "s", true);
+    const bool down = Expect("walk-down", playerPast(230, true), 20, true);
+    browser->KeyUp("s", "KeyS", 'S');
+    games += "game " + std::to_string(game) + ": ";
+    if (down) {
+      const double downY = *seenY;
+      browser->KeyDown("w", "KeyW", 'W', "w");
+      walked = Expect("walk-up", playerPast(downY - 60, false), 20, true);
+      browser->KeyUp("w", "KeyW", 'W');
+      games += "down to y " + std::to_string(downY) + ", then ";
+    }
+    games += said() + "\n";
+    if (walked) break;
+    // Back to the title menu: Escape from the game-over screen, or Escape
+    // to pause a game still on and Return from the pause.
+    auto menu = [&](double seconds) {
+      return Expect("walk-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }, seconds, true);
+    };
+    for (int i = 0; i < 10; ++i) {
+      browser->PressKey("Escape", "Escape", 27);
+      if (menu(3)) break;
+      if (Expect("walk-paused", [&](const Image& s) { return PauseScreen(s, p); }, 1, true)) {
+        browser->PressKey("Enter", "Enter", 13, "\r");
+        if (menu(3)) break;
+      }
+    }
+  }
+  EXPECT_TRUE(walked) << games;
 }
 
 // A pad in the browser's standard layout, scripted before the page loads:
