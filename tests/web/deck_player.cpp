@@ -32,8 +32,8 @@ double Clamp(double v, double lo, double hi) { return std::max(lo, std::min(hi, 
 }  // namespace
 
 void DeckPlayer::Hold(Key key, bool down) {
-  // Pressed once and held: the game counts each press of a key as held
-  // until a release of its own.
+  // Pressed once and held, as a person holds a key: a key-down sent again at
+  // every look would count as a new press in menus.
   if (held[key] == down) return;
   held[key] = down;
   static constexpr const char* kNames[kKeys][2] = {{"w", "KeyW"}, {"a", "KeyA"}, {"s", "KeyS"}, {"d", "KeyD"}};
