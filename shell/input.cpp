@@ -61,9 +61,22 @@ void EditText(const KeyRecord& key) {
 
 }  // namespace
 
+namespace {
+
+bool AlreadyHeld(const KeyRecord& key) {
+  for (const KeyRecord& k : keysHeld)
+    if (k.scancode == key.scancode && k.sym == key.sym) return true;
+  return false;
+}
+
+}  // namespace
+
+// A key-down for a key already held is the key repeating (a browser repeats
+// it while it stays down): a press again, for the menus and the typing, but
+// not a second held record, or letting go once would leave it held.
 void InputKeyDown(const KeyRecord& key) {
   keysPressed.push_back(key);
-  keysHeld.push_back(key);
+  if (!AlreadyHeld(key)) keysHeld.push_back(key);
   if (textEntryActive) EditText(key);
 }
 

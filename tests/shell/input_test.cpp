@@ -42,11 +42,33 @@ TEST_F(InputTest, PressedLastsOneFrameHeldUntilReleasedByScancode) {
   InputKeyUp(26);
   EXPECT_TRUE(KeyHeld(kKeyW));
   InputKeyUp(25);
-  EXPECT_TRUE(KeyHeld(kKeyW));  // the second record of the double press
-  InputKeyUp(25);
   EXPECT_FALSE(KeyHeld(kKeyW));
   InputKeyUp(25);  // nothing left to release: no effect
   EXPECT_FALSE(KeyHeld(kKeyW));
+}
+
+// A browser repeats a key's key-down while it stays down. Each repeat is a
+// press again (a menu steps on, a held Backspace goes on deleting), but one
+// key-up lets the key go: a key left held would walk the figure for good.
+TEST_F(InputTest, ARepeatingKeyIsPressedAgainAndLetGoOnce) {
+  InputKeyDown(Key(kKeyS, 39));
+  InputKeyDown(Key(kKeyD, 40));
+  for (int frame = 0; frame < 3; ++frame) {
+    BeginInputFrame();
+    InputKeyDown(Key(kKeyS, 39));
+    EXPECT_TRUE(KeyPressed(kKeyS));
+  }
+  InputKeyUp(39);
+  EXPECT_FALSE(KeyHeld(kKeyS));
+  EXPECT_TRUE(KeyHeld(kKeyD));
+
+  ResetText();
+  textEntryActive = true;
+  Type("ab");
+  for (int i = 0; i < 2; ++i) InputKeyDown(Key(kKeyBackspace, 22));
+  EXPECT_STREQ(textInput, "");
+  InputKeyUp(22);
+  EXPECT_FALSE(KeyHeld(kKeyBackspace));
 }
 
 TEST_F(InputTest, SdlEventsAreRecorded) {
