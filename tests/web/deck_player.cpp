@@ -142,9 +142,10 @@ DeckPlayer::Seen DeckPlayer::Step(const Image& shot, int scale, double age) {
   // Where the boarder is by now: near the player it comes on toward it
   // (from afar it may be walking anywhere), and stops when it touches.
   const bool captain = boarder->kind == DeckFigure::kCaptain;
+  const double speed = captain ? kCaptainSpeed : kPirateSpeed;
   double bx = boarder->x, by = boarder->y;
   if (nearest < 200 && nearest > kTouching) {
-    const double step = std::min(nearest - kTouching, (captain ? kCaptainSpeed : kPirateSpeed) * age);
+    const double step = std::min(nearest - kTouching, speed * age);
     bx += (meX - bx) / nearest * step;
     by += (meY - by) / nearest * step;
   }
@@ -162,7 +163,7 @@ DeckPlayer::Seen DeckPlayer::Step(const Image& shot, int scale, double age) {
 
   // Shove when the boarder will be within reach as the shove lands: it
   // comes on until it touches.
-  const double atShove = std::max(kTouching, distance - (captain ? kCaptainSpeed : kPirateSpeed) * kShoveDelay);
+  const double atShove = std::max(kTouching, distance - speed * kShoveDelay);
   const bool shoving = now - lastShove < kShoveTime;
   // Near enough to shove the player itself, it is shoved whichever way: it
   // slides off and stands stunned a while.

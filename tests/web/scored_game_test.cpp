@@ -121,8 +121,10 @@ class ScoredGame : public ::testing::Test, protected ServedPlayPage {
   GamePictures pictures{BRINEBASH_SOURCE_DIR};
 };
 
-// Not yet reliable: on this machine, at load 15 to 24, the player sees a
-// frame about once a second and lost every game; run it by hand with
+// Not yet reliable enough for every run: at load 8 to 10 the player sees a
+// frame every half second and scores in about one game of three, so six
+// games are all lost about one run in ten, and more often on a slower
+// machine (it acts on what it sees in time); run it by hand with
 // --gtest_also_run_disabled_tests.
 TEST_F(ScoredGame, DISABLED_AGamePlayedInThePageIsVerifiedAndRankedOnTheBoard) {
   if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
