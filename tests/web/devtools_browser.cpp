@@ -185,6 +185,7 @@ void DevToolsBrowser::NoteEvent(const nlohmann::json& message) {
     // Each frame is acknowledged at once, or the browser sends no more; the
     // answer to that is not waited for.
     frame = message["params"].value("data", "");
+    frameDrawn = message["params"]["metadata"].value("timestamp", 0.0);
     Send({{"id", nextId++},
           {"method", "Page.screencastFrameAck"},
           {"params", {{"sessionId", message["params"].value("sessionId", 0)}}},
@@ -213,7 +214,7 @@ void DevToolsBrowser::Input(const std::string& method, const nlohmann::json& par
 
 bool DevToolsBrowser::StartScreencast(int width, int height) {
   return !Page("Page.startScreencast",
-               {{"format", "png"}, {"maxWidth", width}, {"maxHeight", height}, {"everyNthFrame", 1}})
+               {{"format", "jpeg"}, {"quality", 85}, {"maxWidth", width}, {"maxHeight", height}, {"everyNthFrame", 1}})
               .is_null();
 }
 
@@ -225,7 +226,14 @@ std::string DevToolsBrowser::NextFrame(int timeoutMs) {
   while (ReadMessage(event, 0)) NoteEvent(event);
   std::string bytes = DecodeBase64(frame);
   frame.clear();
+  takenDrawn = bytes.empty() ? 0 : frameDrawn;
   return bytes;
+}
+
+double DevToolsBrowser::FrameAge() const {
+  if (takenDrawn <= 0) return 0;
+  const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::max(0.0, now - takenDrawn);
 }
 
 void DevToolsBrowser::PressKey(const std::string& key, const std::string& code, int keyCode,

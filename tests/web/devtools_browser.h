@@ -26,12 +26,16 @@ class DevToolsBrowser {
   bool Navigate(const std::string& url);
   // The view as PNG bytes; empty when the browser did not give one.
   std::string ScreenshotPng();
-  // Frames of the view as the browser draws them (PNG), sent by the browser
-  // as they come: quicker than screenshots, which wait for a frame of their
-  // own. NextFrame waits for the next one; empty when none came in time.
-  // The frames are scaled down to fit width x height.
+  // Frames of the view as the browser draws them (JPEG, which the browser
+  // encodes far quicker than PNG), sent by the browser as they come:
+  // quicker than screenshots, which wait for a frame of their own.
+  // NextFrame waits for the next one; empty when none came in time. The
+  // frames are scaled down to fit width x height. FrameAge: seconds from
+  // when the browser drew the last frame taken until now (a frame arrives
+  // late on a busy machine); 0 when the browser did not say.
   bool StartScreencast(int width, int height);
   std::string NextFrame(int timeoutMs);
+  double FrameAge() const;
   // A key pressed and released: `key` and `code` as the DOM names them,
   // `text` what it types ("" for none), `keyCode` its Windows key code.
   void PressKey(const std::string& key, const std::string& code, int keyCode,
@@ -74,6 +78,8 @@ class DevToolsBrowser {
   std::string profileFolder;
   bool waitForInput = true;
   std::string frame;  // the newest screencast frame not yet taken, base64
+  double frameDrawn = 0;  // when the browser drew it, seconds since the epoch
+  double takenDrawn = 0;  // the same for the frame NextFrame gave last
 };
 
 // The bytes of base64 text (the screenshot's encoding).

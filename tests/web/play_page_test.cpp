@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "persistence/rank_answer.h"
 #include "persistence/upload_queue.h"
@@ -83,16 +84,20 @@ TEST_F(PlayPage, AFirstVisitPlaysAGameAndAReloadKeepsTheProfile) {
   ASSERT_TRUE(browser->WaitUntil("document.documentElement.dataset.saved > 0", kWaitMs))
       << browser->ConsoleText();
 
-  // Play. The menu takes no keys while it darkens, so Escape is pressed
-  // until the game pauses; then it resumes, a few shoves with the mouse,
-  // and a walk left over the side. The game-over screen counts up 0.
+  // Play. Escape pauses only once the opening circle is at rest, and a
+  // second press resumes, so it is pressed once, when the game is sure to
+  // take it: the score 0 is painted under the figure's start and shows only
+  // once the figure has walked off, which it may do only at rest. S walks it
+  // down (the lower wall stops it) until then. Escape again resumes; a few
+  // shoves with the mouse, and a walk left over the side. The game-over
+  // screen counts up 0.
   browser->PressKey("Enter", "Enter", 13, "\r");
-  bool paused = false;
-  for (int attempt = 0; attempt < 10 && !paused; ++attempt) {
-    browser->PressKey("Escape", "Escape", 27);
-    paused = Expect("paused", [&](const Image& s) { return PauseScreen(s, p); }, 2, true);
-  }
-  ASSERT_TRUE(paused) << "the game never paused";
+  browser->KeyDown("s", "KeyS", 'S', "s");
+  const bool atRest = Expect("deck-at-rest", [&](const Image& s) { return DeckScreen(s, p, 0); });
+  browser->KeyUp("s", "KeyS", 'S');
+  ASSERT_TRUE(atRest) << "the figure never walked off its start";
+  browser->PressKey("Escape", "Escape", 27);
+  ASSERT_TRUE(Expect("paused", [&](const Image& s) { return PauseScreen(s, p); })) << "the game never paused";
   browser->PressKey("Escape", "Escape", 27);
   for (int i = 0; i < 3; ++i) browser->Click(700, 300 + 60 * i);
   browser->KeyDown("a", "KeyA", 'A', "a");
@@ -217,19 +222,37 @@ TEST_F(PlayPage, TheLetterKeysWalkTheFigure) {
     }
     games += said() + "\n";
     if (walked) break;
-    // Back to the title menu: Escape from the game-over screen, or Escape
-    // to pause a game still on and Return from the pause.
-    auto menu = [&](double seconds) {
-      return Expect("walk-menu", [&](const Image& s) { return TitleMenuScreen(s, p, 0); }, seconds, true);
+    // Back to the title menu, one key for each screen seen and none on a
+    // timer: Escape pauses only at rest and a second press resumes. Escape
+    // leaves the game-over screen; on the deck with its score showing (the
+    // figure has walked off its start, so the game is at rest) Escape
+    // pauses, and Enter returns from the pause.
+    using Check = std::function<ScreenReport(const Image&)>;
+    const Check menu = [&](const Image& s) { return TitleMenuScreen(s, p, 0); };
+    const Check paused = [&](const Image& s) { return PauseScreen(s, p); };
+    const Check over = [&](const Image& s) { return GameOverScreen(s, p, 0, 0, false, std::nullopt); };
+    const Check deck = [&](const Image& s) { return DeckScreen(s, p, 0); };
+    const Check* seen = nullptr;
+    auto oneOf = [&](std::vector<const Check*> checks) {
+      return [&seen, checks](const Image& s) {
+        seen = nullptr;
+        for (const Check* c : checks)
+          if ((*c)(s).Ok()) seen = c;
+        return ScreenReport{"leaving the game", {Finding{"a screen to act on", {}, seen != nullptr}}};
+      };
     };
-    for (int i = 0; i < 10; ++i) {
-      browser->PressKey("Escape", "Escape", 27);
-      if (menu(3)) break;
-      if (Expect("walk-paused", [&](const Image& s) { return PauseScreen(s, p); }, 1, true)) {
+    for (int step = 0; step < 6 && seen != &menu; ++step) {
+      if (!Expect("walk-leave", oneOf({&menu, &paused, &over, &deck}), 60, true)) break;
+      if (seen == &menu) break;
+      if (seen == &paused) {
         browser->PressKey("Enter", "Enter", 13, "\r");
-        if (menu(3)) break;
+      } else {
+        browser->PressKey("Escape", "Escape", 27);
+        // From the deck: paused, or over when the figure fell meanwhile.
+        if (seen == &deck) Expect("walk-leave", oneOf({&paused, &over}), 60, true);
       }
     }
+    ASSERT_EQ(seen, &menu) << games << "the title menu never came back";
   }
   EXPECT_TRUE(walked) << games;
 }
