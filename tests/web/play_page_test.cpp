@@ -226,7 +226,9 @@ TEST_F(PlayPage, TheLetterKeysWalkTheFigure) {
     // timer: Escape pauses only at rest and a second press resumes. Escape
     // leaves the game-over screen; on the deck with its score showing (the
     // figure has walked off its start, so the game is at rest) Escape
-    // pauses, and Enter returns from the pause.
+    // pauses, and Enter returns from the pause. The first screen that
+    // matches counts (the deck's check also passes on the game-over
+    // screen); a screen none knows (a score other than 0) gets an Escape.
     using Check = std::function<ScreenReport(const Image&)>;
     const Check menu = [&](const Image& s) { return TitleMenuScreen(s, p, 0); };
     const Check paused = [&](const Image& s) { return PauseScreen(s, p); };
@@ -237,19 +239,22 @@ TEST_F(PlayPage, TheLetterKeysWalkTheFigure) {
       return [&seen, checks](const Image& s) {
         seen = nullptr;
         for (const Check* c : checks)
-          if ((*c)(s).Ok()) seen = c;
+          if (!seen && (*c)(s).Ok()) seen = c;
         return ScreenReport{"leaving the game", {Finding{"a screen to act on", {}, seen != nullptr}}};
       };
     };
     for (int step = 0; step < 6 && seen != &menu; ++step) {
-      if (!Expect("walk-leave", oneOf({&menu, &paused, &over, &deck}), 60, true)) break;
+      if (!Expect("walk-leave", oneOf({&menu, &paused, &over, &deck}), 30, true)) {
+        browser->PressKey("Escape", "Escape", 27);
+        continue;
+      }
       if (seen == &menu) break;
       if (seen == &paused) {
         browser->PressKey("Enter", "Enter", 13, "\r");
       } else {
         browser->PressKey("Escape", "Escape", 27);
         // From the deck: paused, or over when the figure fell meanwhile.
-        if (seen == &deck) Expect("walk-leave", oneOf({&paused, &over}), 60, true);
+        if (seen == &deck) Expect("walk-leave", oneOf({&menu, &paused, &over}), 30, true);
       }
     }
     ASSERT_EQ(seen, &menu) << games << "the title menu never came back";
