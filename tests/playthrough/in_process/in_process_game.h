@@ -75,8 +75,8 @@ class InProcessGame {
  private:
   std::unique_ptr<PrivateXServer> xServer;
   Clock clock;
-  EngineScreen* screen = nullptr;
   MainLoop loop;
+  std::unique_ptr<EngineScreen> screen;
   bool started = false;
   bool shutDown = false;
   std::string problem;
