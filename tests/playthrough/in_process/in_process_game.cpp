@@ -116,7 +116,12 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
 InProcessGame::~InProcessGame() {
   keptFrame = nullptr;
   SetClockSource(nullptr);
-  if (!started) return;
+  ShutDown();
+}
+
+void InProcessGame::ShutDown() {
+  if (!started || shutDown) return;
+  shutDown = true;
   // As the program does: the screen and its pictures go before the window.
   ClearScreens(loop.screens);
   screen.reset();
