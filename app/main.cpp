@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@
 #include "app/command_line.h"
 #include "shell/gamepad_device.h"
 #include "shell/heap_reuse.h"
-#include "shell/kept_until_exit.h"
 #include "shell/main_loop.h"
 #include "shell/platform.h"
 #include "shell/screen_stack.h"
@@ -141,22 +141,21 @@ int main(int argc, char** argv) {
   // The first frame reads and uploads the pictures it draws; the rest follow
   // in the loop.
   SetPictureReadsDeferred(true);
-  // The screen and its pictures live until the process ends.
-  EngineScreen* screen = new EngineScreen(settings);
-  KeepUntilExit(screen);
-  screen->match.random.Seed(uint32_t(std::time(nullptr)));
   MainLoop loop;
-  AddScreen(loop.screens, screen);
+  // Freed after the loop, while the window and its GL context still stand.
+  auto screen = std::make_unique<EngineScreen>(settings, loop.running);
+  screen->match.random.Seed(uint32_t(std::time(nullptr)));
+  AddScreen(loop.screens, screen.get());
   SetPictureReadsDeferred(false);
   if (toWatch) StartWatching(*screen, std::move(*toWatch));
   // Games the score server could not take last time go up in the background.
   ResendQueuedUploads();
   StartMainLoop(loop);
 
-  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, [screen] { screen->files.profile.Save(); },
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, [&screen] { screen->files.profile.Save(); },
                         SleepMilliseconds};
   bool picturesPending = true;
-  while (running) {
+  while (loop.running) {
     WatchGamepads();
     RunLoopIteration(loop, platform);
     if (picturesPending) {
@@ -174,6 +173,7 @@ int main(int argc, char** argv) {
   }
 
   ClearScreens(loop.screens);
+  screen.reset();
   StopGamepads();
   CloseAudioDevice();
   StopPlatform();

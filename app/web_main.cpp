@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,9 +32,9 @@ constexpr const char* kWebAssetFolder = "/assets";
 // reads live here too.
 struct WebLoop {
   PlayerSettings settings;
-  EngineScreen* screen = nullptr;
-  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, [this] { screen->files.profile.Save(); }, nullptr};
   MainLoop main;
+  std::unique_ptr<EngineScreen> screen;
+  LoopPlatform platform{PollGameEvent, ClearFrame, SwapFrame, [this] { screen->files.profile.Save(); }, nullptr};
   // The name last seen in the profile; nothing before the first frame.
   std::optional<std::string> savedName;
   BrowserGamepad gamepad;
@@ -62,8 +63,10 @@ void RunOneFrame(void* state) {
   RunLoopIteration(loop.main, loop.platform);
   loop.firstFrameDone = true;
   SaveNewName(loop);
-  if (!running) {
+  if (!loop.main.running) {
+    // The screen's pictures go while the page's GL context still stands.
     ClearScreens(loop.main.screens);
+    loop.screen.reset();
     emscripten_cancel_main_loop();
   }
 }
@@ -87,13 +90,13 @@ int main() {
 
   // The first frame reads and uploads only the pictures it draws.
   SetPictureReadsDeferred(true);
-  // The page lives until it is closed: the loop and the screen are never freed.
-  EngineScreen* screen = new EngineScreen(loop->settings);
-  loop->screen = screen;
-  screen->match.random.Seed(uint32_t(std::time(nullptr)));
-  AddScreen(loop->main.screens, screen);
+  // The loop lives as long as the page; the screen until the loop ends.
+  loop->screen = std::make_unique<EngineScreen>(loop->settings, loop->main.running);
+  EngineScreen& screen = *loop->screen;
+  screen.match.random.Seed(uint32_t(std::time(nullptr)));
+  AddScreen(loop->main.screens, &screen);
   SetPictureReadsDeferred(false);
-  WatchLinkedReplay(*screen);
+  WatchLinkedReplay(screen);
   // Games the score server could not take on an earlier visit go up now.
   ResendQueuedUploads();
   StartMainLoop(loop->main);

@@ -61,6 +61,13 @@ void LoadGameOverContent(GameOverPage& page, _TTF_Font* font) {
   p.digits = LoadDigitSet("Resource/overnum/*.png", 48);
 }
 
+void UnloadGameOverContent(GameOverPage& page) {
+  GameOverPictures& p = page.pictures;
+  for (Texture* t : {p.title, p.scoreLabel, p.bestLabel, p.newBestBadge, page.gameOverRankText}) DestroyTexture(t);
+  DestroyDigitSet(p.digits);
+  page = GameOverPage{};
+}
+
 void BeginGameOver(GameOverPage& page, int32_t score) {
   // A next game started from this screen finds its ticket waiting.
   AskForTicket();

@@ -44,6 +44,8 @@ struct GameOverPage {
 };
 
 void LoadGameOverContent(GameOverPage& page, _TTF_Font* font);
+// Frees the page's pictures and rank line; the font stays the game screen's.
+void UnloadGameOverContent(GameOverPage& page);
 // Takes the game's score; called in the frame the player's figure is found
 // overboard.
 void BeginGameOver(GameOverPage& page, int32_t score);

@@ -8,6 +8,11 @@
 
 void LoadHelpOverlay(HelpOverlay& help) { help.picture = LoadTexture("Resource/help.png"); }
 
+void UnloadHelpOverlay(HelpOverlay& help) {
+  DestroyTexture(help.picture);
+  help.picture = nullptr;
+}
+
 bool UpdateHelpOverlay(HelpOverlay& help) {
   bool wasShown = help.shown;
   if (KeyPressed(kKeyF1)) {

@@ -10,6 +10,7 @@ struct HelpOverlay {
 };
 
 void LoadHelpOverlay(HelpOverlay& help);
+void UnloadHelpOverlay(HelpOverlay& help);
 // Answers whether the overlay took this frame's keys (it was up, or F1
 // brought it up), so that nothing beneath it acts on them.
 bool UpdateHelpOverlay(HelpOverlay& help);

@@ -8,6 +8,12 @@ void LoadPauseOverlay(PauseOverlay& pause) {
   pause.dimming = LoadTexture("Resource/black.png");
 }
 
+void UnloadPauseOverlay(PauseOverlay& pause) {
+  DestroyTexture(pause.picture);
+  DestroyTexture(pause.dimming);
+  pause = PauseOverlay{};
+}
+
 void DrawPauseOverlay(const PauseOverlay& pause) {
   // Reaches 128 pixels past every edge so that a shaking view stays covered.
   SetDrawColor(1.0f, 1.0f, 1.0f, 0.35f);

@@ -9,4 +9,5 @@ struct PauseOverlay {
 };
 
 void LoadPauseOverlay(PauseOverlay& pause);
+void UnloadPauseOverlay(PauseOverlay& pause);
 void DrawPauseOverlay(const PauseOverlay& pause);

@@ -159,6 +159,16 @@ void LoadTitleMenuContent(TitleMenuPage& menu, Font* font, Texture* black) {
   CloseFont(hintFont);
 }
 
+void UnloadTitleMenuContent(TitleMenuPage& menu) {
+  TitleMenuPictures& p = menu.pictures;
+  for (Texture* t : {p.title, p.credits, p.items[0], p.items[1], p.items[2], p.items[3], p.selector, p.bestLabel,
+                     p.killsLabel, p.flatFigures[0], p.flatFigures[1], p.nameLabel, p.nameChangeHint, p.watchHint,
+                     p.verifiedLabel, p.worldBestHint, menu.statsRankText, menu.userNameText})
+    DestroyTexture(t);
+  DestroyDigitSet(p.digits);
+  menu = TitleMenuPage{};
+}
+
 void EnterTitleMenu(TitleMenuPage& menu, CircleShade& shade) {
   menu.selectorY = menu.selectorTargetY = kItemTop;
   menu.menuIndex = kPlay;

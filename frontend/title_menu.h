@@ -59,6 +59,9 @@ struct TitleMenuPage {
 };
 
 void LoadTitleMenuContent(TitleMenuPage& menu, _TTF_Font* font, Texture* black);
+// Frees the menu's own pictures and texts; the font and the black stay the
+// game screen's.
+void UnloadTitleMenuContent(TitleMenuPage& menu);
 // Main page, Play selected, black clearing, the music at its playing volume;
 // the circle's dark no longer held.
 void EnterTitleMenu(TitleMenuPage& menu, CircleShade& shade);

@@ -12,6 +12,13 @@ void LoadTutorialPages(TutorialPages& pages) {
   }
 }
 
+void UnloadTutorialPages(TutorialPages& pages) {
+  for (Texture*& page : pages.pages) {
+    DestroyTexture(page);
+    page = nullptr;
+  }
+}
+
 void DrawTutorialPage(const TutorialPages& pages, const Match& match) {
   if (match.tutorialPage >= 0 && match.tutorialPage < kTutorialPageCount)
     DrawSprite(pages.pages[match.tutorialPage], 0.0f, 165.0f, 0.0f, 0.0f, 0.0f);

@@ -13,5 +13,6 @@ struct TutorialPages {
 };
 
 void LoadTutorialPages(TutorialPages& pages);
+void UnloadTutorialPages(TutorialPages& pages);
 // The match's current page over the deck, if a tutorial runs.
 void DrawTutorialPage(const TutorialPages& pages, const Match& match);

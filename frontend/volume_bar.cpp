@@ -19,6 +19,12 @@ void LoadVolumeBar(VolumeBar& bar) {
   p.notchOff = LoadTexture("Resource/volume/notch_off.png");
 }
 
+void UnloadVolumeBar(VolumeBar& bar) {
+  VolumeBarPictures& p = bar.pictures;
+  for (Texture* t : {p.panel, p.speaker, p.speakerMuted, p.notchOn, p.notchOff}) DestroyTexture(t);
+  p = VolumeBarPictures{};
+}
+
 void ShowVolumeBar(VolumeBar& bar) { bar.time = kVolumeBarShown; }
 
 void UpdateVolumeBar(VolumeBar& bar, double seconds) {

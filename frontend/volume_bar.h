@@ -22,6 +22,7 @@ constexpr double kVolumeBarShown = 1.5;
 constexpr double kVolumeBarFade = 0.5;
 
 void LoadVolumeBar(VolumeBar& bar);
+void UnloadVolumeBar(VolumeBar& bar);
 void ShowVolumeBar(VolumeBar& bar);
 void UpdateVolumeBar(VolumeBar& bar, double seconds);
 // Opacity now: 1 while shown, falling to 0 over the fade.

@@ -54,6 +54,13 @@ void LoadWatchBar(WatchBar& bar) {
   bar.font = OpenFont("Resource/LiberationSans-Bold.ttf", kTextPoints);
 }
 
+void UnloadWatchBar(WatchBar& bar) {
+  for (Texture* t : {bar.panel, bar.track, bar.fill}) DestroyTexture(t);
+  for (TextLine* line : {&bar.time, &bar.speed, &bar.score}) line->Clear();
+  CloseFont(bar.font);
+  bar = WatchBar{};
+}
+
 void DrawWatchBar(WatchBar& p, const WatchBarState& state) {
   if (state.alpha <= 0.0f) return;
   const float left = 512.0f - float(p.panel->width) / 2.0f;

@@ -42,5 +42,7 @@ struct WatchBar {
 };
 
 void LoadWatchBar(WatchBar& bar);
+// Frees its pictures, its font and the lines rendered with it.
+void UnloadWatchBar(WatchBar& bar);
 // Drawn without the screen shake; needs a projection at rest.
 void DrawWatchBar(WatchBar& bar, const WatchBarState& state);

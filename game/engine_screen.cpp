@@ -28,7 +28,6 @@
 #include "shell/game_input.h"
 #include "shell/input.h"
 #include "shell/keys.h"
-#include "shell/main_loop.h"
 
 namespace {
 constexpr int kPlayingMusicVolume = 65;
@@ -39,11 +38,18 @@ bool InGame(GameState state) {
 }
 }  // namespace
 
-EngineScreen::EngineScreen(PlayerSettings& settings) : settings(settings) {
+EngineScreen::EngineScreen(PlayerSettings& settings, bool& loopRunning)
+    : settings(settings), loopRunning(loopRunning) {
   files.best.Load();
   blackTexture = LoadTexture("Resource/black.png");
   font = OpenFont("Resource/LiberationSans-Bold.ttf", 30);
   CreateNamePrompt(*this);
+}
+
+EngineScreen::~EngineScreen() {
+  UnloadContent();
+  for (Texture* t : {blackTexture, promptTexture, nameTexture}) DestroyTexture(t);
+  CloseFont(font);
 }
 
 void EngineScreen::LoadContent() {
@@ -185,7 +191,7 @@ void EngineScreen::ApplyChoice(PageChoice choice) {
       }
       break;
     case PageChoice::Quit:
-      running = false;
+      loopRunning = false;
       files.profile.Save();
       break;
   }
@@ -251,7 +257,18 @@ void EngineScreen::DrawSeaShipAndDeck(const Match& shown) {
   DrawDeck(deck, circleShade, shown, [this](const Match& m) { DrawTutorialPage(tutorialPages, m); });
 }
 
-void EngineScreen::UnloadContent() {}
+void EngineScreen::UnloadContent() {
+  UnloadDeckPresentation(deck);
+  UnloadTutorialPages(tutorialPages);
+  UnloadPauseOverlay(pause);
+  UnloadTitleMenuContent(titleMenu);
+  UnloadGameOverContent(gameOver);
+  UnloadVolumeBar(volumeBar);
+  UnloadWatchBar(watchBar);
+  UnloadHelpOverlay(help);
+  FreeMusic(music);
+  music = nullptr;
+}
 
 void EngineScreen::RestartGame(bool tutorial) {
   if (updating_) {

@@ -35,10 +35,17 @@ enum GameState : int32_t {
   WorldBestGames = 5,  // the world's best page, over the title menu's sea
 };
 
-class EngineScreen : public InvGameScreen {
+class EngineScreen final : public InvGameScreen {
  public:
-  // The settings stay the caller's and outlive the screen.
-  explicit EngineScreen(PlayerSettings& settings);
+  // The settings and the main loop's running flag, which the title menu's
+  // Quit clears, stay the caller's and outlive the screen.
+  EngineScreen(PlayerSettings& settings, bool& loopRunning);
+  // Frees what the constructor and LoadContent loaded, so a screen destroyed
+  // without UnloadContent leaves nothing behind either. Pictures are GL
+  // textures: destroy the screen before the window closes.
+  ~EngineScreen();
+  EngineScreen(const EngineScreen&) = delete;
+  EngineScreen& operator=(const EngineScreen&) = delete;
 
   void LoadContent() override;
   // One update from the main loop: a step of the game, or of the recorded
@@ -48,6 +55,7 @@ class EngineScreen : public InvGameScreen {
   void UpdateGame(double seconds);
   void HandleEvent(SDL_Event& event) override;
   void Draw() override;
+  // Frees every picture, text, sound and the music LoadContent loaded.
   void UnloadContent() override;
 
   // Starts a new game (with the tutorial from its first page when asked)
@@ -83,6 +91,7 @@ class EngineScreen : public InvGameScreen {
   // The player's settings: the sound keys change them, the view's shake
   // and the volume bar read them.
   PlayerSettings& settings;
+  bool& loopRunning;
   // The game being played, from its start to the fall.
   Recorder recorder;
 

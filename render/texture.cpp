@@ -235,6 +235,12 @@ DigitSet* LoadDigitSet(const char* pattern, int32_t pitch) {
   return set;
 }
 
+void DestroyDigitSet(DigitSet* set) {
+  if (!set) return;
+  for (Texture* digit : set->digits) DestroyTexture(digit);
+  delete set;
+}
+
 int LiveGlTextureCount() { return liveGlTextures; }
 
 void SetPictureReadsDeferred(bool deferred) { picturesDeferred = deferred; }

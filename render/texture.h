@@ -44,6 +44,8 @@ void UploadPixels(Texture* texture, uint32_t width, uint32_t height, const void*
 void DestroyTexture(Texture* texture);
 // Loads ten pictures from the pattern with its first '*' replaced by 0 to 9.
 DigitSet* LoadDigitSet(const char* pattern, int32_t pitch);
+// Destroys the set and its ten pictures; nothing for none.
+void DestroyDigitSet(DigitSet* set);
 
 // While deferred (and drawing with OpenGL), LoadTexture reads only a PNG
 // picture's size from its header; its pixels, spans and GL texture come at

@@ -9,6 +9,12 @@ void LoadCannonPictures(CannonPictures& pictures) {
   pictures.ball = LoadTexture("Resource/cannonball.png");
 }
 
+void UnloadCannonPictures(CannonPictures& pictures) {
+  DestroyTexture(pictures.warning);
+  DestroyTexture(pictures.ball);
+  pictures = CannonPictures{};
+}
+
 void DrawCannons(const CannonPictures& pictures, const Cannons& c) {
   Texture* warnPicture = pictures.warning;
   Texture* ballPicture = pictures.ball;

@@ -10,4 +10,5 @@ struct CannonPictures {
 };
 
 void LoadCannonPictures(CannonPictures& pictures);
+void UnloadCannonPictures(CannonPictures& pictures);
 void DrawCannons(const CannonPictures& pictures, const Cannons& cannons);

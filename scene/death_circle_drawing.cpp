@@ -9,6 +9,12 @@ void LoadDeathCirclePictures(CirclePictures& pictures) {
   pictures.black = LoadTexture("Resource/black.png");
 }
 
+void UnloadDeathCirclePictures(CirclePictures& pictures) {
+  DestroyTexture(pictures.picture);
+  DestroyTexture(pictures.black);
+  pictures = CirclePictures{};
+}
+
 void CircleShade::Update(double seconds) {
   float t = float(seconds);
   if (minAlpha > 0.0f) {

@@ -22,4 +22,5 @@ struct CircleShade {
 };
 
 void LoadDeathCirclePictures(CirclePictures& pictures);
+void UnloadDeathCirclePictures(CirclePictures& pictures);
 void DrawDeathCircle(const CirclePictures& pictures, const CircleShade& shade, const DeathCircle& circle);

@@ -13,6 +13,16 @@ void LoadDeckPresentation(DeckPictures& pictures) {
   LoadDeathCirclePictures(pictures.circle);
 }
 
+void UnloadDeckPresentation(DeckPictures& pictures) {
+  UnloadFigurePictures(pictures.figures);
+  UnloadMarkPictures(pictures.marks);
+  UnloadShipPictures(pictures.ship);
+  UnloadCannonPictures(pictures.cannons);
+  UnloadSeaPictures(pictures.sea);
+  UnloadMatchSounds(pictures.sounds);
+  UnloadDeathCirclePictures(pictures.circle);
+}
+
 void DrawDeck(const DeckPictures& pictures, const CircleShade& shade, const Match& match,
               const std::function<void(const Match&)>& between) {
   if (match.InGame()) {

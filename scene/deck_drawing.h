@@ -26,6 +26,8 @@ struct DeckPictures {
 
 // Every picture and sound of the deck, in the order a first frame wants them.
 void LoadDeckPresentation(DeckPictures& pictures);
+// Frees them all and leaves the pictures empty.
+void UnloadDeckPresentation(DeckPictures& pictures);
 // The sea, and in a game the ship, the shove marks, the figures, the cannons
 // and the splinters. `between` runs last, before the death circle.
 void DrawDeck(const DeckPictures& pictures, const CircleShade& shade, const Match& match,

@@ -17,6 +17,11 @@ void LoadWoodFragmentPictures(MarkPictures& pictures) {
   pictures.fragments[2] = LoadTexture("Resource/part/woodfrag3.png");
 }
 
+void UnloadMarkPictures(MarkPictures& p) {
+  for (Texture* t : {p.fragments[0], p.fragments[1], p.fragments[2], p.shove90, p.shove360}) DestroyTexture(t);
+  p = MarkPictures{};
+}
+
 void DrawWoodFragment(const MarkPictures& pictures, const WoodFragment& fragment) {
   if (fragment.life < 0.0) return;
   Texture* picture = pictures.fragments[fragment.picture];

@@ -15,5 +15,7 @@ struct MarkPictures {
 
 void LoadShoveMarkPictures(MarkPictures& pictures);
 void LoadWoodFragmentPictures(MarkPictures& pictures);
+// Frees the pictures of both.
+void UnloadMarkPictures(MarkPictures& pictures);
 void DrawWoodFragment(const MarkPictures& pictures, const WoodFragment& fragment);
 void DrawShoveMarks(const MarkPictures& pictures, const std::vector<ShoveMark>& marks);

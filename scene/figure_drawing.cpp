@@ -65,6 +65,14 @@ void LoadFigurePictures(FigurePictures& pictures) {
            {"Resource/en_captain_shove1.png", "Resource/en_captain_shove2.png", "Resource/en_captain_shove3.png"});
 }
 
+void UnloadFigurePictures(FigurePictures& pictures) {
+  for (Texture* t : {pictures.shadow, pictures.stun, pictures.rope}) DestroyTexture(t);
+  for (FigureLook* look : {&pictures.player, &pictures.pirate, &pictures.captain})
+    for (Texture* t : {look->body, look->leftFoot, look->rightFoot, look->shove[0], look->shove[1], look->shove[2]})
+      DestroyTexture(t);
+  pictures = FigurePictures{};
+}
+
 void DrawFigure(const FigurePictures& pictures, const Match& match, const Character& figure) {
   const FigureLook* look = &pictures.player;
   if (!figure.isPlayer)

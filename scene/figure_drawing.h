@@ -28,6 +28,7 @@ struct FigurePictures {
 // Every look is loaded with the rest, so that the first boarder of a game
 // does not wait for the disk.
 void LoadFigurePictures(FigurePictures& pictures);
+void UnloadFigurePictures(FigurePictures& pictures);
 
 // The ship's roll squeezes the deck toward its centre line.
 void DrawFigure(const FigurePictures& pictures, const Match& match, const Character& figure);

@@ -11,6 +11,11 @@ void LoadMatchSounds(MatchSounds& sounds) {
   SetSoundVolume(sounds.splash, 50);
 }
 
+void UnloadMatchSounds(MatchSounds& sounds) {
+  for (Sound* sound : {sounds.splash, sounds.cannonFire, sounds.cannonWarn}) FreeSound(sound);
+  sounds = MatchSounds{};
+}
+
 void PlayMatchSounds(const MatchSounds& sounds, const MatchEvents& events) {
   auto play = [](Sound* sound, int32_t times) {
     for (int32_t i = 0; i < times && sound; ++i) PlaySound(sound);

@@ -11,4 +11,5 @@ struct MatchSounds {
 };
 
 void LoadMatchSounds(MatchSounds& sounds);
+void UnloadMatchSounds(MatchSounds& sounds);
 void PlayMatchSounds(const MatchSounds& sounds, const MatchEvents& events);

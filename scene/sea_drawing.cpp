@@ -31,6 +31,11 @@ void LoadSeaPictures(SeaPictures& pictures) {
   pictures.splash[2] = LoadTexture("Resource/splash3.png");
 }
 
+void UnloadSeaPictures(SeaPictures& p) {
+  for (Texture* t : {p.sea, p.water[0], p.water[1], p.splash[0], p.splash[1], p.splash[2]}) DestroyTexture(t);
+  p = SeaPictures{};
+}
+
 void DrawSea(const SeaPictures& pictures, const Sea& sea) {
   DrawSeaPicture(pictures);
   DrawSeaSpotsAndSplashes(pictures, sea);

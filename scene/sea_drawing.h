@@ -12,6 +12,7 @@ struct SeaPictures {
 };
 
 void LoadSeaPictures(SeaPictures& pictures);
+void UnloadSeaPictures(SeaPictures& pictures);
 void DrawSea(const SeaPictures& pictures, const Sea& sea);
 // The same, leaving out the sea in the hidden columns, which the deck's
 // opaque planks and the hull will cover anyway.

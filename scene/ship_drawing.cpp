@@ -18,6 +18,13 @@ void LoadShipPictures(ShipPictures& p) {
   p.scoreDigits = LoadDigitSet("Resource/num/*.png", 38);
 }
 
+void UnloadShipPictures(ShipPictures& p) {
+  for (Texture* t : {p.deck, p.hullLeft, p.hullRight, p.wakeFrames[0], p.wakeFrames[1], p.seaShadow})
+    DestroyTexture(t);
+  DestroyDigitSet(p.scoreDigits);
+  p = ShipPictures{};
+}
+
 CoveredColumns HiddenColumns(const ShipPictures& pictures, const Ship& ship) {
   CoveredColumns hidden;
   hidden.Cover(ship.DeckLeftEdge() + kDeckOpaqueInset, ship.DeckRightEdge() - kDeckOpaqueInset);

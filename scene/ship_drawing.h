@@ -24,6 +24,7 @@ struct ShipPictures {
 };
 
 void LoadShipPictures(ShipPictures& pictures);
+void UnloadShipPictures(ShipPictures& pictures);
 // The columns that the deck's opaque planks and the hull's side (drawn after
 // the sea, the shadow and the wakes) will cover.
 CoveredColumns HiddenColumns(const ShipPictures& pictures, const Ship& ship);

@@ -27,6 +27,13 @@ Sound* LoadSound(const char* path) {
   return sound;
 }
 
+void FreeSound(Sound* sound) {
+  if (!sound) return;
+  // SDL_mixer halts the channels still playing the chunk before freeing it.
+  if (sound->chunk) Mix_FreeChunk(sound->chunk);
+  delete sound;
+}
+
 void SetSoundVolume(Sound* sound, int volume) {
   sound->volume = volume;
   if (sound->chunk) Mix_VolumeChunk(sound->chunk, volume);
@@ -41,6 +48,13 @@ Music* LoadMusic(const char* path) {
   Music* music = new Music();
   if (AudioOpen()) music->music = Mix_LoadMUS(AssetPath(path).c_str());
   return music;
+}
+
+void FreeMusic(Music* music) {
+  if (!music) return;
+  // SDL_mixer halts the music first when it is the one playing.
+  if (music->music) Mix_FreeMusic(music->music);
+  delete music;
 }
 
 void PlayMusicLooping(Music* music) {

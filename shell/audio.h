@@ -19,11 +19,15 @@ struct Music {
 // Loads a WAV file from a stream opened "rb"; an unreadable file gives a
 // silent sound, never a failure.
 Sound* LoadSound(const char* path);
+// Frees a sound; nothing for none.
+void FreeSound(Sound* sound);
 void SetSoundVolume(Sound* sound, int volume);
 // Plays once on the first free channel.
 void PlaySound(Sound* sound);
 
 Music* LoadMusic(const char* path);
+// Stops the music if it plays and frees it; nothing for none.
+void FreeMusic(Music* music);
 void PlayMusicLooping(Music* music);
 void SetMusicVolume(int volume);
 int CurrentMusicVolume();

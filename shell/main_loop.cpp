@@ -10,10 +10,8 @@
 // Replay readers bound the 0 ms updates of a game by the frames drawn.
 static_assert(kShortestFrameMs == kFrameIntervalMs);
 
-bool running = true;
-
 void StartMainLoop(MainLoop& loop) {
-  running = true;
+  loop.running = true;
   loop.inactive = false;
   loop.lastUpdateTime = ClockMs();
   loop.lastDrawTime = 0;
@@ -22,7 +20,7 @@ void StartMainLoop(MainLoop& loop) {
 void HandleLoopEvent(MainLoop& loop, SDL_Event& event, const LoopPlatform& platform) {
   switch (event.type) {
     case SDL_QUIT:
-      running = false;
+      loop.running = false;
       if (platform.onQuit) platform.onQuit();
       return;
     case SDL_ACTIVEEVENT:
@@ -55,7 +53,7 @@ void RunLoopIteration(MainLoop& loop, const LoopPlatform& platform) {
   // Nothing is due before the next frame: sleep rather than spin. A quit
   // ends the loop at once; a frame already late, or due within a
   // millisecond, is not slept for.
-  if (!running || !platform.sleepMs) return;
+  if (!loop.running || !platform.sleepMs) return;
   uint32_t sinceDraw = ClockMs() - loop.lastDrawTime;
   if (sinceDraw < kFrameIntervalMs && kFrameIntervalMs - sinceDraw > 1)
     platform.sleepMs(kFrameIntervalMs - sinceDraw);

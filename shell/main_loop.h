@@ -11,12 +11,14 @@
 
 union SDL_Event;
 
-extern bool running;
-
-// What the loop keeps between iterations: the screens it runs, whether the
-// window is shown, and when it last updated and drew.
+// What the loop keeps between iterations: the screens it runs, whether it
+// still runs, whether the window is shown, and when it last updated and drew.
 struct MainLoop {
   ScreenStack screens;
+  // Cleared by the quit event (the window's close, and SIGINT or SIGTERM,
+  // which SDL turns into one) and by the title menu's Quit, which the game
+  // screen is given this flag for.
+  bool running = true;
   bool inactive = false;
   uint32_t lastUpdateTime = 0;
   uint32_t lastDrawTime = 0;

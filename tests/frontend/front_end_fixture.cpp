@@ -8,7 +8,6 @@
 #include "persistence/score_client.h"
 #include "render/sprite.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
 #include "support/game_fixture.h"
 
 void FrontEndTest::SetUp() {
@@ -16,13 +15,11 @@ void FrontEndTest::SetUp() {
   screen = &HeadlessGameScreen();
   ResetGameModules();  // the front end's modules too
   textInputLimit = 16;  // as the screen's content loading leaves it
-  running = true;
   SetGameState(*screen, TitleMenu);
   EnterTitleMenu(GameMenu(), GameShade());
 }
 
 void FrontEndTest::TearDown() {
-  running = true;
   ResetGameModules();
   PersistenceTest::TearDown();
 }

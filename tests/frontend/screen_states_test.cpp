@@ -47,7 +47,8 @@ namespace {
   }
   SetRenderBackend(RenderBackend::Null);
   PlayerSettings settings;
-  EngineScreen* screen = new EngineScreen(settings);
+  bool loopRunning = true;
+  EngineScreen* screen = new EngineScreen(settings, loopRunning);
   screen->LoadContent();
   int state = int(screen->state);
   if (screen->titleMenu.menuPage != 0 || !screen->titleMenu.fadingIn || screen->titleMenu.fadeAlpha != 1.0f) _exit(101);

@@ -39,7 +39,6 @@
 #include "match/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
-#include "shell/main_loop.h"
 #include "match/sea.h"
 #include "scene/sea_drawing.h"
 
@@ -159,7 +158,7 @@ TEST_F(TitleMenuTest, TheFadeOutTakesNoInputAndStartsTheGameOnceBlack) {
   EXPECT_EQ(screen->state, TitleMenu);
   EXPECT_EQ(GameMenu().menuIndex, 0);
   EXPECT_EQ(GameMenu().menuPage, 0);
-  EXPECT_TRUE(running);
+  EXPECT_TRUE(screen->loopRunning);
 
   Frame({}, false, step);
   EXPECT_EQ(screen->state, Playing);
@@ -193,7 +192,7 @@ TEST_F(TitleMenuTest, TheStatisticsPageShowsTheNameAndAsksForTheRank) {
   EXPECT_EQ(GameMenu().menuPage, 0);
   EXPECT_EQ(GameMenu().menuIndex, 2);
   EXPECT_EQ(GameMenu().selectorTargetY, 440.0f);
-  EXPECT_TRUE(running);
+  EXPECT_TRUE(screen->loopRunning);
   for (int i = 0; i < 10; ++i) Frame();
   std::vector<DrawRecord> draws = DrawFrame();
   const DrawRecord* bar = FindDraw(draws, GameMenu().pictures.selector);
@@ -266,12 +265,12 @@ TEST_F(TitleMenuTest, QuitAndEscapeEndTheProgramAndSaveTheProfile) {
   };
   for (const std::vector<int>& presses : ways) {
     SCOPED_TRACE(presses.size());
-    running = true;
+    screen->loopRunning = true;
     EnterTitleMenu(GameMenu(), GameShade());
     std::filesystem::remove(DataFile("profile"));
     screen->files.profile.SetName("Quitter");
     for (int key : presses) Frame({key});
-    EXPECT_FALSE(running);
+    EXPECT_FALSE(screen->loopRunning);
     std::optional<std::string> saved = ReadBytes(DataFile("profile"));
     ASSERT_TRUE(saved.has_value());
     EXPECT_NE(saved->find("Quitter"), std::string::npos);
@@ -455,7 +454,7 @@ TEST_F(TitleMenuTest, TheGamepadMovesChoosesAndGoesBack) {
   EXPECT_EQ(GameMenu().menuPage, 0);
   // B on the main page does not quit, as Escape does.
   padFrame([] { InputPadButton(kPadButtonEast, true); });
-  EXPECT_TRUE(running);
+  EXPECT_TRUE(screen->loopRunning);
 }
 
 TEST_F(TitleMenuTest, TheStatisticsPageOffersTheBestGameOnlyWhenItCanBeWatched) {

@@ -109,7 +109,7 @@ TEST(FrameSavingsGlTest, FramesMatchPlainDrawing) {
   // The game's content, loaded into real textures; it lives until the
   // process ends, as in the game.
   static EngineScreen* screen = [] {
-    auto* s = new EngineScreen(*new PlayerSettings());
+    auto* s = new EngineScreen(*new PlayerSettings(), *new bool(true));
     s->LoadContent();
     return s;
   }();

@@ -15,7 +15,6 @@
 #include "match/gamepad_layout.h"
 #include "shell/input.h"
 #include "shell/keys.h"
-#include "shell/main_loop.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -133,7 +132,7 @@ TEST_F(GamepadPlayTest, HelpOverTheTitleMenuDoesNotQuitOnEscape) {
   Frame([] { Press(kKeyEscape); });
   EXPECT_FALSE(screen_->help.shown);
   EXPECT_EQ(screen_->state, TitleMenu);
-  EXPECT_TRUE(running);
+  EXPECT_TRUE(screen_->loopRunning);
 }
 
 }  // namespace

@@ -320,8 +320,6 @@ const std::set<std::string> kProcessWide = {
     "shell/asset_folder.cpp: assetFolder",
     // The problems stderr has been told of, once each a process.
     "shell/report.cpp: reported (static in a function)",
-    // The quit flag: SIGINT, SIGTERM and the window's close set it.
-    "shell/main_loop.cpp: running",
     // The one keyboard, mouse and gamepad, as SDL's event queue reports them.
     "shell/input.cpp: keysPressed", "shell/input.cpp: keysHeld", "shell/input.cpp: mouseButtonsPressed",
     "shell/input.cpp: mouseX", "shell/input.cpp: mouseY", "shell/input.cpp: textEntryActive",

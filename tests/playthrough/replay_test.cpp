@@ -28,6 +28,7 @@
 #include "playthrough/support/screens.h"
 #include "game/watch.h"
 #include "persistence/recorder.h"
+#include "render/texture.h"
 #include "replay/game_checksum.h"
 #include "replay/playback.h"
 #include "support/scripted_player.h"
@@ -193,6 +194,12 @@ TEST(Replay, AWatchedGameLooksAsItWasPlayedAndEscapeEndsIt) {
   EXPECT_EQ(ReadFileBytes(BestScorePath(data)), bestScoreFile);
   game.Tap(SDLK_ESCAPE);
   EXPECT_FALSE(game.Iterate());
+
+  // Shutting down gives back every texture the screen made, while the
+  // window and its GL context still stand.
+  EXPECT_GT(LiveGlTextureCount(), 0);
+  game.ShutDown();
+  EXPECT_EQ(LiveGlTextureCount(), 0);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "match/random.h"
-#include "shell/main_loop.h"
 #include "support/game_fixture.h"
 #include "support/recorded_game.h"
 
@@ -322,7 +321,6 @@ TEST(RecordedGameTest, WatchingRunsAFramesWorthAtMostAndEscapeEndsOnlyTheWatchin
   EngineScreen& screen = HeadlessGameScreen();
   ResetGameModules();
   screen.state = TitleMenu;
-  running = true;
   StartWatching(screen, AfterZeroMsUpdates(Decoded(ShortGame().replay)));
   uint64_t before = 0;
   for (int frame = 0; frame < 10; ++frame) {
@@ -338,7 +336,7 @@ TEST(RecordedGameTest, WatchingRunsAFramesWorthAtMostAndEscapeEndsOnlyTheWatchin
   // The title menu has not seen that Escape, so the game goes on.
   BeginInputFrame();
   screen.Update(0.017);
-  EXPECT_TRUE(running);
+  EXPECT_TRUE(screen.loopRunning);
   EXPECT_EQ(screen.state, TitleMenu);
   ResetGameModules();
 }

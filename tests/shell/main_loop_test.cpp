@@ -191,7 +191,7 @@ TEST_F(MainLoopTest, QuitSavesOnceAndTheIterationStillRuns) {
   quit.type = SDL_QUIT;
   queue.push_back(quit);
   Iterate(20);
-  EXPECT_FALSE(running);
+  EXPECT_FALSE(loop.running);
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(screen.events, 0);
   EXPECT_EQ(screen.steps.size(), 1u);

@@ -20,10 +20,12 @@
 
 namespace {
 // The headless screen is kept apart from the one in use, so that a test that
-// puts its own screen in neither loses nor leaks it; with the settings it reads.
+// puts its own screen in neither loses nor leaks it; with the settings it reads
+// and the flag of the loop it would run in.
 EngineScreen* headless = nullptr;
 EngineScreen* inUse = nullptr;
 PlayerSettings headlessSettings;
+bool headlessLoopRunning = true;
 }  // namespace
 
 void ResetGameModules() {
@@ -35,6 +37,7 @@ void ResetGameModules() {
   if (inUse) {
     inUse->files = PlayerFiles();
     inUse->settings = PlayerSettings();
+    inUse->loopRunning = true;
     inUse->recorder = Recorder();
     ResetTitleMenu(inUse->titleMenu);
     ResetGameOver(inUse->gameOver);
@@ -50,7 +53,7 @@ void ResetGameModules() {
 EngineScreen& HeadlessGameScreen() {
   if (!headless) {
     SetRenderBackend(RenderBackend::Null);
-    headless = new EngineScreen(headlessSettings);
+    headless = new EngineScreen(headlessSettings, headlessLoopRunning);
     headless->LoadContent();
   }
   inUse = headless;

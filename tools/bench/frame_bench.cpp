@@ -215,7 +215,8 @@ int main(int argc, char** argv) {
   std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   PlayerSettings settings;
-  screen = new EngineScreen(settings);
+  bool running = true;  // no loop here: the bench never quits through the menu
+  screen = new EngineScreen(settings, running);
   screen->match.random.Seed(1);
   ScreenStack stack;
   AddScreen(stack, screen);

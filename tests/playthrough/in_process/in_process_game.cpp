@@ -7,7 +7,6 @@
 #include "playthrough/support/process.h"
 #include "support/gl_driver.h"
 #include "shell/clock.h"
-#include "shell/kept_until_exit.h"
 #include "shell/main_loop.h"
 #include "shell/platform.h"
 #include "match/random.h"
@@ -49,8 +48,8 @@ void Sleep(uint32_t ms) { SDL_Delay(ms); }
 
 // The scripted clock is the test's own: nothing to sleep for. The real one
 // sleeps as the program does. A quit saves the profile, as the program does.
-LoopPlatform PlatformFor(EngineScreen* screen, bool realClock) {
-  return LoopPlatform{PollEvent, ClearFrame, SwapKeepingFrame, [screen] { screen->files.profile.Save(); },
+LoopPlatform PlatformFor(EngineScreen& screen, bool realClock) {
+  return LoopPlatform{PollEvent, ClearFrame, SwapKeepingFrame, [&screen] { screen.files.profile.Save(); },
                       realClock ? Sleep : nullptr};
 }
 
@@ -106,11 +105,9 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
   }
   SetupGlState();
   settings.Load();
-  // As in the program, the screen lives until the process ends.
-  screen = new EngineScreen(settings);
-  KeepUntilExit(screen);
+  screen = std::make_unique<EngineScreen>(settings, loop.running);
   screen->match.random.Seed(seed);
-  AddScreen(loop.screens, screen);
+  AddScreen(loop.screens, screen.get());
   StartMainLoop(loop);
   keptFrame = &frame;
   started = true;
@@ -119,18 +116,25 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
 InProcessGame::~InProcessGame() {
   keptFrame = nullptr;
   SetClockSource(nullptr);
-  if (!started) return;
+  ShutDown();
+}
+
+void InProcessGame::ShutDown() {
+  if (!started || shutDown) return;
+  shutDown = true;
+  // As the program does: the screen and its pictures go before the window.
   ClearScreens(loop.screens);
+  screen.reset();
   CloseAudioDevice();
   StopPlatform();
 }
 
 bool InProcessGame::Iterate(bool keepFrame) {
-  if (!running) return false;
+  if (!loop.running) return false;
   if (clock == Clock::Real) {
     keepNextFrame = keepNextFrame || keepFrame;
-    RunLoopIteration(loop, PlatformFor(screen, true));
-    return running;
+    RunLoopIteration(loop, PlatformFor(*screen, true));
+    return loop.running;
   }
   fakeNow += 16;
   keepNextFrame = keepFrame;
@@ -139,8 +143,8 @@ bool InProcessGame::Iterate(bool keepFrame) {
   } else {
     iterationsSinceDraw = 0;
   }
-  RunLoopIteration(loop, PlatformFor(screen, false));
-  return running;
+  RunLoopIteration(loop, PlatformFor(*screen, false));
+  return loop.running;
 }
 
 bool InProcessGame::Run(double seconds) {

@@ -33,8 +33,11 @@ class InProcessGame {
   // full-screen OpenGL view and hands the game screen to the screen stack.
   InProcessGame(const std::string& xvfbLog, const std::string& dataHome,
                 const std::string& serverUrl, uint32_t seed, Clock clock = Clock::Scripted);
-  // Shuts down as the program does after its loop.
+  // Shuts down as the program does after its loop, unless ShutDown did.
   ~InProcessGame();
+  // The program's shutdown: the screens unloaded, the game screen destroyed,
+  // then sound and SDL stopped. Nothing of the game is usable after it.
+  void ShutDown();
 
   bool Started() const { return started; }
   // The game screen the program runs; only once started.
@@ -75,8 +78,8 @@ class InProcessGame {
  private:
   std::unique_ptr<PrivateXServer> xServer;
   Clock clock;
-  EngineScreen* screen = nullptr;
   MainLoop loop;
+  std::unique_ptr<EngineScreen> screen;
   bool started = false;
   bool shutDown = false;
   std::string problem;
