@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kMostGames = 4;
+constexpr double kPointlessSeconds = 75;
 const std::string kName = "Proven Pat";
 
 std::string Folder() { return std::string(PLAYTHROUGH_OUT_DIR) + "/verified-game"; }
@@ -60,17 +61,22 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   // Play asks for a ticket, which arrives while the menu fades. A game lost
   // before a boarder went overboard scores 0, which is never sent: then
   // Return on the game-over screen starts another, on a ticket of its own.
+  // A game that goes on without a point for kPointlessSeconds (the player
+  // and a boarder circling each other, now and then on a loaded machine) is
+  // ended the same way, by walking off.
   game.Tap(SDLK_RETURN);
   int score = 0;
   for (int round = 0; round < kMostGames && score == 0; ++round) {
     ASSERT_TRUE(game.IterateUntil([&] { return game.Screen().state == Playing; }, 30));
+    const double started = game.GameSeconds();
     ASSERT_TRUE(game.IterateUntil([&] {
-      const StepInput m = ScriptedPlayerMove(game.Screen(), game.Screen().match.score >= 1);
+      const bool leave = game.Screen().match.score >= 1 || game.GameSeconds() - started > kPointlessSeconds;
+      const StepInput m = ScriptedPlayerMove(game.Screen(), leave);
       game.HoldWasd(m.w, m.a, m.s, m.d);
       game.MovePointer(m.mouseX, m.mouseY);
       if (m.click) game.Click();
       return game.Screen().match.player.fallen;
-    }, 300)) << "no fall after 300 s of play";
+    }, kPointlessSeconds + 60)) << "no fall after " << kPointlessSeconds + 60 << " s of play";
     game.HoldWasd(false, false, false, false);
     score = game.Screen().match.score;
     std::printf("game %d: score %d\n", round + 1, score);
