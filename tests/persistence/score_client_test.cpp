@@ -53,9 +53,16 @@ TEST_F(ScoreClientTest, ASubmissionSendsTheVeryNameAndTheScore) {
 }
 
 TEST_F(ScoreClientTest, ARankQueryAsksForTheScoreAndStoresThePercentage) {
-  Serve([](const std::string&) { return LoopbackReply{"37<html><body>Rank</body></html>"}; });
+  // The answer waits until the pending query has been seen: a loopback
+  // answer may otherwise come before the check.
+  Serve([](const std::string&) {
+    LoopbackReply reply{"37<html><body>Rank</body></html>"};
+    reply.holdUntilRelease = true;
+    return reply;
+  });
   StartRankQuery(1234);
   EXPECT_TRUE(rankPending.load());
+  server->Release();
   ASSERT_TRUE(WaitUntil([] { return !rankPending.load(std::memory_order_acquire); }, 5s));
   EXPECT_EQ(rankPercent.load(std::memory_order_acquire), 63);
   EXPECT_EQ(server->RequestLines(), std::vector<std::string>{

@@ -76,7 +76,9 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
       game.MovePointer(m.mouseX, m.mouseY);
       if (m.click) game.Click();
       return game.Screen().match.player.fallen;
-    }, kPointlessSeconds + 60)) << "no fall after " << kPointlessSeconds + 60 << " s of play";
+    }, kPointlessSeconds + 60)) << "no fall after " << kPointlessSeconds + 60 << " s of play; score "
+                                  << game.Screen().match.score << ", the figure at " << game.Screen().match.player.x
+                                  << ", " << game.Screen().match.player.y;
     game.HoldWasd(false, false, false, false);
     score = game.Screen().match.score;
     std::printf("game %d: score %d\n", round + 1, score);

@@ -95,6 +95,11 @@ MadeGame ShortGame(uint64_t state, int32_t claimedScore = -1) {
   return MakeGame(state, 0, 3000, 16, claimedScore);
 }
 MadeGame LongGame(uint64_t state) { return MakeGame(state, 80000, 3000); }
+// How old a ticket for a short game is when the test begins, in seconds. A
+// game played on it must not be longer than that (a boarder in the way can
+// stretch a short game well past 6 s), nor much shorter than the ticket's
+// age when it is uploaded, a good many seconds later on a loaded machine.
+constexpr int kShortGameTicketAge = 20;
 
 TEST(ProvenUploads, OnlyGamesThatReplayOnTheirOwnTicketAreStored) {
   TempDir dir;
@@ -111,7 +116,7 @@ TEST(ProvenUploads, OnlyGamesThatReplayOnTheirOwnTicketAreStored) {
   const std::string threeMinutes = TicketsFrom(dir, key, -175, 1)[0];
   const std::string expired = TicketsFrom(dir, key, -3700, 1)[0];
   const ZeroMsSteps bomb;
-  std::vector<std::string> recent = TicketsFrom(dir, key, -10, 7);
+  std::vector<std::string> recent = TicketsFrom(dir, key, -kShortGameTicketAge, 7);
   const std::string fresh = TicketOf(HttpPost(port, "/api/v1/tickets", ""));
   const std::string otherKeys = IssueTicket(TicketKey::FromBytes(std::string(32, 'x')), std::time(nullptr) - 10);
   std::string neverIssued = recent[5];
@@ -317,7 +322,7 @@ TEST(ProvenUploads, AGameUploadedToTwoServersOnOnePostgresIsStoredOnce) {
     ports.push_back(servers.back()->WaitUntilListening());
     ASSERT_GT(ports.back(), 0) << servers.back()->Text();
   }
-  const std::string ticket = TicketsFrom(dir, key, -10, 1)[0];
+  const std::string ticket = TicketsFrom(dir, key, -kShortGameTicketAge, 1)[0];
   const std::string game = ShortGame(TicketState(ticket)).replay;
   // Both at once, as a client resending to a balancer might.
   HttpAnswer answers[2];
