@@ -278,13 +278,16 @@ bool SqliteScoreStore::CommitBatch(const std::vector<const PendingScore*>& batch
 
 void SqliteScoreStore::CheckpointWhenLong() {
   if (logFrames < kCheckpointFrames || !StillAtPath()) return;
-  if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
-      SQLITE_OK) {
-    return;  // tried again after the next commit
-  }
-  logFrames = 0;
+  const bool moved = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                               nullptr) == SQLITE_OK;
+  // The checkpoint wrote the file whether or not it finished: one that failed
+  // half way (a full disk) leaves some of the log's pages in the file, which
+  // is harmless since the log still holds them all and the next checkpoint
+  // writes them again. Either way the file at the path is still ours.
   Read(path, mark);
+  if (moved) logFrames = 0;  // else tried again after the next commit
 }
+
 
 VerifiedOutcome SqliteScoreStore::SubmitVerified(const std::string& game, const VerifiedGame& played) {
   std::lock_guard<std::mutex> lock(dbMutex);
