@@ -78,7 +78,10 @@ void TakeAnswer(const Download& answer, uint32_t generation) {
 
 std::optional<GameTicket> ParseTicket(std::string_view token) {
   std::vector<std::string_view> parts = SplitAtDots(token);
-  if (parts.size() != 5 || parts[0] != "1" || !IsLowerHex(parts[1], 32) ||
+  // Tickets that name the server's key carry its id second.
+  if (parts.size() == 6 && parts[0] == "2" && IsLowerHex(parts[1], 8)) parts.erase(parts.begin() + 1);
+  else if (parts.size() == 5 && parts[0] != "1") return std::nullopt;
+  if (parts.size() != 5 || !IsLowerHex(parts[1], 32) ||
       !IsLowerHex(parts[2], 16) || !IsDecimal(parts[3]) || !IsLowerHex(parts[4], 64))
     return std::nullopt;
   uint64_t state = 0;

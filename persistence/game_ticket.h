@@ -15,9 +15,11 @@ struct GameTicket {
   uint64_t generatorState;  // the game starts with it; never 0
 };
 
-// A token as the server gives it, "1.<id>.<state>.<issued>.<mac>": a 32-digit
-// id, a 16-digit state, the time of issue in decimal and a 64-digit
-// signature, the hex digits lower-case. Nothing when the text is not one.
+// A token as the server gives it, "2.<key>.<id>.<state>.<issued>.<mac>": the
+// 8-digit id of the key that signed it, a 32-digit id, a 16-digit state, the
+// time of issue in decimal and a 64-digit signature, the hex digits
+// lower-case; or "1.<id>.<state>.<issued>.<mac>" from servers before key ids.
+// Nothing when the text is not one.
 std::optional<GameTicket> ParseTicket(std::string_view token);
 
 // A ticket is used this long after it arrived at most; the server takes it

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "server/options.h"
 #include "server/score_server.h"
 #include "server/score_store.h"
+#include "server/ticket.h"
 #include "server/ticket_key.h"
 
 namespace {
@@ -166,12 +168,14 @@ int main(int argc, char** argv) {
       keyPath = DefaultKeyPath(folder.string());
     }
     if (!options.noTickets) {
-      std::string keyError;
-      options.ticketKey = TicketKey::LoadOrCreate(keyPath, &keyError);
+      std::string keyError, keyWarning;
+      options.ticketKey = TicketKeys::Load(keyPath, static_cast<int64_t>(std::time(nullptr)),
+                                           kTicketLifetimeSeconds, &keyError, &keyWarning);
       if (!options.ticketKey) {
         std::cerr << "brinebash-scored: " << keyError << "\n";
         return 1;
       }
+      if (!keyWarning.empty()) std::cerr << "brinebash-scored: " << keyWarning << "\n";
     }
     // Tests of old and expired tickets run a server whose clock is behind.
     if (const char* offset = std::getenv("BRINEBASH_SCORED_CLOCK_OFFSET")) {

@@ -26,7 +26,7 @@ struct ServerOptions {
   bool logRequests = false;  // one line per answered request on standard output
   std::string webRoot;  // the browser build served at /play/; empty: not served
   // Signs tickets; without it the ticket and upload endpoints are not served.
-  std::optional<TicketKey> ticketKey;
+  std::optional<TicketKeys> ticketKey;
   int verifyThreads = 0;  // 0: one per core
   size_t verifyQueue = 256;  // uploads waiting for a verifier; more get 503
   bool refuseUnverified = false;  // the old submission gets 403

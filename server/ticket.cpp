@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr size_t kKeyIdDigits = 8;
 constexpr size_t kIdDigits = 32;
 constexpr size_t kStateDigits = 16;
 constexpr size_t kMacDigits = 64;
@@ -35,7 +36,7 @@ std::vector<std::string> Split(const std::string& text, char mark) {
 
 }  // namespace
 
-std::string IssueTicket(const TicketKey& key, int64_t now) {
+std::string IssueTicket(const TicketKeys& keys, int64_t now) {
   unsigned char id[kIdDigits / 2];
   unsigned char state[kStateDigits / 2] = {};
   if (RAND_bytes(id, sizeof id) != 1) return "";
@@ -43,16 +44,25 @@ std::string IssueTicket(const TicketKey& key, int64_t now) {
   while (std::string(reinterpret_cast<char*>(state), sizeof state) == std::string(sizeof state, '\0')) {
     if (RAND_bytes(state, sizeof state) != 1) return "";
   }
-  const std::string body = "1." + HexText(id, sizeof id) + "." + HexText(state, sizeof state) + "." +
-                           std::to_string(now);
+  const TicketKey& key = keys.Current();
+  const std::string body = "2." + key.Id() + "." + HexText(id, sizeof id) + "." +
+                           HexText(state, sizeof state) + "." + std::to_string(now);
   return body + "." + key.Sign(body);
 }
 
-std::optional<Ticket> CheckTicket(const TicketKey& key, const std::string& text, int64_t now,
+std::optional<Ticket> CheckTicket(const TicketKeys& keys, const std::string& text, int64_t now,
                                   std::string* why) {
-  const std::vector<std::string> parts = Split(text, '.');
+  std::vector<std::string> parts = Split(text, '.');
+  // A ticket from before key ids names no key: any key kept may have signed it.
+  std::string keyId;
+  if (parts.size() == 6 && parts[0] == "2" && LowerHex(parts[1], kKeyIdDigits)) {
+    keyId = parts[1];
+    parts.erase(parts.begin() + 1);
+  } else if (parts.empty() || parts[0] != "1") {
+    parts.clear();
+  }
   Ticket ticket;
-  const bool wellFormed = parts.size() == 5 && parts[0] == "1" && LowerHex(parts[1], kIdDigits) &&
+  const bool wellFormed = parts.size() == 5 && LowerHex(parts[1], kIdDigits) &&
                           LowerHex(parts[2], kStateDigits) && LowerHex(parts[4], kMacDigits) &&
                           !parts[3].empty() && parts[3].size() <= 18 &&
                           parts[3].find_first_not_of("0123456789") == std::string::npos;
@@ -61,8 +71,12 @@ std::optional<Ticket> CheckTicket(const TicketKey& key, const std::string& text,
     return std::nullopt;
   }
   const std::string signedPart = text.substr(0, text.rfind('.'));
-  const std::string mac = key.Sign(signedPart);
-  if (CRYPTO_memcmp(mac.data(), parts[4].data(), kMacDigits) != 0) {
+  bool signedByUs = false;
+  for (const TicketKey* key : keys.Candidates(keyId)) {
+    const std::string mac = key->Sign(signedPart);
+    signedByUs = signedByUs || CRYPTO_memcmp(mac.data(), parts[4].data(), kMacDigits) == 0;
+  }
+  if (!signedByUs) {
     *why = "the ticket is not one of this server's";
     return std::nullopt;
   }

@@ -21,7 +21,7 @@ constexpr size_t kMostUploadBytes = 2u << 20;
 
 struct UploadRoutes {
   ScoreStore& store;
-  TicketKey key;
+  TicketKeys key;
   VerifyPool& pool;
   RateLimiter& ticketLimiter;
   RateLimiter& uploadLimiter;

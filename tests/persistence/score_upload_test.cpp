@@ -69,9 +69,18 @@ TEST(GameTicketTest, OnlyATokenOfTheServersFormIsATicket) {
   ASSERT_TRUE(ticket);
   EXPECT_EQ(ticket->generatorState, 0xdeadbeefull);
   EXPECT_EQ(ticket->token, Token(state));
+  // Servers now name the key that signed the ticket.
+  const std::string withKeyId = "2.0a1b2c3d." + kId + "." + state + ".1766000000." + kMac;
+  ticket = ParseTicket(withKeyId);
+  ASSERT_TRUE(ticket);
+  EXPECT_EQ(ticket->generatorState, 0xdeadbeefull);
+  EXPECT_EQ(ticket->token, withKeyId);
   const std::string others[] = {
       "",
-      "2." + kId + "." + state + ".1766000000." + kMac,             // another version
+      "2." + kId + "." + state + ".1766000000." + kMac,             // no key id
+      "3.0a1b2c3d." + kId + "." + state + ".1766000000." + kMac,    // another version
+      "2.0A1B2C3D." + kId + "." + state + ".1766000000." + kMac,    // upper case key id
+      "1.0a1b2c3d." + kId + "." + state + ".1766000000." + kMac,    // a key id in the old form
       "1." + kId.substr(1) + "." + state + ".1766000000." + kMac,   // a short id
       "1." + kId + ".00000000DEADBEEF.1766000000." + kMac,          // upper case
       "1." + kId + ".0000000000000000.1766000000." + kMac,          // the state 0

@@ -48,8 +48,12 @@ MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs
 }
 
 uint64_t TicketState(const std::string& ticket) {
-  // 1.<32 hex>.<16 hex>.
-  return ticket.size() > 51 ? std::stoull(ticket.substr(35, 16), nullptr, 16) : 0;
+  // The third part from the end: ...<state>.<issued>.<mac>
+  size_t end = ticket.rfind('.');
+  if (end == std::string::npos || end == 0) return 0;
+  end = ticket.rfind('.', end - 1);
+  if (end == std::string::npos || end < 17) return 0;
+  return std::stoull(ticket.substr(end - 16, 16), nullptr, 16);
 }
 
 std::string TodayUtc() {

@@ -21,7 +21,7 @@ struct MadeGame {
 MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs,
                   uint32_t stepMs = 16, int32_t claimedScore = -1);
 
-// The generator state in a ticket's text ("1.<id>.<state>.<issued>.<mac>").
+// The generator state in a ticket's text ("...<state>.<issued>.<mac>").
 uint64_t TicketState(const std::string& ticket);
 
 // Today's date as the server stamps a game stored now (UTC, YYYY-MM-DD).

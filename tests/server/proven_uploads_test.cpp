@@ -295,16 +295,57 @@ TEST(ProvenUploads, AStopDoesNotWaitForAReplayUnderWay) {
   EXPECT_EQ(CountRows(dir.File("scores.db"), "SELECT COUNT(*) FROM scores"), 0);
 }
 
-TEST(ProvenUploads, AServerWillNotStartOnAKeyOthersCanRead) {
+TEST(ProvenUploads, AServerWillNotStartOnAKeyOthersCanReadAWeakKeyOrAFifo) {
   TempDir dir;
-  const std::string key = dir.File("shared.key");
-  std::ofstream(key) << std::string(32, 'k');
-  chmod(key.c_str(), 0644);
-  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--key-file", key});
-  EXPECT_EQ(server.Wait(), 1);
-  EXPECT_NE(server.Text().find("cannot use the ticket key " + key + ": other users may read"),
-            std::string::npos) << server.Text();
-  EXPECT_EQ(server.Text().find(std::string(32, 'k')), std::string::npos);
+  const std::string shared = dir.File("shared.key");
+  std::ofstream(shared) << "0123456789abcdefghijklmnopqrstuv";
+  chmod(shared.c_str(), 0644);
+  const std::string weak = dir.File("weak.key");
+  std::ofstream(weak) << std::string(32, 'k');
+  chmod(weak.c_str(), 0600);
+  // Nothing ever writes to it: the start must not wait for a writer.
+  const std::string fifo = dir.File("fifo.key");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string key;
+    const char* why;
+  };
+  const Case cases[] = {
+      {shared, "other users may read"},
+      {weak, "it is weak"},
+      {fifo, "it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--key-file", c.key});
+    EXPECT_EQ(server.Wait(), 1) << c.key;
+    EXPECT_NE(server.Text().find("cannot use the ticket key " + c.key + ": " + c.why), std::string::npos)
+        << server.Text();
+    EXPECT_EQ(server.Text().find("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(server.Text().find(std::string(32, 'k')), std::string::npos);
+  }
+}
+
+TEST(ProvenUploads, GamesOnTicketsOfAReplacedOrRemovedKeyCountAfterARestart) {
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "key removed" : "key replaced");
+    TempDir dir;
+    const std::string key = dir.File("ticket.key");
+    const std::string ticket = TicketsFrom(dir, key, -kShortGameTicketAge, 1)[0];
+    ASSERT_EQ(std::remove(key.c_str()), 0);
+    if (!removed) {
+      std::ofstream(key) << "another key, put in by hand: 32+ bytes";
+      chmod(key.c_str(), 0600);
+    }
+    ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", "off",
+                          "--key-file", key});
+    const int port = server.WaitUntilListening();
+    ASSERT_GT(port, 0) << server.Text();
+    const std::string fresh = TicketOf(HttpPost(port, "/api/v1/tickets", ""));
+    EXPECT_EQ(fresh.substr(0, 2), "2.");
+    EXPECT_NE(fresh.substr(0, 11), ticket.substr(0, 11)) << "signed with the new key";
+    const HttpAnswer answer = HttpPost(port, UploadTarget("Rotated", ticket), ShortGame(TicketState(ticket)).replay);
+    EXPECT_EQ(answer.status, 200) << answer.body;
+  }
 }
 
 TEST(ProvenUploads, AGameUploadedToTwoServersOnOnePostgresIsStoredOnce) {
