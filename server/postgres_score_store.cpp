@@ -38,6 +38,15 @@ const char* const kUpgradeSchemaToV2[] = {
     "  bytes bytea NOT NULL)",
     "INSERT INTO brinebash_schema (version) VALUES (2)"};
 
+// The verified games stored since replays were last dropped, counted by the
+// database so that neither restarts nor several servers reset the count.
+const char* const kUpgradeSchemaToV3[] = {
+    "CREATE TABLE replay_retention ("
+    "  id integer PRIMARY KEY CHECK (id = 1),"
+    "  stored_since integer NOT NULL)",
+    "INSERT INTO replay_retention (id, stored_since) VALUES (1, 0)",
+    "INSERT INTO brinebash_schema (version) VALUES (3)"};
+
 // A bytea parameter in text form: \x and hex digits.
 std::string ByteaText(const std::string& bytes) { return "\\x" + HexText(bytes.data(), bytes.size()); }
 
@@ -103,6 +112,9 @@ void PostgresScoreStore::CreateSchema() {
   }
   if (found < 2) {
     for (const char* sql : kUpgradeSchemaToV2) run(sql);
+  }
+  if (found < 3) {
+    for (const char* sql : kUpgradeSchemaToV3) run(sql);
   }
   run("COMMIT");
 }
@@ -320,20 +332,32 @@ VerifiedOutcome PostgresScoreStore::SubmitVerified(const std::string& game,
     ok = verifiedConn.Exec("INSERT INTO replays (score_id, bytes) VALUES ($1, $2)",
                            {PQgetvalue(row.get(), 0, 0), ByteaText(played.replay)}) != nullptr;
   }
-  if (ok && ++storedSinceRetention >= kRetentionEvery) {
-    storedSinceRetention = 0;
-    // Drops the replays no board or name's best holds any more.
+  PgResult count;
+  if (ok) {
+    count = verifiedConn.Exec(
+        "UPDATE replay_retention SET stored_since = stored_since + 1 RETURNING stored_since");
+    ok = count && PQntuples(count.get()) == 1;
+  }
+  if (ok && Int64(count, 0, 0) >= kRetentionEvery) {
+    // Drops the replays no board or name's best holds any more, and names'
+    // bests beyond their room.
     ok = verifiedConn.Exec(
-             "DELETE FROM replays WHERE score_id NOT IN ("
-             " SELECT id FROM (SELECT id,"
+             "WITH ranked AS (SELECT id, score,"
              "   ROW_NUMBER() OVER (ORDER BY score DESC, id) AS place,"
              "   ROW_NUMBER() OVER (PARTITION BY name ORDER BY score DESC, id) AS place_of_name"
-             "   FROM scores WHERE game = $1 AND verified) ranked"
-             "  WHERE place <= $3 OR place_of_name = 1"
-             " UNION SELECT id FROM (SELECT id FROM scores WHERE game = $1 AND verified"
-             "  AND submitted_at >= $2 ORDER BY score DESC, id LIMIT $3) week)",
+             "   FROM scores WHERE game = $1 AND verified),"
+             " board AS (SELECT id FROM ranked WHERE place <= $3"
+             "   UNION SELECT id FROM (SELECT id FROM scores WHERE game = $1 AND verified"
+             "   AND submitted_at >= $2 ORDER BY score DESC, id LIMIT $3) week),"
+             " bests AS (SELECT ranked.id, SUM(octet_length(replays.bytes)) OVER ("
+             "   ORDER BY ranked.score DESC, ranked.id DESC) AS room"
+             "   FROM ranked JOIN replays ON replays.score_id = ranked.id"
+             "   WHERE ranked.place_of_name = 1 AND ranked.id NOT IN (SELECT id FROM board))"
+             " DELETE FROM replays WHERE score_id NOT IN ("
+             "  SELECT id FROM board UNION SELECT id FROM bests WHERE room <= $4)",
              {game, std::to_string(std::time(nullptr) - kWeekSeconds),
-              std::to_string(kKeptBoardReplays)}) != nullptr;
+              std::to_string(kKeptBoardReplays), std::to_string(nameBestReplayBytes.load())}) != nullptr &&
+         verifiedConn.Exec("UPDATE replay_retention SET stored_since = 0") != nullptr;
   }
   const PgResult commit = ok ? verifiedConn.Exec("COMMIT") : nullptr;
   if (!commit || std::string(PQcmdStatus(commit.get())) != "COMMIT") {

@@ -48,11 +48,12 @@ class PostgresScoreStore : public ScoreStore {
   VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) override;
   bool TicketUsed(const std::string& ticketId) override;
   std::optional<std::string> ReplayOf(int64_t id) override;
+  void KeepNameBestReplaysWithin(int64_t bytes) override { nameBestReplayBytes = bytes; }
   void Close() override;
   void StopWaitingAfter(double seconds) override;
 
   // The schema this server writes; a database with a newer one is refused.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
  private:
   void CreateSchema();
@@ -74,7 +75,7 @@ class PostgresScoreStore : public ScoreStore {
 
   GameCounts counts;
   GameCounts verifiedCounts;
-  int storedSinceRetention = 0;  // verified games stored since replays were last dropped
+  std::atomic<int64_t> nameBestReplayBytes{kNameBestReplayBytes};
 
   bool writing = true;  // the last batch was stored (the writer's own)
   std::unique_ptr<GroupCommit> writer;  // made once the schema is there

@@ -21,6 +21,10 @@ bool PlausibleGameTime(uint64_t gameMs, int64_t elapsedSeconds) {
   return game <= elapsed + 2.0 && elapsed <= game * 1.25 + 45.0;
 }
 
+bool ReplaySizeFits(size_t bytes, uint64_t gameMs) {
+  return bytes <= kReplayBytesBase + kReplayBytesPerSecond * (gameMs / 1000);
+}
+
 std::optional<uint64_t> ReplayGameMs(const std::string& steps) {
   ReplayStepReader reader(steps);
   ReplayStep step;
@@ -46,6 +50,10 @@ ReplayVerdict JudgeReplay(const std::string& bytes, uint64_t ticketState, int64_
   const std::optional<uint64_t> gameMs = ReplayGameMs(replay->steps);
   if (!gameMs || !PlausibleGameTime(*gameMs, elapsedSeconds)) {
     verdict.reason = "implausible game time";
+    return verdict;
+  }
+  if (!ReplaySizeFits(bytes.size(), *gameMs)) {
+    verdict.reason = "the replay is larger than its game time allows";
     return verdict;
   }
   const double budgetEnds = ThreadCpuSeconds() + cpuSeconds;

@@ -18,6 +18,15 @@
 // speed takes twice its game time, past this bound once it lasts a minute.
 bool PlausibleGameTime(uint64_t gameMs, int64_t elapsedSeconds);
 
+// The most bytes a replay of `gameMs` of game time may take: 16 KiB, and
+// 4 KiB for every second. Real games take 150 to 190 bytes a second at 60
+// frames a second (the 3.5-minute regression game 38 KB); a gamepad whose two
+// sticks and the mouse all move every frame would take about 1.3 KB. A game
+// padded with records that change nothing is refused before it is replayed.
+constexpr size_t kReplayBytesBase = 16 * 1024;
+constexpr size_t kReplayBytesPerSecond = 4 * 1024;
+bool ReplaySizeFits(size_t bytes, uint64_t gameMs);
+
 // CPU time one replay may take on a worker thread before it is stopped.
 constexpr double kVerifyCpuSeconds = 2.0;
 

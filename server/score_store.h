@@ -88,6 +88,10 @@ class ScoreStore {
   // does not answer cannot hold it. Safe from any thread.
   virtual void StopWaitingAfter(double /*seconds*/) {}
 
+  // Sets the room for the replays of names' bests that are on no board
+  // (tests; kNameBestReplayBytes otherwise).
+  virtual void KeepNameBestReplaysWithin(int64_t bytes) = 0;
+
   // False once the store's database was found deleted, replaced or
   // overwritten under it: from then on every submission is refused, since what
   // it stores would not be found where the server was told to keep it.
@@ -95,11 +99,15 @@ class ScoreStore {
 };
 
 // Replays kept: those of the games on a board (the 100 best of all time and
-// of the last 7 days) and of each name's best game; the others are dropped
-// after every kRetentionEvery verified games a server stores.
+// of the last 7 days) and of each name's best game, those of names' bests
+// only while they take at most kNameBestReplayBytes in all (the lowest
+// scores go first, and the oldest of equal ones); the others are dropped
+// after every kRetentionEvery verified games stored in the database, counted
+// in the database itself so that restarts do not put the count back.
 constexpr int kKeptBoardReplays = 100;
 constexpr int kRetentionEvery = 100;
 constexpr int64_t kWeekSeconds = 7 * 24 * 3600;
+constexpr int64_t kNameBestReplayBytes = int64_t{512} << 20;
 
 // A PostgreSQL store for "postgresql://..." and "postgres://..." URIs and for
 // "key=value" connection strings; an SQLite file for anything else. Throws

@@ -34,7 +34,13 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS replays ("
     "  score_id INTEGER PRIMARY KEY,"
     "  bytes BLOB NOT NULL"
-    ");";
+    ");"
+    // Verified games stored since replays were last dropped.
+    "CREATE TABLE IF NOT EXISTS replay_retention ("
+    "  id INTEGER PRIMARY KEY CHECK (id = 1),"
+    "  stored_since INTEGER NOT NULL"
+    ");"
+    "INSERT OR IGNORE INTO replay_retention (id, stored_since) VALUES (1, 0);";
 
 std::string ErrorText(sqlite3* db, const std::string& what) {
   return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
@@ -288,7 +294,6 @@ void SqliteScoreStore::CheckpointWhenLong() {
   if (moved) logFrames = 0;  // else tried again after the next commit
 }
 
-
 VerifiedOutcome SqliteScoreStore::SubmitVerified(const std::string& game, const VerifiedGame& played) {
   std::lock_guard<std::mutex> lock(dbMutex);
   if (!db || !StillAtPath()) return VerifiedOutcome::Failed;
@@ -330,9 +335,17 @@ VerifiedOutcome SqliteScoreStore::SubmitVerified(const std::string& game, const 
     sqlite3_bind_blob(replay, 2, played.replay.data(), static_cast<int>(played.replay.size()), SQLITE_STATIC);
     rc = step(replay);
   }
-  if (rc == SQLITE_DONE && ++storedSinceRetention >= kRetentionEvery) {
-    storedSinceRetention = 0;
-    if (!DropOldReplays(game, now)) rc = SQLITE_ERROR;
+  if (rc == SQLITE_DONE) {
+    sqlite3_stmt* count = Prepare(
+        "UPDATE replay_retention SET stored_since = stored_since + 1 RETURNING stored_since");
+    rc = sqlite3_step(count);
+    const bool due = rc == SQLITE_ROW && sqlite3_column_int64(count, 0) >= kRetentionEvery;
+    if (rc == SQLITE_ROW) rc = sqlite3_step(count);
+    sqlite3_finalize(count);
+    if (rc == SQLITE_DONE && due) {
+      rc = DropOldReplays(game, now) ? step(Prepare("UPDATE replay_retention SET stored_since = 0"))
+                                     : SQLITE_ERROR;
+    }
   }
   if (rc == SQLITE_DONE) {
     rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_DONE : SQLITE_ERROR;
@@ -351,17 +364,25 @@ VerifiedOutcome SqliteScoreStore::SubmitVerified(const std::string& game, const 
 
 bool SqliteScoreStore::DropOldReplays(const std::string& game, int64_t now) {
   sqlite3_stmt* drop = Prepare(
-      "DELETE FROM replays WHERE score_id NOT IN ("
-      " SELECT id FROM (SELECT id,"
+      "WITH ranked AS (SELECT id, score,"
       "   ROW_NUMBER() OVER (ORDER BY score DESC, id) AS place,"
       "   ROW_NUMBER() OVER (PARTITION BY name ORDER BY score DESC, id) AS placeOfName"
-      "   FROM scores WHERE game = ?1 AND verified = 1)"
-      "  WHERE place <= ?3 OR placeOfName = 1"
-      " UNION SELECT id FROM (SELECT id FROM scores WHERE game = ?1 AND verified = 1"
-      "  AND submitted_at >= ?2 ORDER BY score DESC, id LIMIT ?3))");
+      "   FROM scores WHERE game = ?1 AND verified = 1),"
+      " board AS (SELECT id FROM ranked WHERE place <= ?3"
+      "   UNION SELECT id FROM (SELECT id FROM scores WHERE game = ?1 AND verified = 1"
+      "   AND submitted_at >= ?2 ORDER BY score DESC, id LIMIT ?3)),"
+      // Names' bests off the boards, highest first and the newest of equal
+      // ones first, with the bytes of those before them and their own.
+      " bests AS (SELECT ranked.id, SUM(LENGTH(replays.bytes)) OVER ("
+      "   ORDER BY ranked.score DESC, ranked.id DESC) AS room"
+      "   FROM ranked JOIN replays ON replays.score_id = ranked.id"
+      "   WHERE ranked.placeOfName = 1 AND ranked.id NOT IN (SELECT id FROM board))"
+      " DELETE FROM replays WHERE score_id NOT IN ("
+      "  SELECT id FROM board UNION SELECT id FROM bests WHERE room <= ?4)");
   sqlite3_bind_text(drop, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
   sqlite3_bind_int64(drop, 2, now - kWeekSeconds);
   sqlite3_bind_int(drop, 3, kKeptBoardReplays);
+  sqlite3_bind_int64(drop, 4, nameBestReplayBytes);
   const bool ok = sqlite3_step(drop) == SQLITE_DONE;
   sqlite3_finalize(drop);
   return ok;

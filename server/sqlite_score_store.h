@@ -51,6 +51,7 @@ class SqliteScoreStore : public ScoreStore {
   VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) override;
   bool TicketUsed(const std::string& ticketId) override;
   std::optional<std::string> ReplayOf(int64_t id) override;
+  void KeepNameBestReplaysWithin(int64_t bytes) override { nameBestReplayBytes = bytes; }
   // Commits what is waiting, stops the writer and closes the database.
   void Close() override;
   bool FileIntact() const override { return !fileLost; }
@@ -93,7 +94,7 @@ class SqliteScoreStore : public ScoreStore {
 
   GameCounts counts;
   GameCounts verifiedCounts;
-  int storedSinceRetention = 0;  // verified games stored since replays were last dropped
+  std::atomic<int64_t> nameBestReplayBytes{kNameBestReplayBytes};
 
   std::unique_ptr<GroupCommit> writer;  // made once the database is open
 

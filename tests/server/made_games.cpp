@@ -9,7 +9,7 @@
 #include "replay/rules_version.h"
 
 MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs, uint32_t stepMs,
-                  int32_t claimedScore) {
+                  int32_t claimedScore, uint32_t padding) {
   Match match;
   MatchStart start;
   start.generatorState = generatorState;
@@ -34,6 +34,13 @@ MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs
     writer.Append(step);
     match.Step(step.input, double(step.ms) / 1000.0);
     made.gameMs += stepMs;
+    for (uint32_t i = 0; i < padding && match.phase != MatchPhase::Over; ++i) {
+      ReplayStep still;
+      still.input.held = step.input.held;
+      still.input.pointerX = i % 2 == 0 ? 1 : 0;
+      writer.Append(still);
+      match.Step(still.input, 0.0);
+    }
   }
   ReplayHeader header;
   header.rulesVersion = kRulesVersion;

@@ -18,8 +18,10 @@ struct MadeGame {
 // `standMs`: how long the player stands after that before walking (it may
 // fall sooner); `stepMs`: every update's time step. `claimedScore` at 0 or above replaces
 // the score written into the file (which is sealed again, as a forger would).
+// `padding`: updates of 0 ms added after each update, each moving the pointer
+// a pixel and back, so that the file grows and the game stays the same.
 MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs,
-                  uint32_t stepMs = 16, int32_t claimedScore = -1);
+                  uint32_t stepMs = 16, int32_t claimedScore = -1, uint32_t padding = 0);
 
 // The generator state in a ticket's text ("...<state>.<issued>.<mac>").
 uint64_t TicketState(const std::string& ticket);

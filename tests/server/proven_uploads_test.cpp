@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "replay/rules_version.h"
 #include "server/made_games.h"
 #include "server/postgres_cluster.h"
+#include "server/replay_verdict.h"
 #include "server/scored_process.h"
 #include "server/server_test_support.h"
 #include "server/ticket.h"
@@ -293,6 +295,33 @@ TEST(ProvenUploads, AStopDoesNotWaitForAReplayUnderWay) {
   EXPECT_EQ(answer.status, 503) << answer.body;
   EXPECT_NE(answer.head.find("Retry-After:"), std::string::npos) << answer.head;
   EXPECT_EQ(CountRows(dir.File("scores.db"), "SELECT COUNT(*) FROM scores"), 0);
+}
+
+TEST(ProvenUploads, AReplayPaddedPastWhatItsGameTimeTakesIsRefused) {
+  TempDir dir;
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", "off"});
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  const std::vector<std::string> tickets = TicketsFrom(dir, dir.File("ticket.key"), -kShortGameTicketAge, 2);
+  struct Case {
+    const char* what;
+    uint32_t padding;  // records of 0 ms after each update
+    int status;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"padded a little, as real games never are", 4, 200, "verified "},
+      {"padded far past its game time", 64, 422, "refused: the replay is larger than its game time allows\n"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const MadeGame game = MakeGame(TicketState(tickets[i]), 0, 3000, 16, -1, c.padding);
+    ASSERT_EQ(ReplaySizeFits(game.replay.size(), game.gameMs), c.status == 200)
+        << c.what << ": " << game.replay.size() << " bytes in " << game.gameMs << " ms";
+    const HttpAnswer answer = HttpPost(port, UploadTarget("Padded", tickets[i]), game.replay);
+    EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body;
+    EXPECT_EQ(answer.body.rfind(c.answer, 0), 0u) << c.what << ": " << answer.body;
+  }
 }
 
 TEST(ProvenUploads, AServerWillNotStartOnAKeyOthersCanReadAWeakKeyOrAFifo) {

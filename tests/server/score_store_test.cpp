@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -93,6 +95,37 @@ TEST_P(ScoreStoreTest, ReplaysOffTheBoardsAndNotANamesBestAreDropped) {
   EXPECT_EQ(store->ReplayOf(kKeptBoardReplays), std::nullopt);
   EXPECT_NE(store->ReplayOf(kKeptBoardReplays + 1), std::nullopt);
   EXPECT_EQ(store->ReplayOf(store->Top("brinebash", 0, 1).at(0).id), "replay of same 200");
+}
+
+TEST_P(ScoreStoreTest, TheCountTowardsDroppingReplaysSurvivesReopening) {
+  // 150 games, then 50 after reopening: the drop is due at the 200th.
+  for (int score = 1; score <= 2 * kKeptBoardReplays; ++score) {
+    if (score == kKeptBoardReplays + kRetentionEvery / 2 + 1) {
+      EXPECT_NE(store->ReplayOf(1), std::nullopt) << "dropped before it was due";
+      store->Close();
+      store = OpenScoreStore(db);
+    }
+    ASSERT_TRUE(SubmitVerifiedScore(*store, "same", score));
+  }
+  EXPECT_EQ(store->ReplayOf(1), std::nullopt) << "the first game's replay";
+  EXPECT_NE(store->ReplayOf(kKeptBoardReplays + 1), std::nullopt);
+}
+
+TEST_P(ScoreStoreTest, NamesBestsOffTheBoardsKeepTheirReplaysWithinTheirRoom) {
+  // Names' bests that no board holds: of equal scores, the later one first.
+  const std::pair<const char*, int> bests[] = {{"n10", 10}, {"n20", 20}, {"n30", 30},
+                                               {"n40", 40}, {"n50", 50}, {"m30", 30}};
+  for (const auto& [name, score] : bests) ASSERT_TRUE(SubmitVerifiedScore(*store, name, score));
+  // Room for the three best of them: n50, n40 and the later 30, m30.
+  store->KeepNameBestReplaysWithin(3 * std::string("replay of n50 50").size());
+  // Then the boards fill with someone else's games; the drop comes with the 200th game.
+  for (int i = 0; i < 2 * kRetentionEvery - 6; ++i) ASSERT_TRUE(SubmitVerifiedScore(*store, "top", 1000 + i));
+  const std::set<std::string> kept = {"n50", "n40", "m30"};
+  for (size_t i = 0; i < std::size(bests); ++i) {
+    const int64_t id = static_cast<int64_t>(i) + 1;  // stored first, in this order
+    EXPECT_EQ(store->ReplayOf(id).has_value(), kept.count(bests[i].first) == 1) << bests[i].first;
+  }
+  EXPECT_NE(store->ReplayOf(store->Top("brinebash", 0, 1).at(0).id), std::nullopt);
 }
 
 TEST_P(ScoreStoreTest, ImportsAllLinesOrNone) {
