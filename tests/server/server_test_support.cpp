@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -222,4 +223,18 @@ bool SubmitVerifiedScore(ScoreStore& store, const std::string& name, int score) 
   VerifiedGame game{name, score, "test-ticket-" + std::to_string(getpid()) + "-" + std::to_string(++tickets),
                     "replay of " + name + " " + std::to_string(score)};
   return store.SubmitVerified("brinebash", game) == VerifiedOutcome::Stored;
+}
+
+std::string IntegrityCheck(const std::string& sqliteFile) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(sqliteFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return result;
 }

@@ -79,3 +79,7 @@ std::string RankTarget(int score);
 // does, with a fresh ticket id; its replay is a stand-in made of the name and
 // score. True when it was stored.
 bool SubmitVerifiedScore(ScoreStore& store, const std::string& name, int score);
+
+// SQLite's PRAGMA integrity_check of the file, opened read-only: "ok" when
+// the file is sound, "cannot open" when it cannot be read.
+std::string IntegrityCheck(const std::string& sqliteFile);
