@@ -22,10 +22,10 @@
 #include "persistence/loopback_server.h"
 #include "persistence/player_files.h"
 #include "playthrough/in_process/in_process_game.h"
+#include "playthrough/support/close_window.h"
 #include "playthrough/support/files.h"
 #include "playthrough/support/game_run.h"
 #include "playthrough/support/process.h"
-#include "playthrough/support/x_session.h"
 #include "replay/replay_format.h"
 #include "support/scripted_player.h"
 
@@ -139,9 +139,7 @@ void PlayToAFallAndEnd(Ending ending, const char* name) {
     case Ending::WindowClosed:
     case Ending::Sigterm: {
       if (ending == Ending::WindowClosed) {
-        XSession x(std::getenv("DISPLAY"));
-        ASSERT_TRUE(x.Ok());
-        ASSERT_TRUE(x.CloseGameWindow()) << "no game window";
+        ASSERT_TRUE(CloseGameWindowOn(std::getenv("DISPLAY"))) << "no display or no game window";
       } else {
         // SDL turns the signal into its quit event, as in the program.
         struct sigaction installed {};
