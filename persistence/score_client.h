@@ -33,7 +33,7 @@ struct SubmitScoreRecord {
   std::string dataFolder = {};
   // The upload's file in the queue, written as it is handed over and removed
   // once the server has answered it for good, so that a program ended
-  // before the answer sends it at its next start. Set by the sender.
+  // before the answer sends it at its next start. Set as it is handed over.
   std::string queuedAt = {};
 };
 
