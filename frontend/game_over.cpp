@@ -33,13 +33,12 @@ void AskRank(GameOverPage& page, const BestScore& best) {
   StartRankQuery(best.value);
 }
 
-// The count-up has reached the final score: the game is kept (best score,
-// submission, the best replay) and its rank asked for.
-void EndCountUp(GameOverPage& page, PlayerFiles& files, Recorder& recorder) {
+// The count-up has reached the final score: the page shows what the fall
+// recorded, and asks for the rank.
+void EndCountUp(GameOverPage& page, const PlayerFiles& files) {
   page.shownScore = float(page.finalScore);
-  page.newBest = files.best.Record(page.finalScore, files.profile.Name(),
-                                   GameProof{recorder.LastGameTicket(), recorder.LastGameReplay()});
-  if (page.newBest) recorder.KeepLastGameAsBest();
+  page.newBest = page.recordedNewBest;
+  page.shownBest = files.best.value;
   AskRank(page, files.best);
 }
 
@@ -74,6 +73,8 @@ void BeginGameOver(GameOverPage& page, int32_t score) {
   page.finalScore = score;
   page.shownScore = 0.0f;
   page.newBest = false;
+  page.recorded = false;
+  page.recordedNewBest = false;
   page.rankToAsk = true;
   page.countSpeed = float(std::max(15, page.finalScore / 5));
   page.gameOverTitleLine = {0.1f, 0.0f};
@@ -81,7 +82,16 @@ void BeginGameOver(GameOverPage& page, int32_t score) {
   page.gameOverBestLine = {0.5f, 0.0f};
 }
 
-PageChoice UpdateGameOver(GameOverPage& page, double seconds, PlayerFiles& files, Recorder& recorder) {
+void RecordGameOver(GameOverPage& page, PlayerFiles& files, Recorder& recorder) {
+  if (page.recorded) return;
+  page.recorded = true;
+  page.shownBest = files.best.value;
+  page.recordedNewBest = files.best.Record(page.finalScore, files.profile.Name(),
+                                           GameProof{recorder.LastGameTicket(), recorder.LastGameReplay()});
+  if (page.recordedNewBest) recorder.KeepLastGameAsBest();
+}
+
+PageChoice UpdateGameOver(GameOverPage& page, double seconds, const PlayerFiles& files) {
   float t = float(seconds);
   if (RankAnswerReady() && page.gameOverRankText == nullptr) page.gameOverRankText = RenderRankText(page.pictures.font);
 
@@ -91,22 +101,22 @@ PageChoice UpdateGameOver(GameOverPage& page, double seconds, PlayerFiles& files
 
   if (float(page.finalScore) > page.shownScore) {
     page.shownScore += page.countSpeed * t;
-    if (page.shownScore >= float(page.finalScore)) EndCountUp(page, files, recorder);
+    if (page.shownScore >= float(page.finalScore)) EndCountUp(page, files);
   } else if (page.finalScore == 0) {
     AskRank(page, files.best);
   }
 
-  // A player who leaves before the count-up is over loses nothing by it.
+  // A player who leaves before the count-up is over is asked the rank all the same.
   bool leaving = KeyPressed(kKeyEscape) || MenuBackPressed() || MenuChoosePressed() ||
                  MouseButtonPressed(kMouseLeft);
-  if (leaving && float(page.finalScore) > page.shownScore) EndCountUp(page, files, recorder);
+  if (leaving && float(page.finalScore) > page.shownScore) EndCountUp(page, files);
 
   if (MenuChoosePressed() || MouseButtonPressed(kMouseLeft)) return PageChoice::Play;
   if (KeyPressed(kKeyEscape) || MenuBackPressed()) return PageChoice::BackToMenu;
   return PageChoice::None;
 }
 
-void DrawGameOver(const GameOverPage& page, const PlayerFiles& files) {
+void DrawGameOver(const GameOverPage& page) {
   const GameOverPictures& p = page.pictures;
 
   float a = page.gameOverTitleLine.opacity;
@@ -126,7 +136,7 @@ void DrawGameOver(const GameOverPage& page, const PlayerFiles& files) {
   if (page.newBest)
     DrawSprite(p.newBestBadge, 587.0f, 480.0f + dy, 0.0f, float(p.newBestBadge->height / 2),
                0.0f);
-  DrawNumberCentred(p.digits, files.best.value, 512.0f, 500.0f + dy);
+  DrawNumberCentred(p.digits, page.shownBest, 512.0f, 500.0f + dy);
   if (RankAnswerReady() && page.gameOverRankText != nullptr)
     DrawRankText(page.gameOverRankText, 512.0f, 575.0f + dy);
   SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);

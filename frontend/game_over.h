@@ -2,7 +2,9 @@
 // The game-over screen over the closed death circle: the title, the score
 // counted up from 0, and the best score with the new-best badge and the rank
 // line, each line fading in and sliding up. Return, space or a click start
-// the next game; Escape goes back to the title menu.
+// the next game; Escape goes back to the title menu. The game is recorded at
+// the fall; the count-up only shows it, the best before the game until it
+// ends.
 
 #include <cstdint>
 
@@ -34,7 +36,10 @@ struct GameOverPage {
   int32_t finalScore = 0;
   float shownScore = 0.0f;
   float countSpeed = 0.0f;  // points per second
-  bool newBest = false;
+  bool newBest = false;     // the badge shows: the count-up has ended on a new best
+  int32_t shownBest = 0;    // the best score the page shows
+  bool recorded = true;     // the game's end is in the player's files
+  bool recordedNewBest = false;
   bool rankToAsk = false;   // the rank query of this game over is still to come
   GameOverLine gameOverTitleLine;
   GameOverLine gameOverScoreLine;
@@ -49,11 +54,15 @@ void UnloadGameOverContent(GameOverPage& page);
 // Takes the game's score; called in the frame the player's figure is found
 // overboard.
 void BeginGameOver(GameOverPage& page, int32_t score);
+// Records the game begun by BeginGameOver, once, as soon as the recorder has
+// finished it (in the update of the fall): the score submitted, a new best
+// written and the recorder's last game kept as the best replay. A program
+// ended before the count-up is over has lost nothing.
+void RecordGameOver(GameOverPage& page, PlayerFiles& files, Recorder& recorder);
 // Runs once the death circle has closed; answers what the player asked for.
-// The count-up's end records the score in the player's files, and keeps the
-// recorder's last game as the best when it is.
-PageChoice UpdateGameOver(GameOverPage& page, double seconds, PlayerFiles& files, Recorder& recorder);
-void DrawGameOver(const GameOverPage& page, const PlayerFiles& files);
+// The count-up's end shows the new best and asks for its rank.
+PageChoice UpdateGameOver(GameOverPage& page, double seconds, const PlayerFiles& files);
+void DrawGameOver(const GameOverPage& page);
 
 // Everything back to its start values, the rank text destroyed; for tests.
 void ResetGameOver(GameOverPage& page);

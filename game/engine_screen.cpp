@@ -124,8 +124,12 @@ void EngineScreen::UpdateGame(double seconds) {
     restartPending_ = false;
     RestartGame(tutorialPending_);
   }
-  // A recording ends with the fall; a game left from the pause is dropped.
-  if (state == GameOver) recorder.Finish(match);
+  // A recording ends with the fall, and the game is recorded at once: the
+  // count-up that follows only shows it. A game left from the pause is dropped.
+  if (state == GameOver) {
+    recorder.Finish(match);
+    RecordGameOver(gameOver, files, recorder);
+  }
   if (state == TitleMenu) recorder.Discard();
 }
 
@@ -139,7 +143,7 @@ void EngineScreen::StepFrontEnd(double seconds) {
       break;
     case GameOver:
       // The game-over screen shows only once the circle has closed.
-      if (match.circle.AtRest()) choice = UpdateGameOver(gameOver, seconds, files, recorder);
+      if (match.circle.AtRest()) choice = UpdateGameOver(gameOver, seconds, files);
       break;
     case TitleMenu:
       choice = UpdateTitleMenu(titleMenu, circleShade, float(seconds), files);
@@ -237,7 +241,7 @@ void EngineScreen::Draw() {
     const bool hidden = ViewHiddenInBlack();
     if (!hidden) DrawSeaShipAndDeck(match);
     if (state == Paused) DrawPauseOverlay(pause);
-    if (state == GameOver && match.circle.AtRest()) DrawGameOver(gameOver, files);
+    if (state == GameOver && match.circle.AtRest()) DrawGameOver(gameOver);
     if (state == TitleMenu) {
       if (!hidden) DrawTitleMenu(titleMenu, files);
       DrawTitleMenuFade(titleMenu);

@@ -37,16 +37,17 @@ void ShadeAfterSeek(const WatchedGame& watch, CircleShade& shade) {
   shade.minAlpha = watch.fromBlack ? float(std::max(0.0, 1.0 - seconds)) : 0.0f;
 }
 
-void Command(WatchedGame& watch, const WatchCommands& c, CircleShade& shade) {
+void Command(WatchedGame& watch, const WatchCommands& c) {
   ReplayCursor& cursor = watch.cursor;
   if (c.pause) cursor.SetPaused(!cursor.paused());
   if (c.slower != c.faster) cursor.ChangeSpeed(c.faster ? 1 : -1);
+  // A seek is stepped by UpdateWatching, over as many frames as it needs;
+  // one pressed during another goes on from where that one was going.
   if (c.restart) {
-    cursor.SeekTo(0);
+    cursor.StartSeekTo(0);
   } else if (c.back != c.forth) {
-    cursor.SeekBy(c.forth ? kWatchSeekMs : -kWatchSeekMs);
+    cursor.StartSeekBy(c.forth ? kWatchSeekMs : -kWatchSeekMs);
   }
-  if (c.restart || c.back != c.forth) ShadeAfterSeek(watch, shade);
 
   const bool pointerMoved = mouseX != watch.pointerX || mouseY != watch.pointerY;
   watch.pointerX = mouseX;
@@ -98,11 +99,17 @@ void UpdateWatching(EngineScreen& screen, double seconds) {
     return;
   }
   WatchedGame& watch = *screen.watch.game;
-  Command(watch, commands, screen.circleShade);
+  Command(watch, commands);
   watch.barLeft = std::max(0.0, watch.barLeft - seconds);
   watch.cursor.Index(kIndexUpdatesPerFrame);
 
   ReplayCursor& cursor = watch.cursor;
+  if (cursor.Seeking()) {
+    cursor.ContinueSeek(kMostSeekUpdatesPerFrame);
+    ShadeAfterSeek(watch, screen.circleShade);
+    // The bar shows how far the seek has come; the game plays once it is over.
+    if (cursor.Seeking()) return;
+  }
   const bool normalSpeed = cursor.speedQuarters() == 4;
   const uint64_t most = kMostWatchedUpdatesPerFrame * uint64_t(std::max(1, cursor.speedQuarters() / 4));
   cursor.Play(seconds, most, kMostOwedMs, [&](const MatchEvents& events, double stepSeconds) {

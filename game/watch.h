@@ -47,6 +47,12 @@ struct WatchState {
 // its input meanwhile. Catching up a whole stall at 60 frames a second
 // takes 15; the rest is for the 0 ms updates a real recording holds.
 constexpr uint64_t kMostWatchedUpdatesPerFrame = 256;
+// Recorded updates a seek steps in one frame at most: as many as the fastest
+// speed plays in one. A seek through a long run of 0 ms updates goes on over
+// several frames, the bar showing how far it has come, and the keys pressed
+// meanwhile are read frame by frame as always.
+constexpr uint64_t kMostSeekUpdatesPerFrame =
+    kMostWatchedUpdatesPerFrame * uint64_t(kReplaySpeedQuarters[kReplaySpeedCount - 1] / 4);
 // How far a press of Left or Right seeks.
 constexpr int64_t kWatchSeekMs = 10'000;
 

@@ -1,10 +1,12 @@
 #include "persistence/replay_cache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "persistence/atomic_file.h"
@@ -14,6 +16,29 @@
 namespace {
 // File names stay well under the 255 bytes a folder entry may have.
 constexpr size_t kLongestName = 200;
+
+bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// Whether a folder entry's name is one this cache gives a file: a replay's
+// address as PercentEncode writes it, perhaps with the six letters and
+// digits that WriteFileAtomically adds to a file it never finished. A
+// user's own files in the folder (or in the folder it links to) never
+// have such a name, so they are never counted nor dropped.
+bool IsCacheFileName(std::string_view name) {
+  if (name.size() > kLongestName + 7) return false;
+  if (!name.starts_with("http%3A%2F%2F") && !name.starts_with("https%3A%2F%2F")) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '%') {
+      if (i + 2 >= name.size() || !IsUpperHex(name[i + 1]) || !IsUpperHex(name[i + 2])) return false;
+      i += 2;
+    } else if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_' &&
+               c != '~') {
+      return false;
+    }
+  }
+  return true;
+}
 }  // namespace
 
 std::string ReplayCacheFolderFor(const char* xdgCacheHome, const char* home) {
@@ -74,8 +99,11 @@ void ReplayCache::DropOldest(const std::string& kept) const {
   uint64_t total = 0;
   std::error_code error;
   for (const fs::directory_entry& file : fs::directory_iterator(folder_, error)) {
+    // Only regular files of the cache's own names: not a link (whose target
+    // may be anything), not a folder, not a file someone put there.
     std::error_code fileError;
-    if (!file.is_regular_file(fileError)) continue;
+    if (!IsCacheFileName(file.path().filename().native())) continue;
+    if (file.symlink_status(fileError).type() != fs::file_type::regular) continue;
     const uint64_t bytes = file.file_size(fileError);
     const fs::file_time_type written = file.last_write_time(fileError);
     if (fileError) continue;

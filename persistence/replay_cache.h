@@ -2,7 +2,9 @@
 // Replays downloaded from a score server, kept so that watching one again
 // needs no download: $XDG_CACHE_HOME/brinebash/replays (~/.cache/...), a
 // file a replay named for its address, the oldest dropped first once the
-// folder holds more than its bound.
+// cache's files hold more than its bound. Only the cache's own files count
+// and are ever dropped: the folder may be a link to a user's folder, and
+// files put there by hand stay.
 
 #include <cstdint>
 #include <optional>

@@ -31,14 +31,19 @@ struct SubmitScoreRecord {
   // Where an upload not taken for now waits and where a verified score is
   // noted; taken from the environment like the server.
   std::string dataFolder = {};
+  // The upload's file in the queue, written as it is handed over and removed
+  // once the server has answered it for good, so that a program ended
+  // before the answer sends it at its next start. Set as it is handed over.
+  std::string queuedAt = {};
 };
 
 // Submissions waiting for the sender at most; beyond that a score is dropped
 // (said once on stderr), so a dead server cannot make the queue grow.
 constexpr size_t kMaxWaitingSubmissions = 8;
 
-// Takes the record over and queues it; starts the sender unless one is under
-// way already. The sender submits queued records one after another, oldest
+// Takes the record over and queues it (an upload also in the data folder's
+// queue of uploads, at once); starts the sender unless one is under way
+// already. The sender submits queued records one after another, oldest
 // first, and ends when none is left. Each request ends within the download
 // time-outs.
 void StartScoreSubmission(SubmitScoreRecord* record);

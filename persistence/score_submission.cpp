@@ -58,6 +58,8 @@ void Settle(const UploadAnswer& answer, const std::string& dataFolder) {
 }
 
 void KeepForLater(const SubmitScoreRecord& record) {
+  // Queued when it was handed over: it waits there already.
+  if (!record.queuedAt.empty()) return;
   std::string folder = UploadQueueFolder(record.dataFolder);
   if (!QueueUpload(folder, QueuedUpload{record.name, record.ticket, record.replay}))
     ReportOnce("upload queue", "cannot keep a game to send later in " +
@@ -76,10 +78,12 @@ bool Send(std::shared_ptr<const SubmitScoreRecord> record) {
       UploadUrl(record->server, record->name, record->ticket), record->replay,
       "application/octet-stream", [record](const Download& download, bool) {
         const UploadAnswer answer = ReadUploadAnswer(download);
-        if (answer.outcome == UploadAnswer::Outcome::TryLater)
+        if (answer.outcome == UploadAnswer::Outcome::TryLater) {
           KeepForLater(*record);
-        else
+        } else {
           Settle(answer, record->dataFolder);
+          if (!record->queuedAt.empty()) RemoveQueuedUpload(record->queuedAt);
+        }
         SendNext();
       });
   if (!started) KeepForLater(*record);
@@ -160,6 +164,11 @@ void StartScoreSubmission(SubmitScoreRecord* record) {
   std::unique_ptr<SubmitScoreRecord> owned(record);
   if (owned->server.empty()) owned->server = ScoreServerAddress();
   if (owned->dataFolder.empty()) owned->dataFolder = DataFolder();
+  // An upload is on disk before it goes: ended before the server has
+  // answered, the program sends it at its next start.
+  if (!owned->ticket.empty() && !owned->replay.empty())
+    QueueUpload(UploadQueueFolder(owned->dataFolder),
+                QueuedUpload{owned->name, owned->ticket, owned->replay}, &owned->queuedAt);
   Submissions& submissions = Queue();
   std::unique_lock<std::mutex> guard(submissions.lock);
   if (submissions.waiting.size() >= kMaxWaitingSubmissions) {

@@ -96,10 +96,11 @@ std::optional<QueuedUpload> DecodeQueuedUpload(std::string_view bytes) {
   return QueuedUpload{std::move(*decodedName), std::string(token), std::string(bytes)};
 }
 
-bool QueueUpload(const std::string& folder, const QueuedUpload& upload) {
+bool QueueUpload(const std::string& folder, const QueuedUpload& upload, std::string* path) {
   if (!ParseTicket(upload.ticket) || folder.empty() || !CreateFolders(folder)) return false;
-  if (!WriteFileAtomically(folder + "/" + NewFileName(folder, upload), EncodeQueuedUpload(upload)))
-    return false;
+  const std::string file = folder + "/" + NewFileName(folder, upload);
+  if (!WriteFileAtomically(file, EncodeQueuedUpload(upload))) return false;
+  if (path) *path = file;
   std::vector<std::string> files = QueuedUploadFiles(folder);
   for (size_t i = 0; i + kMostQueuedUploads < files.size(); ++i) RemoveQueuedUpload(files[i]);
   return true;

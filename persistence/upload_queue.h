@@ -22,8 +22,9 @@ struct QueuedUpload {
 std::string UploadQueueFolder(const std::string& dataFolder);
 
 // Writes the upload atomically as a new file, making the folder first, and
-// removes the oldest files beyond the bound. False when it cannot be kept.
-bool QueueUpload(const std::string& folder, const QueuedUpload& upload);
+// removes the oldest files beyond the bound. False when it cannot be kept;
+// else the file's path in `path` when one is given.
+bool QueueUpload(const std::string& folder, const QueuedUpload& upload, std::string* path = nullptr);
 // The queued files' paths, oldest first.
 std::vector<std::string> QueuedUploadFiles(const std::string& folder);
 // A queued file's upload; nothing when it is damaged or unreadable.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "replay/playback.h"
@@ -39,7 +41,14 @@ ReplayCursor::ReplayCursor(Replay replay) : replay_(std::move(replay)), now_(rep
 }
 
 void ReplayCursor::KeepKeyframe(const Place& place) {
-  if (place.timeMs < keyframes_.size() * kReplayKeyframeMs) return;
+  if (place.timeMs < keyframes_.size() * keyframeMs_) return;
+  if (keyframes_.size() >= kMostReplayKeyframes) {
+    // Copy 2k is the first at or past k times the doubled time between them.
+    const size_t kept = (keyframes_.size() + 1) / 2;
+    for (size_t k = 1; k < kept; ++k) keyframes_[k] = std::move(keyframes_[2 * k]);
+    keyframes_.erase(keyframes_.begin() + std::ptrdiff_t(kept), keyframes_.end());
+    keyframeMs_ *= 2;
+  }
   keyframes_.push_back(place);
 }
 
@@ -58,7 +67,7 @@ MatchEvents ReplayCursor::StepPastEnd(double seconds) {
 
 uint64_t ReplayCursor::Play(double seconds, uint64_t mostUpdates, uint64_t mostOwedMs,
                             const std::function<void(const MatchEvents&, double)>& afterUpdate) {
-  if (paused_) return 0;
+  if (paused_ || seekTarget_) return 0;
   const uint64_t quarters = uint64_t(speedQuarters());
   const uint64_t micros = uint64_t(std::llround(std::max(seconds, 0.0) * 1e6));
   owed_ = std::min(owed_ + micros * quarters, mostOwedMs * kOwedPerMs * quarters);
@@ -77,23 +86,44 @@ uint64_t ReplayCursor::Play(double seconds, uint64_t mostUpdates, uint64_t mostO
 }
 
 void ReplayCursor::SeekTo(uint64_t targetMs) {
-  targetMs = std::min(targetMs, lengthMs_);
-  owed_ = 0;
-  // The latest copy at or before the target, unless the match as it stands
-  // is nearer and not past the target.
-  auto after = std::upper_bound(keyframes_.begin(), keyframes_.end(), targetMs,
-                                [](uint64_t t, const Place& k) { return t < k.timeMs; });
-  const Place& from = *(after - 1);  // keyframe 0 is at time 0
-  if (!(now_.timeMs <= targetMs && now_.timeMs >= from.timeMs)) now_ = from;
-  while (now_.next && now_.timeMs + now_.next->ms <= targetMs) StepOne();
+  StartSeekTo(targetMs);
+  ContinueSeek(UINT64_MAX);
 }
 
 void ReplayCursor::SeekBy(int64_t deltaMs) {
-  if (deltaMs < 0 && uint64_t(-deltaMs) >= now_.timeMs) {
-    SeekTo(0);
+  StartSeekBy(deltaMs);
+  ContinueSeek(UINT64_MAX);
+}
+
+void ReplayCursor::StartSeekTo(uint64_t targetMs) {
+  targetMs = std::min(targetMs, lengthMs_);
+  owed_ = 0;
+  // The latest copy at or before the target, unless the match as it stands
+  // is as far along and not past the target.
+  auto after = std::upper_bound(keyframes_.begin(), keyframes_.end(), targetMs,
+                                [](uint64_t t, const Place& k) { return t < k.timeMs; });
+  const Place& from = *(after - 1);  // keyframe 0 is at time 0
+  if (!(now_.timeMs <= targetMs && now_.updates >= from.updates)) now_ = from;
+  seekTarget_ = targetMs;
+}
+
+void ReplayCursor::StartSeekBy(int64_t deltaMs) {
+  const uint64_t from = seekTarget_ ? *seekTarget_ : now_.timeMs;
+  if (deltaMs < 0 && uint64_t(-deltaMs) >= from) {
+    StartSeekTo(0);
     return;
   }
-  SeekTo(uint64_t(int64_t(now_.timeMs) + deltaMs));
+  StartSeekTo(uint64_t(int64_t(from) + deltaMs));
+}
+
+uint64_t ReplayCursor::ContinueSeek(uint64_t mostUpdates) {
+  if (!seekTarget_) return 0;
+  const uint64_t target = *seekTarget_;
+  auto owedToTarget = [&] { return now_.next && now_.timeMs + now_.next->ms <= target; };
+  uint64_t ran = 0;
+  for (; ran < mostUpdates && owedToTarget(); ++ran) StepOne();
+  if (!owedToTarget()) seekTarget_.reset();
+  return ran;
 }
 
 bool ReplayCursor::Index(uint64_t mostUpdates) {

@@ -3,9 +3,10 @@
 // the recorded updates at a chosen speed, paused, or moved to any time.
 // Every two seconds of game time it keeps a copy of the match with the
 // reader's place, so that a seek steps only from the nearest copy before
-// its target. Whatever the path (playing, seeking back or forth, any speed),
-// the match after the same recorded updates is the same: the recorded
-// updates are always stepped whole and with their own time steps.
+// its target, and a seek may be stepped a bounded number of updates at a
+// time. Whatever the path (playing, seeking back or forth, any speed), the
+// match after the same recorded updates is the same: the recorded updates
+// are always stepped whole and with their own time steps.
 
 #include <cstdint>
 #include <functional>
@@ -20,8 +21,12 @@
 constexpr int32_t kReplaySpeedQuarters[] = {1, 2, 4, 8, 16, 32};
 constexpr int32_t kReplaySpeedCount = 6;
 constexpr int32_t kNormalReplaySpeed = 2;  // the index of 1x
-// Game time between the kept copies of the match.
+// Game time between the kept copies of the match, at first. A game that
+// needs more than kMostReplayKeyframes of them keeps every other one, and
+// twice the time between them from then on: the copies of any game, however
+// long, fit in a bounded memory.
 constexpr uint64_t kReplayKeyframeMs = 2000;
+constexpr size_t kMostReplayKeyframes = 512;
 
 class ReplayCursor {
  public:
@@ -63,6 +68,17 @@ class ReplayCursor {
   // Seeks by a signed number of milliseconds from the current time.
   void SeekBy(int64_t deltaMs);
 
+  // The same seeks in parts: starting one takes the place to step from at
+  // once (the nearest kept copy, or the match as it stands), and
+  // ContinueSeek steps towards the target at most `mostUpdates` updates a
+  // call, the match showing how far it has come. Nothing plays meanwhile.
+  void StartSeekTo(uint64_t targetMs);
+  // From the target of a seek under way, else from the current time.
+  void StartSeekBy(int64_t deltaMs);
+  // Answers the updates stepped; the seek is over once Seeking() is false.
+  uint64_t ContinueSeek(uint64_t mostUpdates);
+  bool Seeking() const { return seekTarget_.has_value(); }
+
   bool paused() const { return paused_; }
   void SetPaused(bool paused);
   int32_t speedIndex() const { return speed_; }
@@ -75,8 +91,9 @@ class ReplayCursor {
   // where the watcher has been are as quick as the rest. Called a little
   // every frame; false once the whole recording has its copies.
   bool Index(uint64_t mostUpdates);
-  // The kept copies so far.
+  // The kept copies so far, and the game time between them.
   size_t keyframes() const { return keyframes_.size(); }
+  uint64_t keyframeMs() const { return keyframeMs_; }
 
  private:
   // A place in the recording: the match after some updates, with the
@@ -94,18 +111,21 @@ class ReplayCursor {
   };
 
   // Keeps a copy when the place is the first at or past the next multiple
-  // of kReplayKeyframeMs, so the copies are the same whoever gets there.
+  // of keyframeMs_, so the copies are the same whoever gets there.
   void KeepKeyframe(const Place& place);
 
   Replay replay_;
   Place now_;
   uint64_t lengthMs_ = 0;
+  // Where a seek under way goes.
+  std::optional<uint64_t> seekTarget_;
   // Game time owed to the watcher, in quarter microseconds.
   uint64_t owed_ = 0;
   bool paused_ = false;
   int32_t speed_ = kNormalReplaySpeed;
-  // Keyframe k is the first state at or past k * kReplayKeyframeMs.
+  // Keyframe k is the first state at or past k * keyframeMs_.
   std::vector<Place> keyframes_;
+  uint64_t keyframeMs_ = kReplayKeyframeMs;
   // Runs ahead of the watcher, keeping copies, until the end.
   std::optional<Place> scout_;
   bool indexed_ = false;

@@ -10,11 +10,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "persistence/loopback_server.h"
+#include "persistence/percent_encoding.h"
 #include "support/gl_driver.h"
 
 namespace {
@@ -164,6 +168,47 @@ TEST(ProgramTest, AReplayAddressThatCannotBeFetchedIsOneLineAndStatus2) {
   EXPECT_EQ(std::system(("find '" + cache + "' -type f | grep -q .").c_str()) == 0, false)
       << "the cache holds a file";
   std::system(("rm -rf " + cache).c_str());
+}
+
+// A replay downloaded into a cache folder that is a link to a user's folder:
+// the user's files there, older than any replay, stay and do not count; the
+// cache's own, over its bound with the new one, lose their oldest.
+TEST(ProgramTest, ADownloadedReplayTrimsOnlyTheCachesOwnFilesInALinkedFolder) {
+  namespace fs = std::filesystem;
+  char folder[] = "/tmp/brinebash-linked-cache-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  const std::string users = dir + "/users-folder";
+  fs::create_directories(users);
+  fs::create_directories(dir + "/cache/brinebash");
+  fs::create_directory_symlink(users, dir + "/cache/brinebash/replays");
+  const std::string mebibyte(1 << 20, 'x');
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  std::vector<std::string> foreign, own;
+  for (int i = 0; i < 10; ++i) foreign.push_back(users + "/photo-" + std::to_string(i) + ".jpg");
+  // 21 MiB of replays the cache kept before, a minute apart.
+  for (int i = 0; i < 21; ++i) own.push_back(users + "/http%3A%2F%2Fold%2Freplays%2F" + std::to_string(i));
+  for (const std::string& path : foreign) {
+    std::ofstream(path, std::ios::binary) << mebibyte;
+    fs::last_write_time(path, old);
+  }
+  for (size_t i = 0; i < own.size(); ++i) {
+    std::ofstream(own[i], std::ios::binary) << mebibyte;
+    fs::last_write_time(own[i], old + std::chrono::hours(1) + std::chrono::minutes(i));
+  }
+
+  const std::string replay = ReadWhole(BRINEBASH_SOURCE_DIR "/tests/replay/data/short-60fps.bbr");
+  ASSERT_FALSE(replay.empty());
+  LoopbackServer server([&](const std::string&) { return LoopbackReply{replay}; });
+  const std::string url = server.Address() + "/api/v1/replays/7";
+  // Without a display the program stops at its window, after the download.
+  RunWithoutDisplay("XDG_CACHE_HOME='" + dir + "/cache' XDG_DATA_HOME='" + dir + "/data'", "--replay " + url);
+
+  EXPECT_EQ(ReadWhole(users + "/" + PercentEncode(url)), replay);
+  for (const std::string& path : foreign) EXPECT_EQ(fs::file_size(path), mebibyte.size()) << path;
+  for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(fs::exists(own[i]), i >= 2) << own[i];
+  EXPECT_TRUE(fs::is_symlink(dir + "/cache/brinebash/replays"));
+  fs::remove_all(dir);
 }
 
 TEST(ProgramTest, ADataFolderWithoutTheAssetsIsOneClearLineAndStatus1) {

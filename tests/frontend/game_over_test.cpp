@@ -1,5 +1,6 @@
-// The game-over screen: the count-up and its end (the score recorded, the
-// rank asked), the lines fading in, the badge and the rank line.
+// The game-over screen: the game recorded at the fall, the count-up and its
+// end (the new best shown, the rank asked), the lines fading in, the badge
+// and the rank line.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "persistence/data_folder.h"
 #include "persistence/player_files.h"
 #include "persistence/loopback_server.h"
+#include "persistence/replay_files.h"
 #include "persistence/score_client.h"
 #include "render/digits.h"
 #include "render/sprite.h"
@@ -52,12 +54,14 @@ TEST(NumberToTextTest, WritesEveryDigitWithoutLeadingZeros) {
 
 class GameOverTest : public FrontEndTest {
  protected:
-  // The game has ended with the score and the death circle has closed.
+  // The game has ended with the score, recorded as the fall records it, and
+  // the death circle has closed.
   void EndGameWith(int32_t score) {
     StartOpenGame();
     screen->match.score = score;
     SetGameState(*screen, GameOver);
     BeginGameOver(GameOverScreen(), screen->match.score);
+    RecordGameOver(GameOverScreen(), screen->files, screen->recorder);
     GameMatch().circle.closing = true;
     GameMatch().circle.scale = 0.0f;
   }
@@ -65,13 +69,13 @@ class GameOverTest : public FrontEndTest {
   // One update of the game-over screen without input.
   static void Step(double seconds) {
     BeginInputFrame();
-    UpdateGameOver(GameOverScreen(), seconds, GameScreen().files, GameScreen().recorder);
+    UpdateGameOver(GameOverScreen(), seconds, GameScreen().files);
   }
 
   static std::vector<DrawRecord> DrawScreen() {
     ClearRecordedDraws();
     StartDrawRecording();
-    DrawGameOver(GameOverScreen(), GameScreen().files);
+    DrawGameOver(GameOverScreen());
     // The colour must be back to opaque white for whatever comes next.
     DrawSprite(GameScreen().blackTexture, 0, 0, 0, 0, 0);
     StopDrawRecording();
@@ -108,7 +112,9 @@ class GameOverTest : public FrontEndTest {
 
 LoopbackReply AnswerRank37(const std::string&) { return LoopbackReply{"37"}; }
 
-TEST_F(GameOverTest, TheCountUpTakesScoreOverItsSpeedAndThenRecordsTheScore) {
+// The score is recorded and submitted before the count-up starts; the page
+// shows the best before the game, without the badge, until the count-up ends.
+TEST_F(GameOverTest, TheCountUpTakesScoreOverItsSpeedAndThenShowsTheRecordedBest) {
   const struct {
     int32_t score;
     float speed;
@@ -129,16 +135,19 @@ TEST_F(GameOverTest, TheCountUpTakesScoreOverItsSpeedAndThenRecordsTheScore) {
     EndGameWith(c.score);
     EXPECT_EQ(GameOverScreen().countSpeed, c.speed);
 
+    EXPECT_EQ(screen->files.best.value, c.score);
+    ASSERT_TRUE(WaitUntil([&] { return RequestsFor(server, "hscore_submit") == 1; }, 5000ms));
     Step(c.justBefore);
     EXPECT_LT(GameOverScreen().shownScore, float(c.score));
     EXPECT_GT(GameOverScreen().shownScore, float(c.score) - c.speed * 0.02f);
-    EXPECT_EQ(screen->files.best.value, 0);
+    EXPECT_EQ(GameOverScreen().shownBest, 0);
     EXPECT_FALSE(GameOverScreen().newBest);
     EXPECT_FALSE(rankPending.load());
+    EXPECT_EQ(RequestsFor(server, "hscore_getrank"), 0u);
 
     Step(0.02);
     EXPECT_EQ(GameOverScreen().shownScore, float(c.score));
-    EXPECT_EQ(screen->files.best.value, c.score);
+    EXPECT_EQ(GameOverScreen().shownBest, c.score);
     EXPECT_TRUE(GameOverScreen().newBest);
     ASSERT_TRUE(WaitUntil([&] { return ScoreRequests(server).size() >= 2; }, 5000ms));
     EXPECT_EQ(RequestsFor(server, "hscore_submit"), 1u);
@@ -155,23 +164,61 @@ TEST_F(GameOverTest, TheCountUpTakesScoreOverItsSpeedAndThenRecordsTheScore) {
   }
 }
 
+// The update of the fall itself keeps the whole game, long before the circle
+// has closed: the best score and its file, the submission, both replays and
+// the counts. The page then counts up to what was kept, and submits nothing
+// more.
+TEST_F(GameOverTest, TheFallRecordsTheGameBeforeTheCircleCloses) {
+  LoopbackServer server(AnswerRank37);
+  SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
+  screen->files.profile.SetName("Gull");
+  screen->files.best.value = 3;
+  StartOpenGame();
+  screen->match.score = 12;
+  PutPlayerAboutToSink();
+  Frame({}, false, 0.016);
+  ASSERT_EQ(screen->state, GameOver);
+  EXPECT_FALSE(GameMatch().circle.AtRest());
+
+  EXPECT_EQ(screen->files.best.value, 12);
+  EXPECT_EQ(ReadBytes(DataFile("hscore")), Le32(12));
+  const std::string& replay = screen->recorder.LastGameReplay();
+  ASSERT_FALSE(replay.empty());
+  EXPECT_EQ(ReadBytes(ReplayPath(kLastReplay)), replay);
+  EXPECT_EQ(ReadBytes(ReplayPath(kBestReplay)), replay);
+  EXPECT_TRUE(ReadBytes(DataFile("profile")).has_value());
+  ASSERT_TRUE(WaitUntil([&] { return RequestsFor(server, "hscore_submit") == 1; }, 5000ms));
+  EXPECT_EQ(QueryParameter(ScoreRequests(server)[0], "s"), "12");
+  EXPECT_EQ(GameOverScreen().shownBest, 3);
+  EXPECT_FALSE(GameOverScreen().newBest);
+
+  CloseCircleAfterFall();
+  for (int i = 0; i < 120 && GameOverScreen().rankToAsk; ++i) Frame();
+  EXPECT_EQ(GameOverScreen().shownScore, 12.0f);
+  EXPECT_EQ(GameOverScreen().shownBest, 12);
+  EXPECT_TRUE(GameOverScreen().newBest);
+  ASSERT_TRUE(WaitForRankAnswer());
+  EXPECT_EQ(RequestsFor(server, "hscore_submit"), 1u);
+  EXPECT_EQ(RequestsFor(server, "hscore_getrank"), 1u);
+}
+
 TEST_F(GameOverTest, AStepLandingExactlyOnTheScoreEndsTheCountUp) {
   EndGameWith(45);
   Step(1.0);
   Step(1.0);
   EXPECT_EQ(GameOverScreen().shownScore, 30.0f);
-  EXPECT_EQ(screen->files.best.value, 0);
+  EXPECT_EQ(GameOverScreen().shownBest, 0);
   Step(1.0);
   EXPECT_EQ(GameOverScreen().shownScore, 45.0f);
-  EXPECT_EQ(screen->files.best.value, 45);
+  EXPECT_EQ(GameOverScreen().shownBest, 45);
   EXPECT_TRUE(GameOverScreen().newBest);
   EXPECT_TRUE(rankPending.load());
   EXPECT_FALSE(GameOverScreen().rankToAsk);
 }
 
-// An eager player leaves at the screen's first update; the game is kept just
-// as the end of the count-up would keep it.
-TEST_F(GameOverTest, LeavingBeforeTheCountUpEndsRecordsTheGameAtOnce) {
+// An eager player leaves at the screen's first update; the game stays kept as
+// the fall kept it, and its rank is asked for as the count-up's end would.
+TEST_F(GameOverTest, LeavingBeforeTheCountUpEndsKeepsTheGameAndAsksTheRank) {
   LoopbackServer server(AnswerRank37);
   SetEnv("BRINEBASH_SCORE_SERVER", server.Address().c_str());
   screen->files.profile.SetName("Gull");

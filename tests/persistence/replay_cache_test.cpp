@@ -1,5 +1,5 @@
 // The cache of downloaded replays: where it lives, its bound with the oldest
-// dropped first, and a folder it cannot write.
+// dropped first, a folder it cannot write, and a user's files it must leave.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,56 @@ TEST_F(ReplayCacheTest, KeepsWithinItsBoundDroppingTheOldestFirst) {
   // Files are named for their whole address: two servers never share one.
   EXPECT_NE(cache.PathFor(urls[0]), cache.PathFor(urls[2]));
   EXPECT_EQ(cache.PathFor(urls[0]).find('/', folder.size() + 1), std::string::npos);
+}
+
+// The cache folder is a link to a user's folder of files older than any
+// replay, and files that are not the cache's are put beside its own: none of
+// them is dropped nor counted, and the cache's own stay within the bound.
+TEST_F(ReplayCacheTest, DropsOnlyItsOwnFilesInALinkedFolderWithForeignFiles) {
+  const std::string users = root + "/users-folder";
+  const std::string folder = root + "/cache/brinebash/replays";
+  fs::create_directories(users);
+  fs::create_directories(root + "/cache/brinebash");
+  fs::create_directory_symlink(users, folder);
+  const std::string elsewhere = root + "/elsewhere";
+  WriteBytes(elsewhere, std::string(50, 'e'));
+
+  std::vector<std::string> foreign;
+  for (int i = 0; i < 30; ++i) foreign.push_back("photo-" + std::to_string(i) + ".jpg");
+  // Names near the cache's own: what the cache never writes stays.
+  for (const char* name : {"notes.txt", ".hidden", "http:", "http%3a%2f%2fa%2Fr%2F1",
+                           "http%3A%2F%2Fa%2Fr%2F1 copy", "http%3A%2F%2Fa%2Fr%2F%", "ftp%3A%2F%2Fa"})
+    foreign.push_back(name);
+  for (const std::string& name : foreign) WriteBytes(users + "/" + name, std::string(50, 'u'));
+  // Of the cache's names, but not regular files: a link to a user's file and
+  // a folder holding one.
+  fs::create_symlink(elsewhere, users + "/http%3A%2F%2Fa%2Fr%2F8");
+  WriteBytes(users + "/http%3A%2F%2Fa%2Fr%2F9/inside", std::string(50, 'u'));
+  for (const fs::directory_entry& file : fs::directory_iterator(users))
+    fs::last_write_time(file.path(), fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+
+  const ReplayCache cache(folder, 100);
+  const std::string urls[] = {"http://a/r/1", "https://a/r/2", "http://a/r/3"};
+  for (size_t i = 0; i < std::size(urls); ++i) {
+    std::string problem;
+    ASSERT_TRUE(cache.Keep(urls[i], std::string(40, char('a' + i)), problem)) << problem;
+    for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
+      if (!file.is_symlink() && file.path().filename().string().rfind("http", 0) == 0 &&
+          file.is_regular_file())
+        fs::last_write_time(file.path(), file.last_write_time() - std::chrono::minutes(1));
+    }
+  }
+  // Three of 40 bytes pass 100: the oldest of the cache's own goes, only it.
+  EXPECT_FALSE(cache.Find(urls[0]));
+  EXPECT_EQ(cache.Find(urls[1]), std::string(40, 'b'));
+  EXPECT_EQ(cache.Find(urls[2]), std::string(40, 'c'));
+  for (const std::string& name : foreign)
+    EXPECT_EQ(ReadBytes(users + "/" + name), std::string(50, 'u')) << name;
+  EXPECT_TRUE(fs::is_symlink(users + "/http%3A%2F%2Fa%2Fr%2F8"));
+  EXPECT_EQ(ReadBytes(elsewhere), std::string(50, 'e'));
+  EXPECT_EQ(ReadBytes(users + "/http%3A%2F%2Fa%2Fr%2F9/inside"), std::string(50, 'u'));
+  EXPECT_TRUE(fs::is_symlink(folder));
+  EXPECT_EQ(FilesIn(users).size(), foreign.size() + 4);
 }
 
 TEST_F(ReplayCacheTest, AFolderItCannotWriteSaysWhyAndKeepsNothing) {

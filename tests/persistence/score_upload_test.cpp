@@ -182,6 +182,39 @@ TEST_F(ScoreUploadTest, AnUploadIsSettledByTheAnswer) {
   }
 }
 
+// An upload is in the queue as soon as it is handed over, and stays there
+// while its answer is awaited: a program ended meanwhile sends it at its
+// next start. The server's answer for good takes it out; one for later
+// leaves the one file.
+TEST_F(ScoreUploadTest, AnUploadWaitsInTheQueueFromItsHandingOverToItsAnswer) {
+  for (const char* answer : {"verified 57 37\n", "busy"}) {
+    SCOPED_TRACE(answer);
+    std::filesystem::remove_all(DataFolder());
+    Serve([answer](const std::string&) {
+      LoopbackReply reply = std::string(answer) == "busy" ? LoopbackReply{"", 503} : LoopbackReply{answer};
+      reply.holdUntilRelease = true;
+      return reply;
+    });
+    auto* record = new SubmitScoreRecord{57, "Ann Bo&"};
+    record->ticket = Token("0000000000000abc");
+    record->replay = "the game";
+    StartScoreSubmission(record);
+    std::vector<std::string> files = QueuedUploadFiles(QueueFolder());
+    ASSERT_EQ(files.size(), 1u);
+    std::optional<QueuedUpload> queued = ReadQueuedUpload(files[0]);
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(queued->name, "Ann Bo&");
+    EXPECT_EQ(queued->ticket, Token("0000000000000abc"));
+    EXPECT_EQ(queued->replay, "the game");
+    ASSERT_TRUE(server->WaitForRequests(1, 5s));
+    EXPECT_EQ(QueuedUploadFiles(QueueFolder()), files);
+    server->Release();
+    ASSERT_TRUE(WaitUntil(NoThreadsLeft, 10s));
+    EXPECT_EQ(QueuedUploadFiles(QueueFolder()).size(), std::string(answer) == "busy" ? 1u : 0u);
+    server.reset();
+  }
+}
+
 TEST_F(ScoreUploadTest, AVerifiedUploadAnswersTheRankQueryForItsScore) {
   // The rank query is held until after the upload has been ranked, and its
   // answer, fetched before the game counted, must not replace the upload's.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "match/random.h"
+#include "support/dense_replay.h"
 #include "support/game_fixture.h"
 #include "support/recorded_game.h"
 
@@ -169,7 +171,7 @@ TEST(RecordedGameTest, TheLastGameIsWrittenAndTheBestKeptOnlyWhenBeaten) {
   EXPECT_EQ(last->header.finalScore, first.score);
   EXPECT_FALSE(std::filesystem::exists(ReplayPath(kBestReplay)));
 
-  // The game-over screen calls this when the score is a new best.
+  // The same game against a lower best: its fall keeps it as the best.
   PlayRecordedGame({7, {17, 17, 16}, 1, {}, 200000, true});
   std::optional<Replay> best = ReadReplayFile(ReplayPath(kBestReplay), problem);
   ASSERT_TRUE(best) << problem;
@@ -227,6 +229,17 @@ void WatchFor(EngineScreen& screen, int updates, bool escapeFirst = false) {
     if (escapeFirst && i == 0) InputKeyDown(KeyRecord{uint8_t(kKeyEscape), kKeyEscape, 0, 0});
     screen.Update(0.017);
   }
+}
+
+// One update of the main loop, 16 ms, with a key pressed (and let go) in it
+// when one is given.
+void UpdateWithPress(EngineScreen& screen, int key = 0) {
+  BeginInputFrame();
+  if (key != 0) {
+    InputKeyDown(KeyRecord{uint8_t(key), key, 0, 0});
+    InputKeyUp(uint8_t(key));
+  }
+  screen.Update(0.016);
 }
 
 TEST(RecordedGameTest, WatchingShowsTheGameToItsEndAndChangesNothingOfThePlayers) {
@@ -338,6 +351,83 @@ TEST(RecordedGameTest, WatchingRunsAFramesWorthAtMostAndEscapeEndsOnlyTheWatchin
   screen.Update(0.017);
   EXPECT_TRUE(screen.loopRunning);
   EXPECT_EQ(screen.state, TitleMenu);
+  ResetGameModules();
+}
+
+// The regression game with the most 0 ms updates a legal file may hold after
+// each of its first 3,050 updates: 50 million updates, ten million of them in
+// its first ten seconds. Right seeks through them over many updates of the
+// main loop, each stepping a bounded number, so the window keeps drawing and
+// reading keys; another Right goes on from the first one's target, and each
+// Escape pressed meanwhile is taken in its own update, in order: the first
+// ends the watching, the second reaches the title menu, which quits.
+TEST(RecordedGameTest, ASeekThroughADenseGameGoesOnOverUpdatesAndTakesEachEscapeInOrder) {
+  std::string problem;
+  const std::optional<Replay> game = ReadReplayFile("tests/replay/data/long-60fps.bbr", problem);
+  ASSERT_TRUE(game) << problem;
+  const Replay dense = WithZeroMsRuns(*game, 3050, kMostZeroMsUpdatesInARow);
+  ASSERT_GT(dense.header.updateCount, 49'900'000u);
+  EngineScreen& screen = HeadlessGameScreen();
+  ResetGameModules();
+  screen.state = TitleMenu;
+  StartWatching(screen, dense);
+  const ReplayCursor& cursor = screen.watch.game->cursor;
+
+  using Clock = std::chrono::steady_clock;
+  Clock::duration longest{};
+  uint64_t before = WatchedUpdates(screen);
+  for (int frame = 0; frame < 40; ++frame) {
+    const Clock::time_point start = Clock::now();
+    UpdateWithPress(screen, frame == 0 || frame == 20 ? kKeyRight : 0);
+    longest = std::max(longest, Clock::now() - start);
+    ASSERT_TRUE(Watching(screen));
+    ASSERT_TRUE(cursor.Seeking()) << "frame " << frame;
+    const uint64_t ran = WatchedUpdates(screen) - before;
+    EXPECT_GT(ran, 0u) << "frame " << frame;
+    EXPECT_LE(ran, kMostSeekUpdatesPerFrame) << "frame " << frame;
+    EXPECT_LT(WatchedTimeMs(screen), kWatchSeekMs);
+    before = WatchedUpdates(screen);
+  }
+  std::printf("the longest update during the seek took %.1f ms\n",
+              std::chrono::duration<double, std::milli>(longest).count());
+
+  UpdateWithPress(screen, kKeyEscape);
+  EXPECT_FALSE(Watching(screen));
+  EXPECT_EQ(screen.state, TitleMenu);
+  EXPECT_TRUE(screen.loopRunning);
+  UpdateWithPress(screen, kKeyEscape);
+  EXPECT_FALSE(screen.loopRunning);
+  ResetGameModules();
+}
+
+// A seek over many updates of the main loop ends on the state a seek within
+// one update reaches, and the game plays on from there as before.
+TEST(RecordedGameTest, ASeekOverManyUpdatesLandsWhereOneWithinAnUpdateDoes) {
+  std::string problem;
+  const std::optional<Replay> game = ReadReplayFile("tests/replay/data/long-60fps.bbr", problem);
+  ASSERT_TRUE(game) << problem;
+  // 10 s of it hold about 625 updates, and 90 times as many here.
+  const Replay dense = WithZeroMsRuns(*game, 3000, 89);
+  ReplayCursor whole(dense);
+  whole.SeekTo(2 * kWatchSeekMs);
+
+  EngineScreen& screen = HeadlessGameScreen();
+  ResetGameModules();
+  screen.state = TitleMenu;
+  StartWatching(screen, dense);
+  const ReplayCursor& cursor = screen.watch.game->cursor;
+  UpdateWithPress(screen, kKeyRight);
+  UpdateWithPress(screen, kKeyRight);
+  int updates = 2;
+  for (; cursor.Seeking() && updates < 1000; ++updates) UpdateWithPress(screen);
+  EXPECT_GT(updates, 20);
+  ASSERT_FALSE(cursor.Seeking());
+  EXPECT_EQ(WatchedUpdates(screen), whole.updates());
+  EXPECT_EQ(GameChecksum(WatchedMatch(screen)), GameChecksum(whole.match()));
+  // The seek's last update plays on as usual once it is over.
+  UpdateWithPress(screen);
+  EXPECT_GT(WatchedTimeMs(screen), 2 * kWatchSeekMs);
+  StopWatching(screen);
   ResetGameModules();
 }
 

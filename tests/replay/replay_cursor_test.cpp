@@ -14,6 +14,7 @@
 #include "replay/playback.h"
 #include "replay/replay_cursor.h"
 #include "persistence/replay_files.h"
+#include "support/dense_replay.h"
 
 namespace {
 
@@ -90,6 +91,89 @@ TEST(ReplayCursorTest, SeeksLandOnTheStateSteppedFromTheStart) {
   EXPECT_EQ(cursor.updates(), 0u);
   cursor.SeekBy(10'000);
   EXPECT_EQ(GameChecksum(cursor.match()), reference.checksums[reference.UpdatesBy(10'000)]);
+}
+
+// A seek in parts steps no more than it is allowed a call, lands where a
+// whole seek lands, and a seek started during another goes on from that
+// one's target. Through runs of 0 ms updates, where a few seconds of game
+// time are many thousands of updates.
+TEST(ReplayCursorTest, ASeekInPartsStepsABoundedNumberAtATimeAndLandsAsAWholeOne) {
+  const Replay replay = WithZeroMsRuns(LongReplay(), 3000, 40);
+  const Reference reference(replay);
+  ReplayCursor cursor(replay);
+  constexpr uint64_t kMost = 997;
+  // Steps the seek under way to its end, a bounded part at a time.
+  auto finish = [&] {
+    while (cursor.Seeking()) {
+      EXPECT_EQ(cursor.Play(1.0, 1000, 250), 0u) << "played during a seek";
+      const uint64_t before = cursor.updates();
+      const uint64_t ran = cursor.ContinueSeek(kMost);
+      EXPECT_LE(ran, kMost);
+      EXPECT_EQ(cursor.updates(), before + ran);
+    }
+  };
+  const struct {
+    const char* what;
+    std::vector<int64_t> seeksBy;  // started one after another, a call apart
+    uint64_t landsAt;
+  } cases[] = {
+      {"ten seconds forth", {10'000}, 10'000},
+      {"twice forth during the seek", {10'000, 10'000}, 30'000},
+      {"back during the seek", {10'000, -10'000}, 30'000},
+      {"back past the start", {-45'000}, 0},
+      {"to the end and past it", {100'000'000}, cursor.lengthMs()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int64_t by : c.seeksBy) {
+      cursor.StartSeekBy(by);
+      cursor.ContinueSeek(kMost);
+    }
+    finish();
+    const uint64_t expected = reference.UpdatesBy(c.landsAt);
+    ASSERT_EQ(cursor.updates(), expected);
+    EXPECT_EQ(GameChecksum(cursor.match()), reference.checksums[expected]);
+  }
+  // With no copies kept yet, ten seconds forth are 41 times as many updates
+  // as the game time holds: many calls, each within its bound.
+  ReplayCursor fresh(replay);
+  fresh.StartSeekBy(10'000);
+  int calls = 0;
+  for (; fresh.Seeking(); ++calls) EXPECT_LE(fresh.ContinueSeek(kMost), kMost);
+  EXPECT_GT(calls, 10);
+  EXPECT_EQ(GameChecksum(fresh.match()), reference.checksums[reference.UpdatesBy(10'000)]);
+  EXPECT_GT(fresh.Play(0.1, 1000, 250), 0u);
+}
+
+// A game long enough to need more copies than are kept: the copies thin out
+// to every other one (twice, here), and seeks anywhere still land on the
+// state stepped from the start.
+TEST(ReplayCursorTest, ALongGameKeepsABoundedNumberOfCopiesAndSeeksStillLand) {
+  Replay replay = LongReplay();
+  // The recorded game, then an idle hour in steps of a second.
+  ReplayStepWriter writer;
+  ReplayStepReader reader(replay.steps);
+  for (ReplayStep step; reader.Next(step);) writer.Append(step);
+  for (int i = 0; i < 3600; ++i) writer.Append({kLongestRecordedStepMs, {}});
+  replay.header.updateCount = writer.updates();
+  replay.steps = writer.Finish();
+  const Reference reference(replay);
+
+  ReplayCursor cursor(replay);
+  ASSERT_GT(cursor.lengthMs(), 2 * kMostReplayKeyframes * kReplayKeyframeMs);
+  cursor.SeekTo(cursor.lengthMs() / 3);
+  while (cursor.Index(5000)) {
+  }
+  EXPECT_LE(cursor.keyframes(), kMostReplayKeyframes);
+  EXPECT_EQ(cursor.keyframeMs(), 4 * kReplayKeyframeMs);
+  EXPECT_EQ(cursor.keyframes(), cursor.lengthMs() / cursor.keyframeMs() + 1);
+  for (uint64_t target : {cursor.lengthMs(), uint64_t(0), uint64_t(1'234'567), cursor.lengthMs() / 2,
+                          uint64_t(5'000), uint64_t(3'000'000)}) {
+    cursor.SeekTo(target);
+    const uint64_t expected = reference.UpdatesBy(target);
+    ASSERT_EQ(cursor.updates(), expected) << "target " << target;
+    EXPECT_EQ(GameChecksum(cursor.match()), reference.checksums[expected]) << "target " << target;
+  }
 }
 
 // Frames of a sixtieth of a second at a given speed until the end; the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "match/enemy.h"
 #include "match/enemy_list.h"
@@ -64,6 +65,7 @@ void StepGameOnPad(EngineScreen& screen, const StepInput& in, bool start, bool l
 
 RecordedGame PlayRecordedGame(const RecordedGameOptions& options) {
   EngineScreen& screen = StartHeadlessGame();
+  screen.files.best.value = options.newBest ? 0 : INT32_MAX;
   GameMatch().random.Seed(options.seed);
   // Started again, so that the recording begins from this seed.
   screen.RestartGame();
@@ -91,7 +93,6 @@ RecordedGame PlayRecordedGame(const RecordedGameOptions& options) {
   game.score = screen.match.score;
   game.updates = game.checksums.size();
   if (screen.state == GameOver) game.replay = screen.recorder.LastGameReplay();
-  if (options.newBest) screen.recorder.KeepLastGameAsBest();
   ResetGameModules();
   return game;
 }

@@ -18,7 +18,9 @@ struct RecordedGameOptions {
   std::vector<uint32_t> escapeAt;
   // Ends the game by a walk off the deck after this many updates anyway.
   uint32_t mostUpdates = 200000;
-  // Kept as the best game, as the game-over screen does for a new best.
+  // Played against a best score of 0, so that a game that scores is a new
+  // best and its fall keeps it as the best game; otherwise the best is out
+  // of reach and the fall keeps it as the last game only.
   bool newBest = false;
   // Played on the gamepad instead of the keys and the mouse: the walk on the
   // left stick at half tilt, the aim on the right stick, shoves with the
