@@ -64,7 +64,7 @@ void ReadOn(RawConnection& connection, Received& got, double bytesPerSecond = 0,
     pollfd p{connection.Descriptor(), POLLIN, 0};
     if (poll(&p, 1, 20000) <= 0) break;
     // The head byte by byte, so that no body byte is taken for it.
-    const size_t want = got.head.empty() ? 1 : buffer.size();
+    const size_t want = got.length == UINT64_MAX ? 1 : buffer.size();
     const ssize_t n = recv(connection.Descriptor(), buffer.data(), want, 0);
     if (n <= 0) {
       got.closed = true;

@@ -106,6 +106,7 @@ TEST_F(LeaderboardTest, PageEscapesNamesAndCarriesItsPolicy) {
     if (served) {
       std::ofstream(web + "/index.html") << "<!DOCTYPE html>";
       now += 2;
+      playing.Refresh();
     }
     const std::string body = LeaderboardPageReply(playing).body;
     EXPECT_NE(body.find("<a href=\"/api/v1/replays/" + id + "\" download="), std::string::npos);
@@ -129,6 +130,7 @@ TEST(LeaderboardPage, SaysWhatTheTotalCounts) {
     Leaderboard board;
     board.total = c.total;
     for (int i = 0; i < c.listed; ++i) board.allTime.push_back({"named", 5, 1797400000, i + 1});
+    board.week = board.allTime;
     const std::string page = RenderLeaderboardPage(board, false);
     EXPECT_NE(page.find(c.says), std::string::npos) << page;
     EXPECT_EQ(page.find("No scores yet.") != std::string::npos, c.listed == 0) << page;
