@@ -91,7 +91,6 @@ std::optional<GameTicket> ParseTicket(std::string_view token) {
 }
 
 void AskForTicket() {
-  if (!ScoreServerConfigured()) return;
   Tickets& tickets = State();
   uint32_t generation = 0;
   {

@@ -26,9 +26,8 @@ std::optional<GameTicket> ParseTicket(std::string_view token);
 // for an hour, and the game it starts must end and be sent within that.
 constexpr int kTicketKeptMinutes = 30;
 
-// Asks the server for a ticket in the background, unless no server is
-// configured (BRINEBASH_SCORE_SERVER unset), a ticket is held already or one
-// is being asked for. Returns at once.
+// Asks the server for a ticket in the background, unless a ticket is held
+// already or one is being asked for. Returns at once.
 void AskForTicket();
 // The ticket that has arrived, taken for the game that starts now; nothing
 // when none has (the game then starts as it would without a server).

@@ -11,11 +11,6 @@ std::string ScoreServerAddress() {
   return address;
 }
 
-bool ScoreServerConfigured() {
-  const char* setting = std::getenv("BRINEBASH_SCORE_SERVER");
-  return setting != nullptr && setting[0] != '\0';
-}
-
 std::string SubmissionUrl(std::string_view server, std::string_view name, int32_t score) {
   return std::string(server) + "/projects/hscore_submit.php?game=brinebash&n=" + PercentEncode(name) +
          "&s=" + std::to_string(score);

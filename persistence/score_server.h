@@ -9,11 +9,8 @@
 constexpr const char* kDefaultScoreServer = "http://127.0.0.1:8765";
 
 // The server's address from BRINEBASH_SCORE_SERVER, without a trailing '/'.
+// The game asks it for tickets and sends it replays, the default as any other.
 std::string ScoreServerAddress();
-// Whether BRINEBASH_SCORE_SERVER names a server. Only then does the game ask
-// for tickets and send replays; without it, scores go the old way to the
-// default address.
-bool ScoreServerConfigured();
 
 std::string SubmissionUrl(std::string_view server, std::string_view name, int32_t score);
 std::string RankQueryUrl(std::string_view server, int32_t score);

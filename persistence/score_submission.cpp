@@ -180,7 +180,6 @@ void StartScoreSubmission(SubmitScoreRecord* record) {
 }
 
 void ResendQueuedUploads() {
-  if (!ScoreServerConfigured()) return;
   Resend resend{ScoreServerAddress(), DataFolder()};
   if (QueuedUploadFiles(UploadQueueFolder(resend.dataFolder)).empty()) return;
   Submissions& submissions = Queue();

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,8 @@ namespace {
 constexpr double kLingerSeconds = 2;
 constexpr double kStopSeconds = 1.0;
 constexpr std::size_t kReadChunk = 4096;
+// A streamed body is read and written this much at a time.
+constexpr std::size_t kStreamPiece = 64 * 1024;
 
 double Now() {
   using namespace std::chrono;
@@ -320,24 +323,63 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     if (closed) return;
     if (server.options.log) server.options.log(RequestLogLine(address, method, target, answer.status));
     if (server.stopping) closeAfterAnswer = true;
-    response = {};
-    response.result(static_cast<unsigned>(answer.status));
-    response.version(11);
-    response.set(http::field::content_type, answer.contentType);
-    response.set(http::field::cache_control, "no-store");
-    for (const auto& [name, value] : answer.headers) response.set(name, value);
-    const size_t length = answer.body.size();
-    if (method != "HEAD") response.body() = std::move(answer.body);
-    response.content_length(length);
-    response.keep_alive(!closeAfterAnswer);
+    http::response<http::empty_body> head;
+    head.result(static_cast<unsigned>(answer.status));
+    head.version(11);
+    head.set(http::field::content_type, answer.contentType);
+    head.set(http::field::cache_control, "no-store");
+    for (const auto& [name, value] : answer.headers) head.set(name, value);
+    head.content_length(answer.stream ? answer.stream->Size() : answer.body.size());
+    head.keep_alive(!closeAfterAnswer);
+    std::ostringstream headText;
+    headText << head.base();
+    outgoing = headText.str();
+    outgoingSent = 0;
+    if (method != "HEAD") {
+      if (answer.stream) {
+        stream = std::move(answer.stream);
+        streamAt = 0;
+      } else {
+        outgoing += answer.body;
+      }
+    }
     Enter(ConnectionPhase::Writing, Now() + server.options.limits.writeSeconds);
-    http::async_write(socket, response, [self = shared_from_this()](beast::error_code ec, size_t) {
-      if (self->closed) return;
-      if (ec) return self->Close();
-      if (self->closeAfterAnswer) return self->Linger();
-      self->Enter(ConnectionPhase::Waiting, Now() + self->server.options.limits.requestSeconds);
-      self->NextRequest();
-    });
+    WriteSome();
+  }
+
+  // Writes the answer as the client takes it. Each piece taken renews the
+  // deadline, so a slow link gets a big answer whole while a client that
+  // stops reading is given up writeSeconds after it last took anything.
+  void WriteSome() {
+    if (outgoingSent == outgoing.size()) {
+      if (!stream || streamAt == stream->Size()) return Written();
+      const size_t piece = size_t(std::min<uint64_t>(kStreamPiece, stream->Size() - streamAt));
+      outgoing.resize(piece);
+      const size_t got = stream->Read(streamAt, outgoing.data(), piece);
+      // A file cut short since its length was sent: the answer cannot be
+      // finished, and closing tells the client it is incomplete.
+      if (got == 0) return Close();
+      outgoing.resize(got);
+      outgoingSent = 0;
+      streamAt += got;
+    }
+    socket.async_write_some(asio::buffer(outgoing.data() + outgoingSent, outgoing.size() - outgoingSent),
+                            [self = shared_from_this()](beast::error_code ec, size_t n) {
+                              if (self->closed) return;
+                              if (ec) return self->Close();
+                              self->outgoingSent += n;
+                              self->Enter(ConnectionPhase::Writing,
+                                          Now() + self->server.options.limits.writeSeconds);
+                              self->WriteSome();
+                            });
+  }
+
+  void Written() {
+    outgoing = std::string();
+    stream.reset();
+    if (closeAfterAnswer) return Linger();
+    Enter(ConnectionPhase::Waiting, Now() + server.options.limits.requestSeconds);
+    NextRequest();
   }
 
   // After the last answer: stop sending and wait a little for the peer to hang
@@ -374,7 +416,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   const std::string address;
   beast::flat_buffer buffer;
   std::optional<RequestHeadParser> parser;
-  http::response<http::string_body> response;
+  std::string outgoing;  // the answer's head and body, or the piece of a streamed body read last
+  size_t outgoingSent = 0;
+  std::shared_ptr<const StreamedBody> stream;  // the streamed body being written
+  uint64_t streamAt = 0;                       // how much of it is in `outgoing` or sent
   ConnectionPhase phase = ConnectionPhase::Waiting;
   double deadline = 0;
   bool closeAfterAnswer = false;

@@ -8,6 +8,8 @@
 // refused but on the routes that take one (framed by Content-Length, capped,
 // and given the head's deadline), and pipelined requests are answered in
 // order. Routes may answer later, from another thread, without holding one.
+// Answers are written as the client takes them, big bodies (files) piece by
+// piece; a client that stops taking its answer is given up.
 
 #include <functional>
 #include <memory>
@@ -20,7 +22,9 @@ struct HttpLimits {
   int maxConnections = 1000;
   int maxPerAddress = 16;
   double requestSeconds = 5;  // a whole request head, from connecting or the previous answer
-  double writeSeconds = 5;    // writing one answer
+  // An answer is given up when the client takes none of it for this long;
+  // however long the whole takes, a client that keeps reading gets it.
+  double writeSeconds = 10;
   int maxHeadBytes = 8192;
   int maxHeaderFields = 64;
 };

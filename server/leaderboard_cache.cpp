@@ -1,5 +1,7 @@
 #include "server/leaderboard_cache.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <ctime>
 
@@ -17,12 +19,13 @@ int64_t WallSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 }  // namespace
 
 LeaderboardCache::LeaderboardCache(ScoreStore& store, std::string game, Clock clock,
-                                   WallClock wallClock, double maxAgeSeconds)
+                                   WallClock wallClock, double maxAgeSeconds, std::string webRoot)
     : store(store),
       game(std::move(game)),
       clock(clock ? std::move(clock) : SteadySeconds),
       wallClock(wallClock ? std::move(wallClock) : WallSeconds),
-      maxAge(maxAgeSeconds) {}
+      maxAge(maxAgeSeconds),
+      webRoot(std::move(webRoot)) {}
 
 std::shared_ptr<const Leaderboard> LeaderboardCache::Get() {
   std::shared_ptr<const Leaderboard> last;
@@ -37,6 +40,23 @@ std::shared_ptr<const Leaderboard> LeaderboardCache::Get() {
   } else {
     refresh.lock();
   }
+  return ReadIfStale();
+}
+
+std::shared_ptr<const Leaderboard> LeaderboardCache::Held() {
+  {
+    std::lock_guard<std::mutex> lock(currentMutex);
+    if (current) return current;
+  }
+  return Get();
+}
+
+void LeaderboardCache::Refresh() {
+  std::unique_lock<std::mutex> refresh(refreshing, std::try_to_lock);
+  if (refresh) ReadIfStale();
+}
+
+std::shared_ptr<const Leaderboard> LeaderboardCache::ReadIfStale() {
   {
     // Another request may have read it while this one waited.
     std::lock_guard<std::mutex> lock(currentMutex);
@@ -61,6 +81,10 @@ std::shared_ptr<const Leaderboard> LeaderboardCache::Read() {
     return nullptr;
   }
   board->total = store.CountScores(game);
-  board->page = RenderLeaderboardPage(*board);
+  // The game is linked while its page is there to be served.
+  struct stat page;
+  const bool playServed = !webRoot.empty() && stat((webRoot + "/index.html").c_str(), &page) == 0 &&
+                          S_ISREG(page.st_mode);
+  board->page = RenderLeaderboardPage(*board, playServed);
   return board;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The public leaderboard's data, read from the store at most once a second
-// however many requests come, so that the page is cheap to serve under load.
+// however many requests come, so that the page is cheap to serve under load,
+// and answered from what is held while the store is slow or down.
 
 #include <cstdint>
 #include <functional>
@@ -27,22 +28,33 @@ class LeaderboardCache {
   using Clock = std::function<double()>;  // seconds, steady
   using WallClock = std::function<int64_t()>;  // seconds since 1970
 
+  // `webRoot`: where the browser build is served from (/play/); the page
+  // links the game while that folder holds its page.
   LeaderboardCache(ScoreStore& store, std::string game, Clock clock = {}, WallClock wallClock = {},
-                   double maxAgeSeconds = 1.0);
+                   double maxAgeSeconds = 1.0, std::string webRoot = "");
 
   // The leaderboard, at most maxAgeSeconds old. While one request reads the
   // store, the others get the previous one. When the store cannot answer,
   // the last one read is kept; nullptr when there has never been one.
   std::shared_ptr<const Leaderboard> Get();
+  // The leaderboard held, however old, without waiting on the store; only
+  // when none is held yet is the store read (as Get).
+  std::shared_ptr<const Leaderboard> Held();
+  // Reads the store when what is held is older than maxAgeSeconds and no one
+  // else is reading it: for after an answer from Held has gone.
+  void Refresh();
 
  private:
   std::shared_ptr<const Leaderboard> Read();
+  // With `refreshing` held: reads the store unless what is held is fresh.
+  std::shared_ptr<const Leaderboard> ReadIfStale();
 
   ScoreStore& store;
   const std::string game;
   Clock clock;
   WallClock wallClock;
   const double maxAge;
+  const std::string webRoot;
 
   std::mutex refreshing;  // one reader of the store at a time
   std::mutex currentMutex;

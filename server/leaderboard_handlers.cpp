@@ -55,7 +55,7 @@ std::optional<int> ReadLimit(const std::string& text) {
 }  // namespace
 
 HttpResponse LeaderboardPageReply(LeaderboardCache& cache) {
-  const auto board = cache.Get();
+  const auto board = cache.Held();
   if (!board) return Unavailable();
   HttpResponse reply = Reply(200, "text/html; charset=utf-8", board->page, kShortCache);
   reply.headers.emplace_back("Content-Security-Policy", kPagePolicy);
@@ -79,7 +79,7 @@ HttpResponse TopScoresReply(const HttpRequest& request, LeaderboardCache& cache)
     if (!asked) return Refused("limit must be a whole number from 1 to 100");
     limit = *asked;
   }
-  const auto board = cache.Get();
+  const auto board = cache.Held();
   if (!board) return Unavailable();
 
   const std::vector<TopScore>& rows = period == "week" ? board->week : board->allTime;
@@ -103,16 +103,35 @@ HttpResponse TopScoresReply(const HttpRequest& request, LeaderboardCache& cache)
   return reply;
 }
 
+namespace {
+
+// A route that answers from what the cache holds, then, the answer gone,
+// reads the store if what it holds is stale: a slow or frozen database
+// delays the next board, never this answer. It runs away from the network
+// threads, as the first read (nothing held yet) and the refresh wait.
+Route FromCache(LeaderboardCache& cache, HttpResponse (*answer)(const HttpRequest&, LeaderboardCache&)) {
+  Route route;
+  route.mayWait = true;
+  route.later = [&cache, answer](HttpRequest request, HttpReply reply) {
+    reply(answer(request, cache));
+    cache.Refresh();
+  };
+  return route;
+}
+
+HttpResponse PageAnswer(const HttpRequest&, LeaderboardCache& cache) { return LeaderboardPageReply(cache); }
+
+}  // namespace
+
 void AddLeaderboardRoutes(Router& router, LeaderboardCache& cache) {
-  // The page and the rows may read the store when the cache is stale, so they
-  // run away from the network threads; the style sheet never waits.
-  const Route page{[&cache](const HttpRequest&) { return LeaderboardPageReply(cache); },
-                   /*mayWait=*/true};
+  const Route page = FromCache(cache, PageAnswer);
   router.Add("/", page);
   router.Add("/leaderboard", page);
   router.Add(kLeaderboardStylePath, Route{[](const HttpRequest&) { return LeaderboardStyleReply(); }});
-  const Route top{[&cache](const HttpRequest& r) { return TopScoresReply(r, cache); },
-                  /*mayWait=*/true};
+  router.Add("/robots.txt", Route{[](const HttpRequest&) {
+               return Reply(200, "text/plain; charset=utf-8", kRobotsText, "public, max-age=86400");
+             }});
+  const Route top = FromCache(cache, TopScoresReply);
   router.Add("/api/top", top);
   router.Add("/api/v1/top", top);
 }

@@ -2,9 +2,10 @@
 // The public leaderboard's answers, apart from how they travel:
 //   GET / and GET /leaderboard          the HTML page
 //   GET /leaderboard.css                its style sheet
+//   GET /robots.txt                     the pages may be indexed, the API not
 //   GET /api/top?period=all|week&limit=N  the same rows as JSON
 // All of them come from the once-a-second cache, never straight from the
-// store.
+// store: what it holds is answered at once, and read again after.
 
 #include "server/http_message.h"
 
@@ -17,5 +18,5 @@ HttpResponse LeaderboardStyleReply();
 // 100; anything else is 400.
 HttpResponse TopScoresReply(const HttpRequest& request, LeaderboardCache& cache);
 
-// Adds the four paths above. The cache must outlive the router.
+// Adds the paths above. The cache must outlive the router.
 void AddLeaderboardRoutes(Router& router, LeaderboardCache& cache);

@@ -8,6 +8,7 @@
 const char* const kLeaderboardStylePath = "/leaderboard.css";
 const char* const kUnknownDate = "unknown";
 const char* const kBlankName = "(no name)";
+const char* const kRobotsText = "User-agent: *\nDisallow: /api/\n";
 
 namespace {
 
@@ -17,11 +18,16 @@ body {
   margin: 0; padding: 1rem; font: 16px/1.4 "Liberation Sans", Arial, sans-serif;
   background: #0d3b57; color: #f3ead7;
 }
-main { max-width: 60rem; margin: 0 auto; }
+main { max-width: 100rem; margin: 0 auto; }
 h1 { margin: 0 0 .25rem; font-size: 2rem; letter-spacing: .04em; color: #ffd27a; }
 .total { margin: 0 0 1.5rem; color: #bcd3de; }
+.play { margin: 0 0 1.5rem; }
+.play a { color: #0d3b57; background: #ffd27a; font-weight: bold; padding: .35rem .9rem;
+  border-radius: .3rem; text-decoration: none; display: inline-block; }
+/* Side by side only where each board's name column still takes a 16-letter
+   name of wide letters on one line; one under the other below that. */
 .boards { display: flex; flex-wrap: wrap; gap: 1.5rem; }
-section { flex: 1 1 22rem; min-width: 0; background: #164e6f; border-radius: .5rem; padding: .75rem; }
+section { flex: 1 1 42rem; min-width: 0; background: #164e6f; border-radius: .5rem; padding: .75rem; }
 h2 { margin: 0 0 .5rem; font-size: 1.2rem; color: #ffd27a; }
 table { width: 100%; border-collapse: collapse; table-layout: fixed; }
 th, td { padding: .3rem .4rem; text-align: left; vertical-align: top; }
@@ -39,27 +45,34 @@ col.score, col.date { width: calc(10ch + 1rem); }
 col.replay { width: 7.5rem; }
 .replay { font-size: .85em; }
 .replay a { color: #ffd27a; white-space: nowrap; margin-right: .5em; }
+/* A phone: the date gives way to the name, and the replay links stand one
+   under the other. */
 @media (max-width: 30rem) {
   body { padding: .5rem; font-size: 14px; }
   h1 { font-size: 1.5rem; }
   section { padding: .4rem; }
   .rank { width: 2.2rem; }
-  col.score, col.date { width: calc(10ch + .8rem); }
-  col.replay { width: 4.2rem; }
+  col.score { width: calc(10ch + .8rem); }
+  col.date, .date { display: none; }
+  col.replay { width: 3.4rem; }
+  .replay a { display: block; margin: 0; }
   th, td { padding: .3rem; }
 }
 )";
 
-// A link that downloads the game's replay and one that plays it in the
-// browser build (served at /play/). The id is a number: nothing to escape.
-std::string ReplayLinks(int64_t id) {
+// A link that downloads the game's replay and, when the server serves the
+// browser build (at /play/), one that plays it there. The id is a number:
+// nothing to escape.
+std::string ReplayLinks(int64_t id, bool playServed) {
   const std::string n = std::to_string(id);
-  return "<a href=\"/api/v1/replays/" + n + "\" download=\"brinebash-replay-" + n +
-         "\">file</a><a href=\"/play/#watch=" + n + "\">watch</a>";
+  std::string links =
+      "<a href=\"/api/v1/replays/" + n + "\" download=\"brinebash-replay-" + n + "\">file</a>";
+  if (playServed) links += "<a href=\"/play/#watch=" + n + "\">watch</a>";
+  return links;
 }
 
 void AppendTable(std::string& html, const char* id, const char* title,
-                 const std::vector<TopScore>& rows) {
+                 const std::vector<TopScore>& rows, bool playServed) {
   html += "<section id=\"";
   html += id;
   html += "\"><h2>";
@@ -76,13 +89,13 @@ void AppendTable(std::string& html, const char* id, const char* title,
       "<th class=\"replay\">Replay</th></tr></thead><tbody>\n";
   int rank = 0;
   for (const TopScore& row : rows) {
-    const bool blank = row.name.find_first_not_of(' ') == std::string::npos;
+    const bool blank = BlankName(row.name);
     const std::string date = UtcDate(row.submittedAt);
     html += "<tr><td class=\"rank\">" + std::to_string(++rank) + "</td><td class=\"name" +
             (blank ? std::string(" placeholder\">") + kBlankName : "\">" + EscapeHtml(row.name)) +
             "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td class=\"date" +
             (date.empty() ? std::string(" placeholder\">") + kUnknownDate : "\">" + date) +
-            "</td><td class=\"replay\">" + ReplayLinks(row.id) + "</td></tr>\n";
+            "</td><td class=\"replay\">" + ReplayLinks(row.id, playServed) + "</td></tr>\n";
   }
   html += "</tbody></table></section>\n";
 }
@@ -90,6 +103,14 @@ void AppendTable(std::string& html, const char* id, const char* title,
 }  // namespace
 
 std::string_view LeaderboardStyle() { return {kStyle, sizeof kStyle - 1}; }
+
+bool BlankName(std::string_view name) {
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > ' ' && byte != 127) return false;
+  }
+  return true;
+}
 
 std::string EscapeHtml(std::string_view text) {
   std::string out;
@@ -118,17 +139,32 @@ std::string UtcDate(int64_t secondsSince1970) {
   return text;
 }
 
-std::string RenderLeaderboardPage(const Leaderboard& board) {
+std::string RenderLeaderboardPage(const Leaderboard& board, bool playServed) {
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"description\" content=\"The best scores of Brinebash, an arcade game of "
+      "shoving boarders off a ship's deck: every game on the board replayed and checked by the "
+      "score server, of all time and of the last seven days.\">\n"
       "<title>Brinebash leaderboard</title>\n<link rel=\"stylesheet\" href=\"";
   html += kLeaderboardStylePath;
   html += "\"></head>\n<body><main>\n<h1>Brinebash leaderboard</h1>\n<p class=\"total\" id=\"total\">";
-  html += std::to_string(board.total) + (board.total == 1 ? " score" : " scores") +
-          " on record.</p>\n<div class=\"boards\">\n";
-  AppendTable(html, "all-time", "Best of all time", board.allTime);
-  AppendTable(html, "week", "Best of the last 7 days", board.week);
+  // The total counts every stored score, the old unverified submissions too;
+  // the boards list only games the server has replayed, so the line says so.
+  const std::string scores = std::to_string(board.total) + (board.total == 1 ? " score" : " scores");
+  if (board.total == 0) {
+    html += "No scores on record yet.";
+  } else if (board.allTime.empty()) {
+    html += scores + " on record, none of them a game the server has replayed: the boards list "
+                     "only those.";
+  } else {
+    html += scores + " on record; the boards list the games the server has replayed.";
+  }
+  html += "</p>\n";
+  if (playServed) html += "<p class=\"play\"><a href=\"/play/\">Play Brinebash in your browser</a></p>\n";
+  html += "<div class=\"boards\">\n";
+  AppendTable(html, "all-time", "Best of all time", board.allTime, playServed);
+  AppendTable(html, "week", "Best of the last 7 days", board.week, playServed);
   html += "</div>\n</main></body></html>\n";
   return html;
 }

@@ -10,7 +10,17 @@
 
 struct Leaderboard;
 
-std::string RenderLeaderboardPage(const Leaderboard& board);
+// `playServed`: the server serves the game at /play/, so the page links it
+// and offers each replay to watch there.
+std::string RenderLeaderboardPage(const Leaderboard& board, bool playServed);
+
+// The robots.txt the server answers: the pages may be indexed, the API not.
+extern const char* const kRobotsText;
+
+// Whether a name shows as nothing: no byte but spaces and control
+// characters (names written into the database by hand; submissions of
+// such names are refused).
+bool BlankName(std::string_view name);
 
 // The style sheet, served at kLeaderboardStylePath.
 extern const char* const kLeaderboardStylePath;
@@ -23,7 +33,6 @@ std::string EscapeHtml(std::string_view text);
 // which no submission has but a row written by hand or a damaged backup may.
 std::string UtcDate(int64_t secondsSince1970);
 
-// What the page shows for a date UtcDate cannot give, and for a name of
-// spaces only (written by hand: submissions of such names are refused).
+// What the page shows for a date UtcDate cannot give, and for a blank name.
 extern const char* const kUnknownDate;
 extern const char* const kBlankName;

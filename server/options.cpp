@@ -53,7 +53,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                             option == "--import" || option == "--max-connections" ||
                             option == "--max-per-address" || option == "--request-timeout" ||
                             option == "--db-timeout" || option == "--web-root" ||
-                            option == "--key-file" || option == "--verify-threads";
+                            option == "--key-file" || option == "--verify-threads" ||
+                            option == "--write-timeout";
     if (!takesValue) {
       parsed.error = "unknown option " + args[i];
       return parsed;
@@ -98,6 +99,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const auto seconds = Number(value, 1, 3600);
       if (!seconds) parsed.error = "--request-timeout needs a number of seconds from 1 to 3600";
       line.server.limits.requestSeconds = seconds.value_or(1);
+    } else if (option == "--write-timeout") {
+      const auto seconds = Number(value, 1, 3600);
+      if (!seconds) parsed.error = "--write-timeout needs a number of seconds from 1 to 3600";
+      line.server.limits.writeSeconds = seconds.value_or(1);
     } else if (option == "--db-timeout") {
       const auto seconds = Number(value, 1, 600);
       if (!seconds) parsed.error = "--db-timeout needs a number of seconds from 1 to 600";
@@ -147,6 +152,9 @@ std::string UsageText() {
          "  --max-per-address N  open connections per client address (default 16)\n"
          "  --request-timeout S  seconds a client has to send a whole request head, from\n"
          "                       connecting or from the previous answer (default 5)\n"
+         "  --write-timeout S    seconds an answer may go without the client taking any of\n"
+         "                       it before the connection is closed (default 10); a slow\n"
+         "                       client that keeps reading gets a big file whole\n"
          "  --key-file FILE      the key that signs tickets: 32 bytes or more, readable by\n"
          "                       the server's user only; created when missing (default\n"
          "                       ticket.key in the database's folder, or in the default\n"

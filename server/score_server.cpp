@@ -26,7 +26,7 @@ ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options)
     : limiter(options.rateLimit),
       ticketLimiter(options.rateLimit),
       uploadLimiter(options.rateLimit),
-      leaderboard(store, "brinebash") {
+      leaderboard(store, "brinebash", {}, {}, 1.0, options.webRoot) {
   AddScoreRoutes(router, store, limiter, options.refuseUnverified, options.countUnverified);
   if (options.ticketKey) {
     verifiers = std::make_unique<VerifyPool>(

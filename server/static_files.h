@@ -2,7 +2,8 @@
 // The browser build of the game, served as files from one folder: only what
 // lies under that folder, with its content type, gzip for clients that take
 // it where it pays, validation by ETag and a policy that lets the page run
-// its WebAssembly and nothing else.
+// its WebAssembly and nothing else. Regular files only, sent from the open
+// file as the client takes them, never read whole but to gzip a small one.
 
 #include <optional>
 #include <string>
@@ -25,10 +26,6 @@ std::optional<std::string> RelativeFilePath(std::string_view pathBelowPrefix);
 
 // "application/wasm" and the like, from the file name's ending.
 std::string ContentTypeOf(std::string_view fileName);
-
-// Answers one request for a file under root (an existing folder).
-HttpResponse ServeStaticFile(const std::string& root, const std::string& relativePath,
-                             const HttpRequest& request);
 
 // GET and HEAD on /play/...; /play itself redirects to /play/.
 void AddPlayRoutes(Router& router, std::string webRoot);

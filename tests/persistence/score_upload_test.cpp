@@ -111,11 +111,7 @@ TEST_F(ScoreUploadTest, ATicketIsAskedForOnceAndTakenOnce) {
   EXPECT_FALSE(TakeTicket());
 }
 
-TEST_F(ScoreUploadTest, NoTicketIsAskedForWithoutAServerNorKeptFromAnOddAnswer) {
-  SetEnv("BRINEBASH_SCORE_SERVER", nullptr);
-  AskForTicket();
-  EXPECT_FALSE(TicketRequestUnderWay());
-
+TEST_F(ScoreUploadTest, NoTicketIsKeptFromAnOddAnswer) {
   const LoopbackReply answers[] = {
       {"not a ticket\n"}, {Token("0000000000000abc"), 429}, {"refused: busy\n", 503}};
   for (const LoopbackReply& answer : answers) {

@@ -6,6 +6,12 @@
 // ranks it and lists it on its board. The statistics page then says the best
 // score was verified, and the replay the board links verifies again with
 // brinebash-verify.
+//
+// Game and server run with their defaults, as a player who starts both
+// meets them: no BRINEBASH_SCORE_SERVER, no server options. They meet on
+// the default port in a network of the test's own, free whatever else runs
+// here; where the system allows no such network, on a free port named to
+// the game.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,9 +24,11 @@
 #include "game/engine_screen.h"
 #include "persistence/player_files.h"
 #include "persistence/score_client.h"
+#include "persistence/score_server.h"
 #include "persistence/url_download.h"
 #include "playthrough/in_process/in_process_game.h"
 #include "playthrough/support/files.h"
+#include "playthrough/support/private_network.h"
 #include "playthrough/support/process.h"
 #include "playthrough/support/score_server.h"
 #include "playthrough/support/screens.h"
@@ -46,10 +54,16 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   ASSERT_TRUE(MakeFreshFolder(Folder()));
   const std::string data = Folder() + "/data";
   ASSERT_TRUE(MakeFolder(data));
-  ScoreServerRun server(Folder() + "/server", {}, ScoreServerRun::Tickets::Yes);
+  std::string noNetwork;
+  const bool defaults = EnterPrivateNetwork(&noNetwork);
+  if (!defaults) std::printf("no network of its own (%s): on a free port instead\n", noNetwork.c_str());
+  ScoreServerRun server(Folder() + "/server", {},
+                        defaults ? ScoreServerRun::Tickets::Defaults : ScoreServerRun::Tickets::Yes);
   ASSERT_NE(server.Url(), "") << server.Problem();
+  if (defaults) ASSERT_EQ(server.Url(), kDefaultScoreServer);
   const GamePictures pictures(BRINEBASH_SOURCE_DIR);
-  InProcessGame game(Folder() + "/xvfb.log", data, server.Url(), 1, InProcessGame::Clock::Real);
+  InProcessGame game(Folder() + "/xvfb.log", data, defaults ? "" : server.Url(), 1,
+                     InProcessGame::Clock::Real);
   ASSERT_TRUE(game.Started()) << game.Problem();
 
   ASSERT_TRUE(game.IterateUntil([&] { return game.Screen().state == NameEntry; }, 60));

@@ -121,6 +121,17 @@ const char* const kCellsOutOfLine =
     "}"
     "return d.documentElement.clientWidth + ': ' + bad.join(' ');";
 
+// The name cells whose text takes more lines than `most`, with their line count.
+std::string NamesOnMoreLinesThan(int most) {
+  return "const bad = [];"
+         "for (const td of d.querySelectorAll('td.name')) {"
+         "  const r = d.createRange(); r.selectNodeContents(td);"
+         "  const lines = new Set([...r.getClientRects()].map(x => Math.round(x.top))).size;"
+         "  if (lines > " + std::to_string(most) + ") bad.push(td.textContent + ' (' + lines + ')');"
+         "}"
+         "return d.documentElement.clientWidth + ': ' + bad.join(' ');";
+}
+
 class LeaderboardBrowserTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -218,6 +229,7 @@ TEST(LeaderboardBrowser, TenDigitScoresAndDatesKeepToTheirColumnsAtEveryWidth) {
   EXPECT_EQ(sqlite3_exec(db,
                          "INSERT INTO scores (game, name, score, submitted_at) VALUES "
                          "('brinebash', '                ', 1500000000, 1797400000),"
+                         "('brinebash', char(9) || char(10), 1450000000, 1797400000),"
                          "('brinebash', 'far future', 1400000000, 36028797018963968),"
                          "('brinebash', 'past all years', 1300000000, 9000000000000000000)",
                          nullptr, nullptr, nullptr),
@@ -229,11 +241,21 @@ TEST(LeaderboardBrowser, TenDigitScoresAndDatesKeepToTheirColumnsAtEveryWidth) {
   ASSERT_GT(port, 0) << server.Text();
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
 
-  const std::vector<int> widths = {390, 1024, 1280, 1920};
-  EXPECT_EQ(LaidOutInFrames(dir, url, widths, kCellsOutOfLine), "390: ;1024: ;1280: ;1920: ;");
+  const std::vector<int> widths = {390, 1024, 1280, 1366, 1920};
+  EXPECT_EQ(LaidOutInFrames(dir, url, widths, kCellsOutOfLine), "390: ;1024: ;1280: ;1366: ;1920: ;");
+  // Sixteen of the widest letters: on one line from a small laptop's width
+  // up, on two at most on a phone.
+  EXPECT_EQ(LaidOutInFrames(dir, url, {1024, 1280, 1366, 1920}, NamesOnMoreLinesThan(1)),
+            "1024: ;1280: ;1366: ;1920: ;");
+  EXPECT_EQ(LaidOutInFrames(dir, url, {390}, NamesOnMoreLinesThan(2)), "390: ;");
   const std::string page = HttpGet(port, "/").body;
   EXPECT_NE(page.find(std::string(">") + kUnknownDate + "<"), std::string::npos) << page;
-  EXPECT_NE(page.find(std::string(">") + kBlankName + "<"), std::string::npos) << page;
+  // Both the name of spaces and the one of a tab and a line feed.
+  const std::string blank = std::string(">") + kBlankName + "<";
+  const std::string allTime = page.substr(page.find("id=\"all-time\""));
+  const size_t firstBlank = allTime.find(blank);
+  ASSERT_NE(firstBlank, std::string::npos) << page;
+  EXPECT_LT(allTime.find(blank, firstBlank + 1), allTime.find("</section>")) << page;
   // Such a name is never taken from a player.
   EXPECT_EQ(HttpGet(port, SubmitTarget(std::string(16, ' '), 5)).status, 400);
   const HttpAnswer top = HttpGet(port, "/api/top");

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "server/leaderboard_cache.h"
 #include "server/leaderboard_handlers.h"
+#include "server/leaderboard_page.h"
+#include "server/router.h"
 #include "server/sqlite_score_store.h"
 #include "server/server_test_support.h"
 
@@ -87,12 +92,66 @@ TEST_F(LeaderboardTest, PageEscapesNamesAndCarriesItsPolicy) {
   EXPECT_NE(Header(page, "Cache-Control").find("max-age="), std::string::npos);
   EXPECT_NE(page.body.find("&lt;b&gt;&amp;&quot;&#39;"), std::string::npos);
   EXPECT_EQ(page.body.find("<b>"), std::string::npos);
-  // Each row links its replay, to download and to watch in the browser.
-  const std::string id = std::to_string(store->Top("brinebash", 0, 1).at(0).id);
-  EXPECT_NE(page.body.find("<a href=\"/api/v1/replays/" + id + "\" download="), std::string::npos);
-  EXPECT_NE(page.body.find("<a href=\"/play/#watch=" + id + "\">"), std::string::npos);
+  EXPECT_NE(page.body.find("<meta name=\"description\" content=\""), std::string::npos);
   EXPECT_NE(page.body.find("121 scores on record"), std::string::npos);
   EXPECT_EQ(LeaderboardStyleReply().status, 200);
+
+  // Each row links its replay to download; the game and the replays to
+  // watch in it are linked only while the web root holds the game's page.
+  const std::string id = std::to_string(store->Top("brinebash", 0, 1).at(0).id);
+  const std::string web = dir.File("web");
+  ASSERT_EQ(mkdir(web.c_str(), 0755), 0);
+  LeaderboardCache playing(*store, "brinebash", [this] { return now; }, {}, 1.0, web);
+  for (const bool served : {false, true}) {
+    if (served) {
+      std::ofstream(web + "/index.html") << "<!DOCTYPE html>";
+      now += 2;
+      playing.Refresh();
+    }
+    const std::string body = LeaderboardPageReply(playing).body;
+    EXPECT_NE(body.find("<a href=\"/api/v1/replays/" + id + "\" download="), std::string::npos);
+    EXPECT_EQ(body.find("<a href=\"/play/#watch=" + id + "\">") != std::string::npos, served) << body;
+    EXPECT_EQ(body.find("<a href=\"/play/\">") != std::string::npos, served) << body;
+  }
+}
+
+// Old submissions count in the total but are not on the boards: the line
+// above them says so rather than count rows that are not there.
+TEST(LeaderboardPage, SaysWhatTheTotalCounts) {
+  struct Case {
+    int64_t total;
+    int listed;
+    const char* says;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 0, ">No scores on record yet.<"},
+           {6, 0, ">6 scores on record, none of them a game the server has replayed: the boards list only those.<"},
+           {1, 1, ">1 score on record; the boards list the games the server has replayed.<"}}) {
+    Leaderboard board;
+    board.total = c.total;
+    for (int i = 0; i < c.listed; ++i) board.allTime.push_back({"named", 5, 1797400000, i + 1});
+    board.week = board.allTime;
+    const std::string page = RenderLeaderboardPage(board, false);
+    EXPECT_NE(page.find(c.says), std::string::npos) << page;
+    EXPECT_EQ(page.find("No scores yet.") != std::string::npos, c.listed == 0) << page;
+  }
+}
+
+TEST_F(LeaderboardTest, RobotsMayIndexThePagesButNotTheApi) {
+  Router router;
+  AddLeaderboardRoutes(router, *cache);
+  const HttpRequest request = MakeRequest("GET", "/robots.txt", "127.0.0.1");
+  const Dispatch dispatch = router.Find(request);
+  ASSERT_NE(dispatch.route, nullptr);
+  const HttpResponse robots = dispatch.route->handler(request);
+  EXPECT_EQ(robots.status, 200);
+  EXPECT_EQ(robots.contentType, "text/plain; charset=utf-8");
+  EXPECT_EQ(robots.body, "User-agent: *\nDisallow: /api/\n");
+}
+
+TEST(LeaderboardPage, NamesOfNothingVisibleAreBlank) {
+  for (const char* name : {"", " ", "\t\n", " \r\x7f\x01 "}) EXPECT_TRUE(BlankName(name)) << name;
+  for (const char* name : {"a", " . ", "\tx", "Zo\xc3\xab"}) EXPECT_FALSE(BlankName(name)) << name;
 }
 
 TEST_F(LeaderboardTest, ReadsTheStoreAtMostOnceASecondAndOutlivesItsFailure) {

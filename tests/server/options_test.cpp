@@ -25,7 +25,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
       ParseCommandLine({"--address", "0.0.0.0", "--port=9000", "--db", "/tmp/s.db",
                         "--rate-limit=3/10", "--threads", "4", "--import", "-", "--log-requests",
                         "--max-connections", "300", "--max-per-address=5",
-                        "--request-timeout", "9", "--db-timeout=7", "--key-file", "/k",
+                        "--request-timeout", "9", "--write-timeout=11", "--db-timeout=7", "--key-file", "/k",
                         "--verify-threads=3", "--refuse-unverified", "--count-unverified", "--no-tickets",
                         "--help"});
   ASSERT_EQ(parsed.error, "");
@@ -41,6 +41,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(line.server.limits.maxConnections, 300);
   EXPECT_EQ(line.server.limits.maxPerAddress, 5);
   EXPECT_EQ(line.server.limits.requestSeconds, 9);
+  EXPECT_EQ(line.server.limits.writeSeconds, 11);
   EXPECT_EQ(line.databaseSeconds, 7);
   EXPECT_EQ(line.keyPath, "/k");
   EXPECT_EQ(line.server.verifyThreads, 3);
@@ -57,7 +58,7 @@ TEST(CommandLine, RefusesBadArguments) {
       {"--log-requests=yes"}, {"--max-connections", "0"}, {"--max-per-address", "-1"},
       {"--request-timeout", "0"}, {"--db-timeout", "0"}, {"--db-timeout", "0.5"},
       {"--db-timeout", "601"}, {"--key-file", ""}, {"--verify-threads", "0"},
-      {"--count-unverified=yes"}, {"--no-tickets=yes"},
+      {"--count-unverified=yes"}, {"--no-tickets=yes"}, {"--write-timeout", "0"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseCommandLine(args).error, "") << args[0];

@@ -331,4 +331,47 @@ TEST(PostgresScoredProcess, AFrozenDatabaseIsTakenAsDownAndHoldsNobody) {
   }
 }
 
+// The board's answers never wait on a frozen database, even the one that
+// finds what the cache holds stale: it is answered from that, and the store
+// is read again after. With a 60 s database deadline, a request that read
+// the store first would be seen waiting here.
+TEST(PostgresScoredProcess, TheBoardAnswersFromWhatItHoldsWhileTheDatabaseIsFrozen) {
+  std::string whyNot;
+  PostgresCluster* cluster = ClusterOrSkip(&whyNot);
+  if (!cluster) GTEST_SKIP() << whyNot;
+  const std::string db = cluster->NewDatabase();
+  std::vector<std::string> args = PostgresServeArgs(db);
+  args.insert(args.end(), {"--db-timeout", "60"});
+  ScoredProcess server(args);
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  ASSERT_EQ(HttpGet(port, SubmitTarget("held", 30)).status, 200);
+  MarkVerified(db);
+  bool boardHasIt = false;
+  for (const auto start = std::chrono::steady_clock::now(); !boardHasIt && SecondsSince(start) < 10;) {
+    boardHasIt = HttpGet(port, "/api/top").body.find("\"score\":30") != std::string::npos;
+  }
+  ASSERT_TRUE(boardHasIt);
+  {
+    FrozenCluster frozen(*cluster);
+    ASSERT_TRUE(frozen.frozen);
+    // For 3 s, past the cache's second, so that some of these find it stale.
+    int answered = 0;
+    for (const auto start = std::chrono::steady_clock::now(); SecondsSince(start) < 3;) {
+      for (const char* target : {"/api/top", "/"}) {
+        RawConnection client(port);
+        ASSERT_TRUE(client.Send(GetRequest(target)));
+        const std::vector<HttpAnswer> answers = SplitAnswers(client.ReadAnswers(1, 20000));
+        ASSERT_EQ(answers.size(), 1u) << target << " waited on the frozen database";
+        EXPECT_EQ(answers[0].status, 200) << target;
+        EXPECT_NE(answers[0].body.find("held"), std::string::npos) << target << answers[0].body;
+        ++answered;
+      }
+    }
+    EXPECT_GT(answered, 2);
+  }
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Wait(), 0) << server.Text();
+}
+
 }  // namespace

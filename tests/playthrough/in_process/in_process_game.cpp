@@ -84,7 +84,11 @@ InProcessGame::InProcessGame(const std::string& xvfbLog, const std::string& data
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
   setenv("XDG_CONFIG_HOME", dataHome.c_str(), 1);
-  setenv("BRINEBASH_SCORE_SERVER", serverUrl.c_str(), 1);
+  if (serverUrl.empty()) {
+    unsetenv("BRINEBASH_SCORE_SERVER");
+  } else {
+    setenv("BRINEBASH_SCORE_SERVER", serverUrl.c_str(), 1);
+  }
 
   KeepGlDriverLoaded();
   // The program's own start-up, with a fixed seed and the test's clock.

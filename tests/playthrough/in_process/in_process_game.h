@@ -29,7 +29,8 @@ class InProcessGame {
   // The test's own clock, stepped as the test says, or the program's.
   enum class Clock { Scripted, Real };
   // Sets the environment the program reads (display, data folder, score
-  // server), starts SDL and its libraries as the program does, opens the
+  // server; none set for an empty `serverUrl`, so the game uses its
+  // default), starts SDL and its libraries as the program does, opens the
   // full-screen OpenGL view and hands the game screen to the screen stack.
   InProcessGame(const std::string& xvfbLog, const std::string& dataHome,
                 const std::string& serverUrl, uint32_t seed, Clock clock = Clock::Scripted);

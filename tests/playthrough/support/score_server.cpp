@@ -20,7 +20,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 ScoreServerRun::ScoreServerRun(const std::string& folder, const std::vector<std::string>& importLines,
                                Tickets tickets)
-    : folder(folder) {
+    : folder(folder), defaults(tickets == Tickets::Defaults) {
   MakeFolder(folder);
   if (!importLines.empty()) {
     std::string text;
@@ -40,6 +40,11 @@ ScoreServerRun::ScoreServerRun(const std::string& folder, const std::vector<std:
   SpawnOptions options;
   options.argv = {BRINEBASH_SCORED_EXE, "--port", "0", "--db", DatabasePath(), "--rate-limit",
                   "off", "--log-requests"};
+  if (defaults) {
+    options.argv = {BRINEBASH_SCORED_EXE, "--log-requests"};
+    options.env["XDG_DATA_HOME"] = folder + "/data";
+    options.env["STATE_DIRECTORY"] = std::nullopt;
+  }
   if (tickets == Tickets::No) {
     // Games on the scripted clock run faster than the server's, from a known
     // generator start: they send the old submission, whose scores the ranks
@@ -65,6 +70,10 @@ ScoreServerRun::ScoreServerRun(const std::string& folder, const std::vector<std:
 }
 
 ScoreServerRun::~ScoreServerRun() { server.Stop(5.0); }
+
+std::string ScoreServerRun::DatabasePath() const {
+  return defaults ? folder + "/data/brinebash-scored/scores.db" : folder + "/scores.db";
+}
 
 std::vector<std::string> ScoreServerRun::Requests() const {
   std::vector<std::string> requests;

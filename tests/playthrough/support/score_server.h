@@ -20,8 +20,11 @@ class ScoreServerRun {
   // (scores.db), the log (server.log) and the import file. Without tickets
   // (for games on the scripted clock), the old submissions' scores count in
   // the ranks; with them, only verified games do, as on a public server, and
-  // the ticket key is made beside the database.
-  enum class Tickets { No, Yes };
+  // the ticket key is made beside the database. Defaults: as the server
+  // starts with no options (port 8765, tickets, its database and key under
+  // $XDG_DATA_HOME, set to a folder of `folder`), but --log-requests, which
+  // only prints; for a process in a network of its own.
+  enum class Tickets { No, Yes, Defaults };
   ScoreServerRun(const std::string& folder, const std::vector<std::string>& importLines = {},
                  Tickets tickets = Tickets::No);
   ~ScoreServerRun();
@@ -45,11 +48,12 @@ class ScoreServerRun {
   // database locked while it runs).
   std::optional<std::vector<StoredScore>> StoredScores(std::string* problem) const;
 
-  std::string DatabasePath() const { return folder + "/scores.db"; }
+  std::string DatabasePath() const;
   std::string LogPath() const { return folder + "/server.log"; }
 
  private:
   std::string folder;
+  bool defaults = false;
   ChildProcess server;
   std::string url;
   std::string problem;
