@@ -1,8 +1,9 @@
 // Connects the game to the page: its canvas, the player's files kept in the
-// browser's IndexedDB across visits, the cover that waits for a first click
-// or key (browsers start sound only after one), the score server that served
-// the page, a watch link (#watch=ID), and the one-line notices the page
-// shows while it loads or when something goes wrong.
+// browser's IndexedDB across visits, the cover that shows the files coming
+// and then waits for a first click or key (browsers start sound only after
+// one), F11 and a hidden tab, the goodbye after Quit, the score server that
+// served the page, a watch link (#watch=ID), and the one-line notices the
+// page shows when something goes wrong.
 "use strict";
 var Module = (function () {
   // HOME in the browser: the data folder (profile, best score, replays) and
@@ -175,7 +176,7 @@ var Module = (function () {
   // emscripten says how much of the data file has come as
   // "Downloading data... (loaded/total)".
   function showProgress(text) {
-    var counts = /\((\d+)\/(\d+)\)/.exec(text || "");
+    var counts = /^Downloading data\.\.\. \((\d+)\/(\d+)\)/.exec(text || "");
     if (!counts || Number(counts[2]) <= 0) return;
     var loaded = Number(counts[1]), total = Number(counts[2]);
     progress.textContent = "Loading the ship… " + megabytes(loaded) + " of " + megabytes(total) + " MB";
