@@ -116,8 +116,10 @@ int DevToolsBrowser::OpenTab() {
   return int(tabs.size()) - 1;
 }
 
-void DevToolsBrowser::UseTab(int tab) {
-  if (tab >= 0 && size_t(tab) < tabs.size()) sessionId = tabs[size_t(tab)];
+void DevToolsBrowser::UseTab(int tab, bool toFront) {
+  if (tab < 0 || size_t(tab) >= tabs.size()) return;
+  sessionId = tabs[size_t(tab)];
+  if (toFront) Page("Page.bringToFront");
 }
 
 DevToolsBrowser::~DevToolsBrowser() {

@@ -26,10 +26,12 @@ class DevToolsBrowser {
 
   // Another tab of the same browser (the same profile, so the same
   // storage) with a view as large as the first; its number for UseTab, or
-  // -1 when it could not be opened. Tab 0 is the first. Commands, input
-  // and screenshots go to the tab in use.
+  // -1 when it could not be opened. Tab 0 is the first. UseTab brings the
+  // tab to the front unless told not to (the others are hidden, as in a
+  // window's tab strip); commands, input and screenshots go to the tab in
+  // use.
   int OpenTab();
-  void UseTab(int tab);
+  void UseTab(int tab, bool toFront = true);
 
   bool Navigate(const std::string& url);
   // The view as PNG bytes; empty when the browser did not give one.

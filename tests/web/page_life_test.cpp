@@ -110,7 +110,10 @@ TEST_F(PageLife, TwoTabsNeverEraseEachOthersFiles) {
   const std::string settingsBefore = browser->Evaluate(StoredText(kSettings)).get<std::string>();
   browser->PressKey("m", "KeyM", 'M', "m");
   ASSERT_TRUE(browser->WaitUntil(StoredText(kSettings) + ".then(text => /mute = yes/.test(text))", kWaitMs))
-      << "tab A's change was never stored; before it: " << settingsBefore << Console();
+      << "tab A's change was never stored; before it: " << settingsBefore << "\nin tab A: "
+      << browser->Evaluate(PageText(kSettings)) << "\n"
+      << browser->Evaluate("[document.visibilityState, document.hasFocus(), document.activeElement.id]")
+      << Console();
   EXPECT_EQ(browser->Evaluate(StoredText(kLastReplay)), replay) << "tab A's save erased tab B's replay";
   // Tab A still has its own older view: no replay of its own.
   EXPECT_EQ(browser->Evaluate(PageText(kLastReplay)), "");
@@ -178,21 +181,16 @@ TEST_F(PageLife, VolumeKeysFullScreenAndAHiddenTab) {
   browser->PressKey("F11", "F11", 122);
   EXPECT_TRUE(browser->WaitUntil("!document.fullscreenElement", kWaitMs)) << Console();
 
-  // Headless Chromium shows every tab, so the page is told it is hidden as
-  // the browser tells it: its visibility, and the event.
+  // Another tab brought to the front hides the game's.
   PlayUntilAtRest("hidden");
   if (HasFatalFailure()) return;
-  auto show = [&](bool shown) {
-    const std::string state = shown ? "visible" : "hidden";
-    browser->Evaluate("Object.defineProperty(document, 'hidden', {configurable: true, get: () => " +
-                      std::string(shown ? "false" : "true") + "});"
-                      "Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => '" +
-                      state + "'});"
-                      "document.dispatchEvent(new Event('visibilitychange')); true");
-  };
-  show(false);
-  EXPECT_TRUE(browser->WaitUntil("SDL.audioContext.state == 'suspended'", kWaitMs)) << Console();
-  show(true);
+  const int other = browser->OpenTab();
+  ASSERT_GE(other, 0) << browser->Problem();
+  browser->UseTab(other);
+  browser->UseTab(0, false);
+  EXPECT_TRUE(browser->WaitUntil("document.hidden && SDL.audioContext.state == 'suspended'", kWaitMs))
+      << browser->Evaluate("[document.visibilityState, SDL.audioContext.state]") << Console();
+  browser->UseTab(0);
   EXPECT_TRUE(Expect("hidden-paused", [&](const Image& s) { return PauseScreen(s, pictures); }))
       << "the game did not pause while hidden";
   EXPECT_TRUE(browser->WaitUntil("SDL.audioContext.state == 'running'", kWaitMs)) << Console();
