@@ -2,6 +2,7 @@
 // frame (the page's main thread must never block, so nothing sleeps).
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "settings/settings.h"
 #include "shell/asset_folder.h"
 #include "shell/browser_gamepad.h"
+#include "shell/clock.h"
 #include "shell/main_loop.h"
 #include "shell/platform.h"
 #include "shell/screen_stack.h"
@@ -42,7 +44,25 @@ struct WebLoop {
   // the second on, so that nothing holds the first one back.
   bool picturesPending = true;
   bool firstFrameDone = false;
+  // When the games kept for later were last offered to the server.
+  uint32_t lastResendMs = 0;
 };
+
+// Games kept for later (the server could not take them) are offered again
+// this often while the page is open, so they go up soon after the server
+// answers again rather than at the next visit.
+constexpr uint32_t kResendIntervalMs = 10000;
+
+// A hidden page gets no frames: the game pauses as when a pad is pulled,
+// and shows that pause on return; the time it was away is not played.
+EM_BOOL PageVisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void* state) {
+  WebLoop& loop = *static_cast<WebLoop*>(state);
+  if (event->hidden)
+    loop.gamepad.PageHidden();
+  else
+    loop.main.lastUpdateTime = ClockMs();
+  return 0;
+}
 
 // About one large picture a frame.
 constexpr uint32_t kPicturePixelsPerFrame = 512 * 1024;
@@ -63,11 +83,18 @@ void RunOneFrame(void* state) {
   RunLoopIteration(loop.main, loop.platform);
   loop.firstFrameDone = true;
   SaveNewName(loop);
+  if (ClockMs() - loop.lastResendMs >= kResendIntervalMs && SubmissionsUnderWay() == 0) {
+    loop.lastResendMs = ClockMs();
+    ResendQueuedUploads();
+  }
   if (!loop.main.running) {
     // The screen's pictures go while the page's GL context still stands.
     ClearScreens(loop.main.screens);
     loop.screen.reset();
     emscripten_cancel_main_loop();
+    // Quit leaves the page its own last screen (web/play.js), not a frozen
+    // picture.
+    EM_ASM(if (Module.gameQuit) Module.gameQuit(););
   }
 }
 
@@ -99,6 +126,8 @@ int main() {
   WatchLinkedReplay(screen);
   // Games the score server could not take on an earlier visit go up now.
   ResendQueuedUploads();
+  loop->lastResendMs = ClockMs();
+  emscripten_set_visibilitychange_callback(loop, false, PageVisibilityChanged);
   StartMainLoop(loop->main);
   // 0 frames a second: the browser's own display rate; the loop itself
   // draws at most every 16 ms.

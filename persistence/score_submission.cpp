@@ -111,6 +111,13 @@ bool SendQueued(std::shared_ptr<const Resend> resend, std::shared_ptr<std::vecto
             return;
           }
           Settle(answer, resend->dataFolder);
+          // A game kept for later went up: said in its one line, as a
+          // refusal is.
+          if (answer.outcome == UploadAnswer::Outcome::Verified) {
+            std::fprintf(stderr, "brinebash: a game kept for later was sent and verified, score %d\n",
+                         int(answer.score));
+            std::fflush(stderr);
+          }
           RemoveQueuedUpload((*files)[next]);
           if (!SendQueued(resend, files, next + 1)) StopSender();
         });

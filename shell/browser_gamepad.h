@@ -13,6 +13,10 @@ class BrowserGamepad {
  public:
   // Once a frame, before the events are read.
   void Watch();
+  // The page hidden: the game pauses as when a pad is pulled (the browser
+  // gives a hidden page no pad either; one still there is found again on
+  // return).
+  void PageHidden();
 
  private:
   SDL_Joystick* pad = nullptr;

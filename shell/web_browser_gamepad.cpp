@@ -55,3 +55,15 @@ void BrowserGamepad::Watch() {
   for (SDL_Event& event : changes) SDL_PushEvent(&event);
   last = now;
 }
+
+void BrowserGamepad::PageHidden() {
+  if (pad != nullptr) {
+    SDL_JoystickClose(pad);
+    pad = nullptr;
+    last = {};
+  } else {
+    // The game pauses on a pad lost only when one was there.
+    PushPadEvent(kPadConnectedEvent);
+  }
+  PushPadEvent(kPadLostEvent);
+}

@@ -4,8 +4,13 @@
 
 // The browser's SDL numbers the keys that type nothing by their scan code
 // plus 1024; letters, digits, Return and the like keep SDL 1.2's numbers.
+// The main keyboard's - and = (+ with Shift) it passes on as the browser's
+// own key codes, 189 and 187.
 int GameKeyCode(int sdlKeyCode) {
   constexpr int kScanCodeKey = 1024;
+  constexpr int kBrowserMinus = 189, kBrowserEquals = 187;
+  if (sdlKeyCode == kBrowserMinus) return kKeyMinus;
+  if (sdlKeyCode == kBrowserEquals) return kKeyEquals;
   constexpr int kScanF1 = 58, kScanF12 = 69;
   switch (sdlKeyCode - kScanCodeKey) {
     case 82: return kKeyUp;

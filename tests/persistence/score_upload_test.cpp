@@ -265,13 +265,18 @@ TEST_F(ScoreUploadTest, QueuedUploadsAreSentAtTheNextStartOldestFirst) {
   EXPECT_EQ(server->Requests().size(), 1u);
   EXPECT_EQ(QueuedUploadFiles(QueueFolder()).size(), 2u);
 
-  // Back: both go, in order, and the queue is empty.
+  // Back: both go, in order, and the queue is empty; each is said in a line.
   Serve([](const std::string& line) {
     return LoopbackReply{Contains(line, "0000000000000001") ? "verified 5 50\n" : "verified 6 40\n"};
   });
+  CaptureStderr();
   ResendQueuedUploads();
-  ASSERT_TRUE(server->WaitForRequests(2, 5s));
-  ASSERT_TRUE(WaitUntil(NoThreadsLeft, 5s));
+  const bool sent = server->WaitForRequests(2, 5s) && WaitUntil(NoThreadsLeft, 5s);
+  const std::string said = GetCapturedStderr();
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(said,
+            "brinebash: a game kept for later was sent and verified, score 5\n"
+            "brinebash: a game kept for later was sent and verified, score 6\n");
   std::vector<LoopbackRequest> requests = server->Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(QueryParameter(requests[0].line, "t"), Token("0000000000000001"));

@@ -89,16 +89,37 @@ DevToolsBrowser::DevToolsBrowser(int width, int height) {
     return;
   }
 
+  viewWidth = width;
+  viewHeight = height;
+  sessionId = AttachNewPage();
+  if (!sessionId.empty()) tabs.push_back(sessionId);
+}
+
+std::string DevToolsBrowser::AttachNewPage() {
   const nlohmann::json created = Command("Target.createTarget", {{"url", "about:blank"}}, "");
-  if (!created.contains("targetId")) return;
+  if (!created.contains("targetId")) return "";
   const nlohmann::json attached =
       Command("Target.attachToTarget", {{"targetId", created["targetId"]}, {"flatten", true}}, "");
-  if (!attached.contains("sessionId")) return;
-  sessionId = attached["sessionId"].get<std::string>();
-  Page("Page.enable");
-  Page("Runtime.enable");
-  Page("Emulation.setDeviceMetricsOverride",
-       {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+  if (!attached.contains("sessionId")) return "";
+  const std::string session = attached["sessionId"].get<std::string>();
+  Command("Page.enable", nlohmann::json::object(), session);
+  Command("Runtime.enable", nlohmann::json::object(), session);
+  Command("Emulation.setDeviceMetricsOverride",
+          {{"width", viewWidth}, {"height", viewHeight}, {"deviceScaleFactor", 1}, {"mobile", false}}, session);
+  return session;
+}
+
+int DevToolsBrowser::OpenTab() {
+  const std::string session = AttachNewPage();
+  if (session.empty()) return -1;
+  tabs.push_back(session);
+  return int(tabs.size()) - 1;
+}
+
+void DevToolsBrowser::UseTab(int tab, bool toFront) {
+  if (tab < 0 || size_t(tab) >= tabs.size()) return;
+  sessionId = tabs[size_t(tab)];
+  if (toFront) Page("Page.bringToFront");
 }
 
 DevToolsBrowser::~DevToolsBrowser() {
@@ -276,7 +297,7 @@ void DevToolsBrowser::Click(double x, double y) {
 
 nlohmann::json DevToolsBrowser::Evaluate(const std::string& expression) {
   const nlohmann::json answer =
-      Page("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}});
+      Page("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}});
   if (!answer.is_object() || answer.contains("exceptionDetails") || !answer.contains("result")) return nullptr;
   return answer["result"].value("value", nlohmann::json());
 }
@@ -284,7 +305,7 @@ nlohmann::json DevToolsBrowser::Evaluate(const std::string& expression) {
 bool DevToolsBrowser::WaitUntil(const std::string& expression, int timeoutMs) {
   const long long deadline = NowMs() + timeoutMs;
   for (;;) {
-    if (Evaluate("!!(" + expression + ")") == true) return true;
+    if (Evaluate("(async () => !!(await (" + expression + ")))()") == true) return true;
     if (NowMs() >= deadline) return false;
     // Events that come meanwhile (console lines) are kept.
     const long long pause = NowMs() + 100;

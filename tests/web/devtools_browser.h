@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 class DevToolsBrowser {
  public:
@@ -22,6 +23,15 @@ class DevToolsBrowser {
   // Sends a command to the page and waits for its answer's "result" (null
   // after an error or when no answer came in time; Problem() says which).
   nlohmann::json Page(const std::string& method, const nlohmann::json& params = nlohmann::json::object());
+
+  // Another tab of the same browser (the same profile, so the same
+  // storage) with a view as large as the first; its number for UseTab, or
+  // -1 when it could not be opened. Tab 0 is the first. UseTab brings the
+  // tab to the front unless told not to (the others are hidden, as in a
+  // window's tab strip); commands, input and screenshots go to the tab in
+  // use.
+  int OpenTab();
+  void UseTab(int tab, bool toFront = true);
 
   bool Navigate(const std::string& url);
   // The view as PNG bytes; empty when the browser did not give one.
@@ -52,9 +62,11 @@ class DevToolsBrowser {
   // The mouse moved to, or pressed and released at, a point of the view.
   void MoveMouse(double x, double y);
   void Click(double x, double y);
-  // The value of a JavaScript expression in the page (null when it threw).
+  // The value of a JavaScript expression in the page (null when it threw);
+  // a promise's value once it settles.
   nlohmann::json Evaluate(const std::string& expression);
-  // Waits until the expression is true in the page; false when time ran out.
+  // Waits until the expression (or the promise it gives) is true in the
+  // page; false when time ran out.
   bool WaitUntil(const std::string& expression, int timeoutMs);
   // Messages the page wrote to its console and uncaught errors, one a line.
   std::string ConsoleText() const { return console; }
@@ -67,7 +79,14 @@ class DevToolsBrowser {
   bool Send(const nlohmann::json& message);
   void Input(const std::string& method, const nlohmann::json& params);
 
+  // Opens a page with the first view's size and attaches to it; its
+  // session, or "" when it could not.
+  std::string AttachNewPage();
+
   int pid = -1;
+  int viewWidth = 0;
+  int viewHeight = 0;
+  std::vector<std::string> tabs;  // each tab's session
   int toBrowser = -1;
   int fromBrowser = -1;
   int nextId = 1;

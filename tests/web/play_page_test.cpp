@@ -358,23 +358,9 @@ TEST_F(PlayPage, AGameOverShowsTheRankTheServerGives) {
 // The page's data folder, where uploads the server could not take wait.
 constexpr const char* kUploadsInPage = "/home/web_user/.local/share/Brinebash/uploads";
 
-// Games with tickets that the server did not take for now wait in the
-// page's IndexedDB and go up at the next visit. The server's answers are
-// taken: a verified game is ranked on the board and leaves the queue; a
-// refused one (the same game again) leaves it too, its refusal said on the
-// page. The games are made here, on tickets issued their game time ago, as
-// the browser's real clock would have them.
-TEST_F(PlayPage, QueuedUploadsGoUpAtTheNextVisitAndTheirAnswersAreTaken) {
-  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
-  OpenPage();
-  const std::string ticket = TicketIssuedAgo(dir, 10);
-  const std::string game = MakeGame(TicketState(ticket), 0, 3000).replay;
-  const std::string hostQueue = dir.File("queue");
-  const std::string saves = "Number(document.documentElement.dataset.saved || 0)";
-  const int savedBefore = browser->Evaluate(saves).get<int>();
-  ASSERT_TRUE(QueueUpload(hostQueue, QueuedUpload{"Quinn", ticket, game}));
-  ASSERT_TRUE(QueueUpload(hostQueue, QueuedUpload{"Quinn", ticket, game}));
-  // Both files written in one go, so that one save to IndexedDB holds both.
+// A script that writes the files of the queue folder `hostQueue` into the
+// page's queue in one go, so that one save to IndexedDB holds them all.
+std::string QueueInPageScript(const std::string& hostQueue) {
   std::string write = std::string("FS.mkdirTree('") + kUploadsInPage + "');";
   for (const std::string& file : QueuedUploadFiles(hostQueue)) {
     std::ifstream in(file, std::ios::binary);
@@ -384,9 +370,33 @@ TEST_F(PlayPage, QueuedUploadsGoUpAtTheNextVisitAndTheirAnswersAreTaken) {
     const std::string name = std::filesystem::path(file).filename().string();
     write += std::string("FS.writeFile('") + kUploadsInPage + "/" + name + "', new Uint8Array([" + list + "]));";
   }
-  ASSERT_EQ(browser->Evaluate("(() => {" + write + " return true; })()"), true) << browser->ConsoleText();
+  return "(() => {" + write + " return true; })()";
+}
+
+// Games with tickets that the server did not take for now wait in the
+// page's IndexedDB and go up at the next visit. The server's answers are
+// taken: a verified game is ranked on the board and leaves the queue; a
+// refused one (the same game again) leaves it too, its refusal said on the
+// page. The games are made here, on tickets issued their game time ago, as
+// the browser's real clock would have them.
+TEST_F(PlayPage, QueuedUploadsGoUpAtTheNextVisitAndTheirAnswersAreTaken) {
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  // The first visit cannot reach the server (it offers its queue every few
+  // seconds), so the games wait for the next.
+  ASSERT_FALSE(browser->Page("Network.enable").is_null()) << browser->Problem();
+  ASSERT_FALSE(browser->Page("Network.setBlockedURLs", {{"urls", {"*/api/*", "*/projects/*"}}}).is_null());
+  OpenPage();
+  const std::string ticket = TicketIssuedAgo(dir, 10);
+  const std::string game = MakeGame(TicketState(ticket), 0, 3000).replay;
+  const std::string hostQueue = dir.File("queue");
+  const std::string saves = "Number(document.documentElement.dataset.saved || 0)";
+  const int savedBefore = browser->Evaluate(saves).get<int>();
+  ASSERT_TRUE(QueueUpload(hostQueue, QueuedUpload{"Quinn", ticket, game}));
+  ASSERT_TRUE(QueueUpload(hostQueue, QueuedUpload{"Quinn", ticket, game}));
+  ASSERT_EQ(browser->Evaluate(QueueInPageScript(hostQueue)), true) << browser->ConsoleText();
   ASSERT_TRUE(browser->WaitUntil(saves + " > " + std::to_string(savedBefore), kWaitMs)) << browser->ConsoleText();
 
+  ASSERT_FALSE(browser->Page("Network.setBlockedURLs", {{"urls", nlohmann::json::array()}}).is_null());
   OpenPage();
   EXPECT_TRUE(browser->WaitUntil(
       "document.getElementById('notice').textContent == 'Refused: this game was uploaded already.'", kWaitMs))
@@ -398,6 +408,35 @@ TEST_F(PlayPage, QueuedUploadsGoUpAtTheNextVisitAndTheirAnswersAreTaken) {
   ASSERT_FALSE(entry.is_null()) << "the queued game never reached the board\nconsole:\n" << browser->ConsoleText();
   EXPECT_EQ(entry.value("score", -1), 0);
   EXPECT_EQ(BoardScores(port).size(), 1u);
+}
+
+// A game kept for later while the server cannot be reached goes up while
+// the page stays open, soon after the server answers again, and the page
+// says so in a line.
+TEST_F(PlayPage, AQueuedGameGoesUpWhileThePageIsOpenOnceTheServerAnswers) {
+  if (!OpenBrowser(1024, 768)) GTEST_SKIP() << "no headless chromium: " << browser->Problem();
+  const std::string notice = "document.getElementById('notice').textContent";
+  ASSERT_FALSE(browser->Page("Network.enable").is_null()) << browser->Problem();
+  ASSERT_FALSE(browser->Page("Network.setBlockedURLs", {{"urls", {"*/api/*", "*/projects/*"}}}).is_null());
+  OpenPage();
+  const std::string ticket = TicketIssuedAgo(dir, 10);
+  const std::string hostQueue = dir.File("queue");
+  ASSERT_TRUE(QueueUpload(hostQueue, QueuedUpload{"Rhea", ticket, MakeGame(TicketState(ticket), 0, 3000).replay}));
+  ASSERT_EQ(browser->Evaluate(QueueInPageScript(hostQueue)), true) << browser->ConsoleText();
+  // The page offers it to the server, which cannot be reached.
+  ASSERT_TRUE(browser->WaitUntil(
+      notice + " == 'The score server cannot be reached: playing on without it.'", kWaitMs))
+      << browser->Evaluate(notice) << "\nconsole:\n" << browser->ConsoleText();
+  EXPECT_EQ(browser->Evaluate(std::string("FS.readdir('") + kUploadsInPage + "').length"), 3);
+
+  ASSERT_FALSE(browser->Page("Network.setBlockedURLs", {{"urls", nlohmann::json::array()}}).is_null());
+  EXPECT_TRUE(browser->WaitUntil(
+      notice + " == 'A game kept for later was sent and verified, score 0.'", kWaitMs))
+      << browser->Evaluate(notice) << "\nconsole:\n" << browser->ConsoleText();
+  EXPECT_TRUE(browser->WaitUntil(std::string("FS.readdir('") + kUploadsInPage + "').length == 2", kWaitMs));
+  const nlohmann::json entry = WaitForBoardEntry(port, "Rhea");
+  ASSERT_FALSE(entry.is_null()) << "the queued game never reached the board";
+  EXPECT_EQ(entry.value("score", -1), 0);
 }
 
 // The board's link to a game opens the page watching it: the deck of the
