@@ -2,6 +2,7 @@
 // The public leaderboard's data, read from the store at most once a second
 // however many requests come, so that the page is cheap to serve under load.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,10 @@ class LeaderboardCache {
   // the last one read is kept; nullptr when there has never been one.
   std::shared_ptr<const Leaderboard> Get();
 
+  // For the metrics: requests answered from the cache, and those that read the store.
+  uint64_t Hits() const { return hits.load(std::memory_order_relaxed); }
+  uint64_t Reads() const { return reads.load(std::memory_order_relaxed); }
+
  private:
   std::shared_ptr<const Leaderboard> Read();
 
@@ -48,4 +53,5 @@ class LeaderboardCache {
   std::mutex currentMutex;
   std::shared_ptr<const Leaderboard> current;
   double currentAt = 0;
+  std::atomic<uint64_t> hits{0}, reads{0};
 };

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -54,6 +55,12 @@ class SqliteScoreStore : public ScoreStore {
   // Commits what is waiting, stops the writer and closes the database.
   void Close() override;
   bool FileIntact() const override { return !fileLost; }
+  std::optional<std::string> HealthProblem() override;
+  Moderated Moderate(ModerationAction action, const std::string& target) override;
+  std::vector<HiddenEntry> ListHidden() override;
+  bool NameHidden(const std::string& name) const override;
+  void RecordAdminAction(const std::string& line) override;
+  void Backup(const std::string& path) override;
 
  private:
   void Execute(const char* sql);
@@ -63,6 +70,9 @@ class SqliteScoreStore : public ScoreStore {
   bool DropOldReplays(const std::string& game, int64_t now);
   sqlite3_stmt* Prepare(const char* sql);
   void LoadCounts();
+  void LoadHiddenNames();
+  // Throws StoreError unless the database is open and still the file at the path.
+  void CheckUsable();
   bool CommitBatch(const std::vector<const PendingScore*>& batch);
   // After a commit: moves the log into the database file once it is long.
   void CheckpointWhenLong();
@@ -94,6 +104,8 @@ class SqliteScoreStore : public ScoreStore {
   GameCounts counts;
   GameCounts verifiedCounts;
   int storedSinceRetention = 0;  // verified games stored since replays were last dropped
+  mutable std::shared_mutex hiddenMutex;
+  std::set<std::string> hiddenNames;  // folded, as in the hidden_names table
 
   std::unique_ptr<GroupCommit> writer;  // made once the database is open
 
