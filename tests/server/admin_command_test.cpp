@@ -204,7 +204,7 @@ TEST(AdminCommand, HiddenGamesAndNamesLeaveTheBoardRanksAndReplaysAndComeBack) {
 
   const AdminRun list = Admin(db, {"list-hidden"});
   EXPECT_EQ(list.status, 0) << list.output;
-  EXPECT_NE(list.output.find("\nname bob hidden 20"), std::string::npos) << list.output;
+  EXPECT_EQ(list.output.rfind("name bob hidden 20", 0), 0u) << list.output;
   EXPECT_EQ(list.output.find("game " + adaId + " hidden"), std::string::npos) << "shown again: " << list.output;
   EXPECT_NE(list.output.find("brinebash-scored: 0 games and 1 name hidden\n"), std::string::npos) << list.output;
 

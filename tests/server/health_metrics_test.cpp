@@ -50,14 +50,16 @@ std::optional<Samples> Parsed(const std::string& text, const TempDir& dir) {
       "        out[s.name + ('{' + labels + '}' if labels else '')] = s.value\n"
       "json.dump(out, open(sys.argv[2], 'w'))\n";
   std::ofstream(dir.File("parse.py")) << program;
-  if (std::system("python3 -c 'import prometheus_client' 2>/dev/null") != 0) return std::nullopt;
-  const std::string command = "python3 " + dir.File("parse.py") + " " + scrape + " " + parsed;
+  // Debian's Python, which python3-prometheus-client is for, whatever else is on the PATH.
+  if (std::system("/usr/bin/python3 -c 'import prometheus_client' 2>/dev/null") != 0) return std::nullopt;
+  const std::string command = "/usr/bin/python3 " + dir.File("parse.py") + " " + scrape + " " + parsed;
   Samples samples;
   if (std::system(command.c_str()) != 0) {
     ADD_FAILURE() << "Prometheus's parser refused the scrape:\n" << text;
     return samples;
   }
-  for (const auto& [name, value] : nlohmann::json::parse(std::ifstream(parsed)).items()) {
+  const nlohmann::json read = nlohmann::json::parse(std::ifstream(parsed));
+  for (const auto& [name, value] : read.items()) {
     samples[name] = value.get<double>();
   }
   return samples;
