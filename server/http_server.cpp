@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server/connection_table.h"
+#include "server/http_observer.h"
 #include "server/router.h"
 
 namespace asio = boost::asio;
@@ -212,6 +213,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   void Refuse(beast::error_code ec) {
     closeAfterAnswer = true;
+    answering = nullptr;
+    headAt = Now();
     const char* reason = parser->tooManyFields           ? "too many header fields"
                          : ec == http::error::header_limit ? "request too long"
                                                           : "malformed request";
@@ -224,6 +227,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     request.acceptEncoding = parser->acceptEncoding;
     request.ifNoneMatch = parser->ifNoneMatch;
     Dispatch dispatch = server.router.Find(request);
+    answering = dispatch.route;
+    headAt = Now();
     // Nothing after a head is read as a body unless its route takes one
     // framed by Content-Length: any other request with a body is refused and
     // the connection closed, so its body is never taken for a request.
@@ -322,6 +327,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void Respond(HttpResponse answer, const std::string& method, const std::string& target) {
     if (closed) return;
     if (server.options.log) server.options.log(RequestLogLine(address, method, target, answer.status));
+    if (server.options.observer) server.options.observer->Answered(answering, answer.status, Now() - headAt);
     if (server.stopping) closeAfterAnswer = true;
     http::response<http::empty_body> head;
     head.result(static_cast<unsigned>(answer.status));
@@ -427,6 +433,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   bool readingBody = false;
   HttpRequest pending;  // a request whose body is being read
   const Route* pendingRoute = nullptr;
+  const Route* answering = nullptr;  // the route of the request being answered, for the observer
+  double headAt = 0;                 // when its head was read
 };
 
 void HttpServer::Impl::Accept() {
@@ -457,6 +465,7 @@ void HttpServer::Impl::Accepted(tcp::socket socket) {
   ConnectionTable::Admission admission = table.Admit(id, peer.address().to_string(), connection,
                                                      now, now + options.limits.requestSeconds);
   for (const auto& owner : admission.evicted) static_cast<HttpConnection*>(owner.get())->Abort(false);
+  if (options.observer && !admission.evicted.empty()) options.observer->Evicted(admission.evicted.size());
   if (!admission.admitted) return;  // closed as it goes out of scope
   connection->Start();
 }
@@ -516,6 +525,8 @@ bool HttpServer::Bind(std::string* error) {
 }
 
 int HttpServer::Port() const { return impl->port; }
+
+size_t HttpServer::OpenConnections() const { return impl->table.Size(); }
 
 void HttpServer::Serve() {
   if (impl->stopRequested || !impl->acceptor.is_open()) return;

@@ -16,6 +16,7 @@
 #include <string>
 
 class HttpConnection;
+class HttpObserver;
 class Router;
 
 struct HttpLimits {
@@ -36,6 +37,8 @@ struct HttpServerOptions {
   int waitingThreads = 16;  // run the handlers that wait on the database
   // Gets one line per answered request when set: address, method, target, status.
   std::function<void(const std::string&)> log;
+  // Told of every answer and eviction when set (the metrics); outlives the server.
+  HttpObserver* observer = nullptr;
 };
 
 class HttpServer {
@@ -46,6 +49,8 @@ class HttpServer {
   // Binds the listening socket; false with a reason when it cannot.
   bool Bind(std::string* error);
   int Port() const;
+  // Connections open now.
+  size_t OpenConnections() const;
   // Serves until Stop, then returns within about 2 s: answers under way are
   // finished when they can be in that time, every other connection is closed.
   void Serve();

@@ -31,12 +31,18 @@ std::shared_ptr<const Leaderboard> LeaderboardCache::Get() {
   std::shared_ptr<const Leaderboard> last;
   {
     std::lock_guard<std::mutex> lock(currentMutex);
-    if (current && clock() - currentAt < maxAge) return current;
+    if (current && clock() - currentAt < maxAge) {
+      hits.fetch_add(1, std::memory_order_relaxed);
+      return current;
+    }
     last = current;
   }
   std::unique_lock<std::mutex> refresh(refreshing, std::defer_lock);
   if (last) {
-    if (!refresh.try_lock()) return last;  // someone is reading it now
+    if (!refresh.try_lock()) {
+      hits.fetch_add(1, std::memory_order_relaxed);
+      return last;  // someone is reading it now
+    }
   } else {
     refresh.lock();
   }
@@ -60,8 +66,12 @@ std::shared_ptr<const Leaderboard> LeaderboardCache::ReadIfStale() {
   {
     // Another request may have read it while this one waited.
     std::lock_guard<std::mutex> lock(currentMutex);
-    if (current && clock() - currentAt < maxAge) return current;
+    if (current && clock() - currentAt < maxAge) {
+      hits.fetch_add(1, std::memory_order_relaxed);
+      return current;
+    }
   }
+  reads.fetch_add(1, std::memory_order_relaxed);
   std::shared_ptr<const Leaderboard> fresh = Read();
   std::lock_guard<std::mutex> lock(currentMutex);
   if (fresh) {

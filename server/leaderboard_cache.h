@@ -3,6 +3,7 @@
 // however many requests come, so that the page is cheap to serve under load,
 // and answered from what is held while the store is slow or down.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,10 @@ class LeaderboardCache {
   // else is reading it: for after an answer from Held has gone.
   void Refresh();
 
+  // For the metrics: requests answered from the cache, and those that read the store.
+  uint64_t Hits() const { return hits.load(std::memory_order_relaxed); }
+  uint64_t Reads() const { return reads.load(std::memory_order_relaxed); }
+
  private:
   std::shared_ptr<const Leaderboard> Read();
   // With `refreshing` held: reads the store unless what is held is fresh.
@@ -60,4 +65,5 @@ class LeaderboardCache {
   std::mutex currentMutex;
   std::shared_ptr<const Leaderboard> current;
   double currentAt = 0;
+  std::atomic<uint64_t> hits{0}, reads{0};
 };

@@ -16,8 +16,12 @@
 #include <mutex>
 #include <thread>
 
+#include "server/admin_actions.h"
+#include "server/admin_command.h"
+#include "server/admin_socket.h"
 #include "server/line_output.h"
 #include "server/options.h"
+#include "server/ready_notice.h"
 #include "server/score_server.h"
 #include "server/score_store.h"
 #include "server/ticket.h"
@@ -63,6 +67,10 @@ void RaiseFileLimit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "admin") {
+    signal(SIGPIPE, SIG_IGN);
+    return RunAdmin(std::vector<std::string>(argv + 2, argv + argc));
+  }
   const ParsedCommandLine parsed =
       ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
@@ -124,6 +132,7 @@ int main(int argc, char** argv) {
         _exit(1);
       }
       StandardOutput().Write("brinebash-scored: " + name + ", stopping");
+      NoticeStopping();
       serving->Stop();
       // Answers under way get the time the HTTP server gives them; a
       // database that has not answered by then is not waited for.
@@ -181,11 +190,25 @@ int main(int argc, char** argv) {
     if (const char* offset = std::getenv("BRINEBASH_SCORED_CLOCK_OFFSET")) {
       options.clockOffset = std::strtoll(offset, nullptr, 10);
     }
+    options.healthSeconds = line.databaseSeconds;
     ScoreServer server(store, options);
     std::string error;
     if (!server.Bind(&error)) {
       std::cerr << "brinebash-scored: " << error << "\n";
       return 1;
+    }
+
+    // The operator's commands reach a server that holds an SQLite file
+    // through a socket beside it; on PostgreSQL they go to the database.
+    std::unique_ptr<AdminSocket> admin;
+    if (!postgres) {
+      admin = std::make_unique<AdminSocket>(
+          [&store, &path](const AdminRequest& request) { return PerformAdminForClient(store, request, path); });
+      std::string adminError;
+      if (!admin->Listen(AdminSocketPath(path), &adminError)) {
+        StandardError().Write("brinebash-scored: " + adminError);
+        admin.reset();
+      }
     }
 
     {
@@ -196,13 +219,21 @@ int main(int argc, char** argv) {
 
     // Everything said while serving goes through StandardOutput(), which never
     // makes the server wait on an output nobody reads.
-    StandardOutput().Write("brinebash-scored: listening on http://" + line.server.address + ":" +
-                           std::to_string(server.Port()) + " with " +
-                           std::to_string(store.CountScores(kGame)) + " scores in " +
-                           (postgres ? std::string("PostgreSQL") : path));
+    if (server.MetricsPort() >= 0) {
+      StandardOutput().Write("brinebash-scored: metrics on http://" + options.metricsAddress + ":" +
+                             std::to_string(server.MetricsPort()) + "/metrics");
+    }
+    const std::string listening = "listening on http://" + line.server.address + ":" +
+                                  std::to_string(server.Port()) + " with " +
+                                  std::to_string(store.CountScores(kGame)) + " scores in " +
+                                  (postgres ? std::string("PostgreSQL") : path);
+    StandardOutput().Write("brinebash-scored: " + listening);
+    // Bound and about to serve: connections made from now on are answered.
+    NoticeReady(listening);
     server.Serve();
     finishWatching();
 
+    admin.reset();
     store.Close();
     if (!store.FileIntact()) {
       StandardOutput().Write("brinebash-scored: stopped; the database file " + path +

@@ -17,6 +17,22 @@ std::optional<int> Number(const std::string& text, int low, int high) {
 
 }  // namespace
 
+std::optional<std::pair<std::string, int>> ParseListenAddress(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  std::string address = text.substr(0, colon);
+  // An IPv6 address goes in brackets: [::1]:9765.
+  if (address.front() == '[') {
+    if (address.size() < 3 || address.back() != ']') return std::nullopt;
+    address = address.substr(1, address.size() - 2);
+  } else if (address.find(':') != std::string::npos) {
+    return std::nullopt;
+  }
+  const auto port = Number(text.substr(colon + 1), 0, 65535);
+  if (!port) return std::nullopt;
+  return std::make_pair(address, *port);
+}
+
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
   CommandLine& line = parsed.line;
@@ -54,7 +70,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                             option == "--max-per-address" || option == "--request-timeout" ||
                             option == "--db-timeout" || option == "--web-root" ||
                             option == "--key-file" || option == "--verify-threads" ||
-                            option == "--write-timeout";
+                            option == "--write-timeout" ||
+                            option == "--metrics-address";
     if (!takesValue) {
       parsed.error = "unknown option " + args[i];
       return parsed;
@@ -117,6 +134,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const auto threads = Number(value, 1, 1024);
       if (!threads) parsed.error = "--verify-threads needs a number from 1 to 1024";
       line.server.verifyThreads = threads.value_or(1);
+    } else if (option == "--metrics-address") {
+      const auto where = ParseListenAddress(value);
+      if (!where) parsed.error = "--metrics-address needs ADDRESS:PORT (for example 127.0.0.1:9765)";
+      line.server.metricsAddress = where ? where->first : "";
+      line.server.metricsPort = where ? where->second : -1;
     } else if (option == "--import") {
       if (value.empty()) parsed.error = "--import needs a file name or -";
       line.importPath = value;
@@ -170,6 +192,11 @@ std::string UsageText() {
          "                       \"SCORE NAME\" per line, in one transaction, then exit\n"
          "  --web-root DIR       the game's browser build, served at /play/ (default\n"
          "                       " BRINEBASH_WEB_ROOT ")\n"
+         "  --metrics-address ADDR:PORT\n"
+         "                       serve Prometheus metrics at /metrics (and /healthz with\n"
+         "                       the database's own words) on a listener of their own,\n"
+         "                       for example 127.0.0.1:9765 (default: no metrics; never\n"
+         "                       on the public port)\n"
          "  --log-requests       print one line per answered request on standard output:\n"
          "                       client address, method, target and status\n"
          "  -h, --help           show this help and exit\n"
@@ -183,7 +210,8 @@ std::string UsageText() {
          "  GET /  (or /leaderboard)  the best scores as a web page\n"
          "  GET /api/top?period=all|week&limit=N  the same as JSON (also /api/v1/top)\n"
          "  GET /api/v1/replays/ID  the replay of a game on the board\n"
-         "  GET /play/  the game in the browser, from --web-root\n";
+         "  GET /play/  the game in the browser, from --web-root\n"
+         "  GET /healthz  200 \"ok\" when the database answers, else 503 and why\n";
 }
 
 std::string DefaultDatabasePath(const char* xdgDataHome, const char* home,

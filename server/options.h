@@ -1,7 +1,9 @@
 #pragma once
 // The command line of brinebash-scored.
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/score_server.h"
@@ -24,6 +26,9 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageText();
+
+// "ADDRESS:PORT" or "[IPv6]:PORT" split in two; nothing when malformed.
+std::optional<std::pair<std::string, int>> ParseListenAddress(const std::string& text);
 
 // Under systemd, $STATE_DIRECTORY/scores.db (the first folder when it lists
 // several); else $XDG_DATA_HOME/brinebash-scored/scores.db, else

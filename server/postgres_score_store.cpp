@@ -47,6 +47,18 @@ const char* const kUpgradeSchemaToV3[] = {
     "INSERT INTO replay_retention (id, stored_since) VALUES (1, 0)",
     "INSERT INTO brinebash_schema (version) VALUES (3)"};
 
+// Moderation: a hidden game keeps the time it was hidden (0: shown); a
+// hidden name hides every game under it; each admin command is kept.
+const char* const kUpgradeSchemaToV4[] = {
+    "ALTER TABLE scores ADD COLUMN hidden bigint NOT NULL DEFAULT 0",
+    "CREATE TABLE hidden_names (folded text PRIMARY KEY, hidden_at bigint NOT NULL)",
+    "CREATE TABLE admin_actions (id bigserial PRIMARY KEY, at bigint NOT NULL, action text NOT NULL)",
+    "INSERT INTO brinebash_schema (version) VALUES (4)"};
+
+// The rows the boards, ranks and replays show: neither hidden themselves nor
+// under a hidden name.
+#define SHOWN_ROWS "hidden = 0 AND lower(btrim(name)) NOT IN (SELECT folded FROM hidden_names)"
+
 // A bytea parameter in text form: \x and hex digits.
 std::string ByteaText(const std::string& bytes) { return "\\x" + HexText(bytes.data(), bytes.size()); }
 
@@ -74,10 +86,11 @@ PostgresScoreStore::PostgresScoreStore(const std::string& conninfo, double secon
       writeConn(conninfo, seconds, giveUpAt),
       followConn(conninfo, seconds, giveUpAt),
       readConn(conninfo, seconds, giveUpAt),
-      verifiedConn(conninfo, seconds, giveUpAt) {
+      verifiedConn(conninfo, seconds, giveUpAt),
+      healthConn(conninfo, seconds, giveUpAt) {
   writeConn.Connect();
   CreateSchema();
-  LoadCounts();
+  LoadCounts(writeConn);
   writer = std::make_unique<GroupCommit>([this](const auto& batch) {
     if (!CommitBatch(batch)) return false;
     // Counted before the answers go out, so that this server's next rank
@@ -116,47 +129,63 @@ void PostgresScoreStore::CreateSchema() {
   if (found < 3) {
     for (const char* sql : kUpgradeSchemaToV3) run(sql);
   }
+  if (found < 4) {
+    for (const char* sql : kUpgradeSchemaToV4) run(sql);
+  }
   run("COMMIT");
 }
 
-void PostgresScoreStore::LoadCounts() {
-  // One snapshot for both queries: every row up to the highest id, and only
-  // those, are counted.
-  auto run = [this](const char* sql, const std::vector<std::string>& params = {}) {
-    PgResult result = writeConn.Exec(sql, params, -1, kLoadSeconds);
-    if (!result) throw StoreError("cannot read the stored scores: " + writeConn.Error());
+void PostgresScoreStore::LoadCounts(PgConnection& conn) {
+  // One snapshot for every query: every shown row up to the highest id, and
+  // only those, are counted.
+  auto run = [&conn](const char* sql, const std::vector<std::string>& params = {}) {
+    PgResult result = conn.Exec(sql, params, -1, kLoadSeconds);
+    if (!result) {
+      const std::string error = conn.Error();
+      conn.Exec("ROLLBACK");
+      throw StoreError("cannot read the stored scores: " + error);
+    }
     return result;
   };
   run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
   const int64_t last = Int64(run("SELECT COALESCE(MAX(id), 0) FROM scores"), 0, 0);
   const PgResult groups = run(
-      "SELECT game, score, COUNT(*), verified FROM scores WHERE id <= $1 "
-      "GROUP BY game, score, verified",
+      "SELECT game, score, COUNT(*), verified FROM scores WHERE id <= $1 AND " SHOWN_ROWS
+      " GROUP BY game, score, verified",
       {std::to_string(last)});
+  const PgResult names = run("SELECT folded FROM hidden_names");
+  const int64_t actions = Int64(run("SELECT COALESCE(MAX(id), 0) FROM admin_actions"), 0, 0);
+  run("COMMIT");
+  GameCounts::Map fresh, freshVerified;
   for (int row = 0; row < PQntuples(groups.get()); ++row) {
     const int64_t score = Int64(groups, row, 1);
     if (score < 0) continue;  // rows written by hand out of range are not ranked
-    counts.Add(PQgetvalue(groups.get(), row, 0), static_cast<int32_t>(score), Int64(groups, row, 2));
+    fresh[PQgetvalue(groups.get(), row, 0)].Add(static_cast<int32_t>(score), Int64(groups, row, 2));
     if (PQgetvalue(groups.get(), row, 3)[0] == 't') {
-      verifiedCounts.Add(PQgetvalue(groups.get(), row, 0), static_cast<int32_t>(score),
-                         Int64(groups, row, 2));
+      freshVerified[PQgetvalue(groups.get(), row, 0)].Add(static_cast<int32_t>(score), Int64(groups, row, 2));
     }
   }
-  run("COMMIT");
+  std::set<std::string> hidden;
+  for (int row = 0; row < PQntuples(names.get()); ++row) hidden.insert(PQgetvalue(names.get(), row, 0));
+  counts.ReplaceAll(std::move(fresh));
+  verifiedCounts.ReplaceAll(std::move(freshVerified));
   lastCounted = last;
+  lastAdminAction = actions;
+  std::unique_lock<std::shared_mutex> lock(hiddenMutex);
+  hiddenNames = std::move(hidden);
 }
 
 bool PostgresScoreStore::CatchUp(PgConnection& conn) {
   std::lock_guard<std::mutex> lock(catchUpMutex);
   for (;;) {
     const PgResult rows =
-        conn.Exec("SELECT id, game, score, verified FROM scores WHERE id > $1 ORDER BY id LIMIT $2",
+        conn.Exec("SELECT id, game, score, verified, " SHOWN_ROWS " FROM scores WHERE id > $1 ORDER BY id LIMIT $2",
                   {std::to_string(lastCounted), std::to_string(kCatchUpPage)});
     if (!rows) return false;
     const int n = PQntuples(rows.get());
     for (int row = 0; row < n; ++row) {
       const int64_t score = Int64(rows, row, 2);
-      if (score < 0) continue;
+      if (score < 0 || PQgetvalue(rows.get(), row, 4)[0] != 't') continue;
       counts.Add(PQgetvalue(rows.get(), row, 1), static_cast<int32_t>(score));
       if (PQgetvalue(rows.get(), row, 3)[0] == 't') {
         verifiedCounts.Add(PQgetvalue(rows.get(), row, 1), static_cast<int32_t>(score));
@@ -172,6 +201,7 @@ void PostgresScoreStore::FollowLoop() {
   std::unique_lock<std::mutex> lock(followMutex);
   while (!followWake.wait_for(lock, kFollowInterval, [this] { return stopFollowing; })) {
     lock.unlock();
+    FollowModeration();
     const bool ok = CatchUp(followConn);
     if (ok != reachable) {
       Complain(ok ? "the scores of other servers are counted again"
@@ -257,7 +287,7 @@ std::vector<TopScore> PostgresScoreStore::Top(const std::string& game, int64_t s
        ++attempt) {
     rows = readConn.Exec(
         "SELECT name, score, submitted_at, id FROM scores WHERE game = $1 AND submitted_at >= $2 "
-        "AND verified ORDER BY score DESC, id LIMIT $3",
+        "AND verified AND " SHOWN_ROWS " ORDER BY score DESC, id LIMIT $3",
         {game, std::to_string(since), std::to_string(limit)});
   }
   if (!rows) throw StoreError("cannot read the best scores: " + readConn.Error());
@@ -379,7 +409,9 @@ bool PostgresScoreStore::TicketUsed(const std::string& ticketId) {
 std::optional<std::string> PostgresScoreStore::ReplayOf(int64_t id) {
   std::lock_guard<std::mutex> lock(readMutex);
   const PgResult rows =
-      readConn.Exec("SELECT bytes FROM replays WHERE score_id = $1", {std::to_string(id)});
+      readConn.Exec("SELECT bytes FROM replays JOIN scores ON scores.id = replays.score_id "
+                    "WHERE score_id = $1 AND " SHOWN_ROWS,
+                    {std::to_string(id)});
   if (!rows) throw StoreError("cannot read a replay: " + readConn.Error());
   if (PQntuples(rows.get()) == 0) return std::nullopt;
   size_t size = 0;
@@ -411,6 +443,99 @@ void PostgresScoreStore::Close() {
     std::lock_guard<std::mutex> verifiedLock(verifiedMutex);
     verifiedConn.Drop();
   }
+  {
+    std::lock_guard<std::mutex> healthLock(healthMutex);
+    healthConn.Drop();
+  }
   std::lock_guard<std::mutex> lock(readMutex);
   readConn.Drop();
+}
+
+std::optional<std::string> PostgresScoreStore::HealthProblem() {
+  std::lock_guard<std::mutex> lock(healthMutex);
+  // A connection broken while the database was away fails once; one more try
+  // opens a new one, unless the first did not answer in time.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (healthConn.Exec("SELECT 1")) return std::nullopt;
+    if (healthConn.TimedOut()) break;
+  }
+  return "PostgreSQL does not answer: " + healthConn.Error();
+}
+
+void PostgresScoreStore::FollowModeration() {
+  const PgResult newest = followConn.Exec("SELECT COALESCE(MAX(id), 0) FROM admin_actions");
+  if (!newest) return;  // the catch-up after this says the database is away
+  const int64_t seen = Int64(newest, 0, 0);
+  std::lock_guard<std::mutex> lock(catchUpMutex);
+  if (seen == lastAdminAction) return;
+  try {
+    LoadCounts(followConn);
+  } catch (const StoreError&) {
+    // Tried again at the next turn.
+  }
+}
+
+bool PostgresScoreStore::NameHidden(const std::string& name) const {
+  std::shared_lock<std::shared_mutex> lock(hiddenMutex);
+  return !hiddenNames.empty() && hiddenNames.count(FoldName(name)) > 0;
+}
+
+Moderated PostgresScoreStore::Moderate(ModerationAction action, const std::string& target) {
+  std::lock_guard<std::mutex> lock(readMutex);
+  auto run = [this](const char* sql, const std::vector<std::string>& params) {
+    PgResult result = readConn.Exec(sql, params);
+    if (!result) throw StoreError("cannot change what is hidden: " + readConn.Error());
+    return result;
+  };
+  Moderated result;
+  const std::string now = std::to_string(std::time(nullptr));
+  if (action == ModerationAction::HideGame || action == ModerationAction::UnhideGame) {
+    const PgResult game = run("SELECT name, score, hidden FROM scores WHERE id = $1", {target});
+    if (PQntuples(game.get()) == 0) return result;
+    result.found = true;
+    result.what = "game " + target + " (" + PQgetvalue(game.get(), 0, 0) + ", " + PQgetvalue(game.get(), 0, 1) + ")";
+    const bool hide = action == ModerationAction::HideGame;
+    if ((std::string(PQgetvalue(game.get(), 0, 2)) != "0") == hide) return result;
+    run("UPDATE scores SET hidden = $1 WHERE id = $2", {hide ? now : "0", target});
+  } else {
+    const std::string folded = FoldName(target);
+    const std::string games =
+        PQgetvalue(run("SELECT COUNT(*) FROM scores WHERE lower(btrim(name)) = $1", {folded}).get(), 0, 0);
+    const bool hidden = PQntuples(run("SELECT 1 FROM hidden_names WHERE folded = $1", {folded}).get()) > 0;
+    result.found = games != "0" || hidden;
+    result.what = "name " + folded + " (" + games + (games == "1" ? " game)" : " games)");
+    const bool hide = action == ModerationAction::HideName;
+    if (!result.found || hidden == hide) return result;
+    if (hide) {
+      run("INSERT INTO hidden_names (folded, hidden_at) VALUES ($1, $2) ON CONFLICT DO NOTHING", {folded, now});
+    } else {
+      run("DELETE FROM hidden_names WHERE folded = $1", {folded});
+    }
+  }
+  result.changed = true;
+  std::lock_guard<std::mutex> counting(catchUpMutex);
+  LoadCounts(readConn);
+  return result;
+}
+
+std::vector<HiddenEntry> PostgresScoreStore::ListHidden() {
+  std::lock_guard<std::mutex> lock(readMutex);
+  const PgResult rows = readConn.Exec(
+      "SELECT 'game', id::text, hidden, name || ' ' || score FROM scores WHERE hidden != 0 "
+      "UNION ALL SELECT 'name', folded, hidden_at, '' FROM hidden_names ORDER BY 3, 2");
+  if (!rows) throw StoreError("cannot read what is hidden: " + readConn.Error());
+  std::vector<HiddenEntry> hidden;
+  for (int row = 0; row < PQntuples(rows.get()); ++row) {
+    hidden.push_back({PQgetvalue(rows.get(), row, 0), PQgetvalue(rows.get(), row, 1), Int64(rows, row, 2),
+                      PQgetvalue(rows.get(), row, 3)});
+  }
+  return hidden;
+}
+
+void PostgresScoreStore::RecordAdminAction(const std::string& line) {
+  std::lock_guard<std::mutex> lock(readMutex);
+  if (!readConn.Exec("INSERT INTO admin_actions (at, action) VALUES ($1, $2)",
+                     {std::to_string(std::time(nullptr)), line})) {
+    throw StoreError("cannot keep the admin action: " + readConn.Error());
+  }
 }

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,13 +53,22 @@ class PostgresScoreStore : public ScoreStore {
   void KeepNameBestReplaysWithin(int64_t bytes) override { nameBestReplayBytes = bytes; }
   void Close() override;
   void StopWaitingAfter(double seconds) override;
+  std::optional<std::string> HealthProblem() override;
+  Moderated Moderate(ModerationAction action, const std::string& target) override;
+  std::vector<HiddenEntry> ListHidden() override;
+  bool NameHidden(const std::string& name) const override;
+  void RecordAdminAction(const std::string& line) override;
 
   // The schema this server writes; a database with a newer one is refused.
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
 
  private:
   void CreateSchema();
-  void LoadCounts();
+  // Counts every shown row afresh, and reads the hidden names; throws
+  // StoreError when the database cannot be read.
+  void LoadCounts(PgConnection& conn);
+  // After the operator changed what is hidden, on any server: counts again.
+  void FollowModeration();
   bool CommitBatch(const std::vector<const PendingScore*>& batch);
   void ReportWriting(bool ok, const std::string& error);
   // Counts the rows committed after the last one counted; false when the
@@ -70,8 +81,13 @@ class PostgresScoreStore : public ScoreStore {
   PgConnection writeConn, followConn, readConn, verifiedConn;
   std::mutex readMutex;      // Top, ReplayOf and Import take turns on readConn
   std::mutex verifiedMutex;  // verified games take turns on verifiedConn
+  PgConnection healthConn;   // the health check's own, so that it never waits behind the others
+  std::mutex healthMutex;
   std::mutex catchUpMutex;  // one catch-up at a time, and lastCounted with it
   int64_t lastCounted = 0;  // highest id in the counts
+  int64_t lastAdminAction = 0;  // the newest admin action the counts follow, with lastCounted
+  mutable std::shared_mutex hiddenMutex;
+  std::set<std::string> hiddenNames;  // folded
 
   GameCounts counts;
   GameCounts verifiedCounts;

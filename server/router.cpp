@@ -26,10 +26,21 @@ HttpResponse BadRequest(const std::string& reason) {
   return TextResponse(400, "bad request: " + reason + "\n");
 }
 
-void Router::Add(std::string path, Route route) { routes[std::move(path)] = std::move(route); }
+void Router::Add(std::string path, Route route) {
+  if (route.label.empty()) route.label = path;
+  routes[std::move(path)] = std::move(route);
+}
 
 void Router::AddPrefix(std::string prefix, Route route) {
+  if (route.label.empty()) route.label = prefix + "*";
   prefixRoutes.emplace_back(std::move(prefix), std::move(route));
+}
+
+std::vector<const Route*> Router::All() const {
+  std::vector<const Route*> all;
+  for (const auto& [path, route] : routes) all.push_back(&route);
+  for (const auto& [prefix, route] : prefixRoutes) all.push_back(&route);
+  return all;
 }
 
 Dispatch Router::Find(const HttpRequest& request) const {

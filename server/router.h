@@ -27,6 +27,7 @@ struct Route {
   bool post = false;
   size_t maxBody = 0;
   LaterHandler later = nullptr;  // set: used instead of handler
+  std::string label = {};  // names the route in the metrics; set by Add: its path (or prefix)
 };
 
 // A request either answered at once (route is null) or for a route's handler.
@@ -44,6 +45,8 @@ class Router {
   void AddPrefix(std::string prefix, Route route);
   // 404 for unknown paths, 405 for other methods, 400 for over-long targets.
   Dispatch Find(const HttpRequest& request) const;
+  // Every route added, for the metrics to name them all up front.
+  std::vector<const Route*> All() const;
 
  private:
   std::unordered_map<std::string, Route> routes;

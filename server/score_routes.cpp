@@ -46,6 +46,7 @@ HttpResponse Submit(const HttpRequest& request, ScoreStore& store, RateLimiter& 
   const std::string* name = Param(request, "n", answer);
   if (!name) return answer;
   if (const auto problem = CheckName(*name)) return BadRequest(*problem);
+  if (store.NameHidden(*name)) return HiddenName();
   const std::string* scoreText = Param(request, "s", answer);
   if (!scoreText) return answer;
   const auto score = ParseScore(*scoreText, false);
@@ -75,6 +76,8 @@ HttpResponse Rank(const HttpRequest& request, const ScoreStore& store, bool coun
 }
 
 }  // namespace
+
+HttpResponse HiddenName() { return TextResponse(403, "refused: the server's operator has hidden this name\n"); }
 
 int32_t RankPercent(const ScoreStore& store, const std::string& game, int32_t score,
                     bool countUnverified) {

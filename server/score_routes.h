@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "server/http_message.h"
+
 class RateLimiter;
 class Router;
 class ScoreStore;
@@ -18,3 +20,6 @@ void AddScoreRoutes(Router& router, ScoreStore& store, RateLimiter& limiter,
 // The rank query's answer for the score.
 int32_t RankPercent(const ScoreStore& store, const std::string& game, int32_t score,
                     bool countUnverified);
+
+// 403 for a game under a name the operator has hidden.
+HttpResponse HiddenName();

@@ -15,7 +15,10 @@
 #include "server/upload_routes.h"
 #include "server/verify_pool.h"
 
+class CountingStore;
+class HealthCheck;
 class ScoreStore;
+class ServerMetrics;
 
 struct ServerOptions {
   std::string address = "127.0.0.1";
@@ -33,6 +36,10 @@ struct ServerOptions {
   bool noTickets = false;         // no tickets, no uploads, no key
   bool countUnverified = false;   // ranks count the old submissions' scores too
   int64_t clockOffset = 0;  // seconds added to the system clock, for tests of old tickets
+  // /metrics (and /healthz) on a listener of their own; port -1: no metrics.
+  std::string metricsAddress = "127.0.0.1";
+  int metricsPort = -1;
+  double healthSeconds = 3;  // /healthz answers within this, whatever the database does
 };
 
 class ScoreServer {
@@ -44,6 +51,8 @@ class ScoreServer {
   bool Bind(std::string* error);
   // The bound port (useful after binding port 0).
   int Port() const { return http->Port(); }
+  // The metrics listener's bound port; -1 when metrics are off.
+  int MetricsPort() const { return metricsHttp ? metricsHttp->Port() : -1; }
   // Serves until Stop; returns within about 2 s of it, with no game still
   // being verified.
   void Serve();
@@ -51,13 +60,21 @@ class ScoreServer {
   void Stop();
 
  private:
+  // With metrics on, the routes see the store through this, which counts its
+  // failures; declared first, as the members below are given the store.
+  std::unique_ptr<CountingStore> counting;
   RateLimiter limiter;
   RateLimiter ticketLimiter;
   RateLimiter uploadLimiter;
   LeaderboardCache leaderboard;
   Router router;
   std::unique_ptr<UploadRoutes> uploads;
+  std::unique_ptr<ServerMetrics> metrics;  // watches both transports, so outlives them
+  Router metricsRouter;
+  std::unique_ptr<HttpServer> metricsHttp;
   std::unique_ptr<HttpServer> http;
+  // After the transports, as its replies go out on them.
+  std::unique_ptr<HealthCheck> health;
   // Last, so that its workers are gone before the transport they answer on.
   std::unique_ptr<VerifyPool> verifiers;
 };

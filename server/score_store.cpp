@@ -41,3 +41,21 @@ std::vector<ImportLine> ReadImportLines(std::istream& lines) {
   }
   return read;
 }
+
+Moderated ScoreStore::Moderate(ModerationAction, const std::string&) {
+  throw StoreError("this store cannot hide games or names");
+}
+
+std::vector<HiddenEntry> ScoreStore::ListHidden() { throw StoreError("this store cannot hide games or names"); }
+
+void ScoreStore::Backup(const std::string&) {
+  throw StoreError("only an SQLite database is backed up this way; for PostgreSQL use pg_dump");
+}
+
+std::string FoldName(const std::string& name) {
+  const size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  std::string folded = name.substr(first, name.find_last_not_of(' ') - first + 1);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}

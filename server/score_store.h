@@ -38,6 +38,24 @@ enum class VerifiedOutcome {
   Failed,           // the database refused it, cannot be reached or is closing
 };
 
+enum class ModerationAction { HideGame, UnhideGame, HideName, UnhideName };
+
+struct Moderated {
+  bool found = false;    // the game or name is stored (a name: it has games, or is hidden)
+  bool changed = false;  // false: it was so already
+  std::string what;      // "game 42 (Ada, 1234)" or "name Ada (3 games)"
+};
+
+struct HiddenEntry {
+  std::string kind;   // "game" or "name"
+  std::string which;  // the game's id, or the name folded
+  int64_t hiddenAt = 0;
+  std::string detail;  // a game's name and score
+};
+
+// A name as the board compares names: trimmed of spaces, in lower case.
+std::string FoldName(const std::string& name);
+
 class ScoreStore {
  public:
   virtual ~ScoreStore() = default;
@@ -96,6 +114,24 @@ class ScoreStore {
   // overwritten under it: from then on every submission is refused, since what
   // it stores would not be found where the server was told to keep it.
   virtual bool FileIntact() const { return true; }
+
+  // Asks the database something trivial: nothing when it answers, else one
+  // line saying why not. Waits on PostgreSQL no longer than its deadline.
+  virtual std::optional<std::string> HealthProblem() { return std::nullopt; }
+
+  // The operator's commands (brinebash-scored admin). Hidden games and the
+  // games of hidden names stay in the database but leave the boards, the
+  // ranks and the replays; a hidden name takes no new games. Each throws
+  // StoreError when the database cannot do it; the default store has none.
+  virtual Moderated Moderate(ModerationAction action, const std::string& target);
+  virtual std::vector<HiddenEntry> ListHidden();
+  // Whether the name, folded as the board compares names, is hidden.
+  virtual bool NameHidden(const std::string& /*name*/) const { return false; }
+  // Keeps one line of what the operator did, with the time.
+  virtual void RecordAdminAction(const std::string& /*line*/) {}
+  // A consistent copy of the whole database in a new SQLite file at `path`,
+  // taken while the store serves.
+  virtual void Backup(const std::string& path);
 };
 
 // Replays kept: those of the games on a board (the 100 best of all time and

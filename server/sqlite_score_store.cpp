@@ -15,6 +15,10 @@
 
 namespace {
 
+// The rows the boards, ranks and replays show: neither hidden themselves nor
+// under a hidden name.
+#define SHOWN_ROWS "hidden = 0 AND lower(trim(name)) NOT IN (SELECT folded FROM hidden_names)"
+
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS scores ("
     "  id INTEGER PRIMARY KEY,"
@@ -114,6 +118,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) : path(path) {
     Execute("BEGIN EXCLUSIVE; COMMIT;");  // takes the lock now and keeps it
     Execute(kSchema);
     Upgrade();
+    LoadHiddenNames();
     insert = Prepare("INSERT INTO scores (game, name, score, submitted_at) VALUES (?1, ?2, ?3, ?4)");
     LoadCounts();
     // The file now holds the lock; remember which file it is, and its log.
@@ -153,6 +158,17 @@ void SqliteScoreStore::Upgrade() {
   const bool has = sqlite3_step(columns) == SQLITE_ROW && sqlite3_column_int(columns, 0) > 0;
   sqlite3_finalize(columns);
   if (!has) Execute("ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0");
+  // Moderation: a hidden game keeps the time it was hidden (0: shown); a
+  // hidden name hides every game under it; each admin command is kept.
+  sqlite3_stmt* hiddenColumn =
+      Prepare("SELECT COUNT(*) FROM pragma_table_info('scores') WHERE name = 'hidden'");
+  const bool hasHidden = sqlite3_step(hiddenColumn) == SQLITE_ROW && sqlite3_column_int(hiddenColumn, 0) > 0;
+  sqlite3_finalize(hiddenColumn);
+  if (!hasHidden) Execute("ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0");
+  Execute(
+      "CREATE TABLE IF NOT EXISTS hidden_names (folded TEXT PRIMARY KEY, hidden_at INTEGER NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS admin_actions (id INTEGER PRIMARY KEY, at INTEGER NOT NULL,"
+      " action TEXT NOT NULL);");
 }
 
 sqlite3_stmt* SqliteScoreStore::Prepare(const char* sql) {
@@ -166,7 +182,8 @@ sqlite3_stmt* SqliteScoreStore::Prepare(const char* sql) {
 void SqliteScoreStore::LoadCounts() {
   GameCounts::Map fresh, freshVerified;
   sqlite3_stmt* groups =
-      Prepare("SELECT game, score, COUNT(*), verified FROM scores GROUP BY game, score, verified");
+      Prepare("SELECT game, score, COUNT(*), verified FROM scores WHERE " SHOWN_ROWS
+              " GROUP BY game, score, verified");
   int rc;
   while ((rc = sqlite3_step(groups)) == SQLITE_ROW) {
     const auto* game = reinterpret_cast<const char*>(sqlite3_column_text(groups, 0));
@@ -404,7 +421,8 @@ std::optional<std::string> SqliteScoreStore::ReplayOf(int64_t id) {
   std::lock_guard<std::mutex> lock(dbMutex);
   if (!db) throw StoreError("the store is closed");
   if (!StillAtPath()) throw StoreError("the database file was deleted, replaced or overwritten");
-  sqlite3_stmt* select = Prepare("SELECT bytes FROM replays WHERE score_id = ?1");
+  sqlite3_stmt* select = Prepare(
+      "SELECT bytes FROM replays JOIN scores ON scores.id = replays.score_id WHERE score_id = ?1 AND " SHOWN_ROWS);
   sqlite3_bind_int64(select, 1, id);
   std::optional<std::string> bytes;
   const int rc = sqlite3_step(select);
@@ -435,7 +453,7 @@ std::vector<TopScore> SqliteScoreStore::Top(const std::string& game, int64_t sin
   if (!StillAtPath()) throw StoreError("the database file was deleted, replaced or overwritten");
   sqlite3_stmt* select = Prepare(
       "SELECT name, score, submitted_at, id FROM scores WHERE game = ?1 AND submitted_at >= ?2 "
-      "AND verified = 1 ORDER BY score DESC, id ASC LIMIT ?3");
+      "AND verified = 1 AND " SHOWN_ROWS " ORDER BY score DESC, id ASC LIMIT ?3");
   sqlite3_bind_text(select, 1, game.data(), static_cast<int>(game.size()), SQLITE_STATIC);
   sqlite3_bind_int64(select, 2, since);
   sqlite3_bind_int(select, 3, limit);
@@ -498,4 +516,172 @@ void SqliteScoreStore::Close() {
     Report(ErrorText(db, "cannot close the database"));
   }
   db = nullptr;
+}
+
+std::optional<std::string> SqliteScoreStore::HealthProblem() {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  if (!db) return "the store is closed";
+  if (!StillAtPath()) return "the database file " + path + " was deleted, replaced or overwritten";
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM scores LIMIT 1", -1, &select, nullptr) != SQLITE_OK) {
+    return ErrorText(db, "cannot read the database");
+  }
+  const int rc = sqlite3_step(select);
+  sqlite3_finalize(select);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return ErrorText(db, "cannot read the database");
+  return std::nullopt;
+}
+
+void SqliteScoreStore::CheckUsable() {
+  if (!db) throw StoreError("the store is closed");
+  if (!StillAtPath()) throw StoreError("the database file was deleted, replaced or overwritten");
+}
+
+void SqliteScoreStore::LoadHiddenNames() {
+  std::set<std::string> fresh;
+  sqlite3_stmt* select = Prepare("SELECT folded FROM hidden_names");
+  while (sqlite3_step(select) == SQLITE_ROW) {
+    fresh.insert(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+  }
+  sqlite3_finalize(select);
+  std::unique_lock<std::shared_mutex> lock(hiddenMutex);
+  hiddenNames = std::move(fresh);
+}
+
+bool SqliteScoreStore::NameHidden(const std::string& name) const {
+  std::shared_lock<std::shared_mutex> lock(hiddenMutex);
+  return !hiddenNames.empty() && hiddenNames.count(FoldName(name)) > 0;
+}
+
+Moderated SqliteScoreStore::Moderate(ModerationAction action, const std::string& target) {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  CheckUsable();
+  Moderated result;
+  // One statement with text parameters, stepped to its end; its first row's
+  // columns are kept.
+  auto run = [this](const char* sql, const std::vector<std::string>& params) {
+    sqlite3_stmt* statement = Prepare(sql);
+    for (size_t i = 0; i < params.size(); ++i) {
+      sqlite3_bind_text(statement, static_cast<int>(i + 1), params[i].data(),
+                        static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
+    }
+    std::vector<std::string> row;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      if (!row.empty()) continue;
+      for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+        row.push_back(text ? text : "");
+      }
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot change what is hidden"));
+    return row;
+  };
+  const std::string now = std::to_string(std::time(nullptr));
+  if (action == ModerationAction::HideGame || action == ModerationAction::UnhideGame) {
+    const auto game = run("SELECT name, score, hidden FROM scores WHERE id = CAST(?1 AS INTEGER)", {target});
+    if (game.empty()) return result;
+    result.found = true;
+    result.what = "game " + target + " (" + game[0] + ", " + game[1] + ")";
+    const bool hide = action == ModerationAction::HideGame;
+    if ((game[2] != "0") == hide) return result;
+    run("UPDATE scores SET hidden = CAST(?1 AS INTEGER) WHERE id = CAST(?2 AS INTEGER)",
+        {hide ? now : "0", target});
+  } else {
+    const std::string folded = FoldName(target);
+    const auto games = run("SELECT COUNT(*) FROM scores WHERE lower(trim(name)) = ?1", {folded});
+    const bool hidden = !run("SELECT 1 FROM hidden_names WHERE folded = ?1", {folded}).empty();
+    result.found = games[0] != "0" || hidden;
+    result.what = "name " + folded + " (" + games[0] + (games[0] == "1" ? " game)" : " games)");
+    const bool hide = action == ModerationAction::HideName;
+    if (!result.found || hidden == hide) return result;
+    if (hide) {
+      run("INSERT INTO hidden_names (folded, hidden_at) VALUES (?1, CAST(?2 AS INTEGER))", {folded, now});
+    } else {
+      run("DELETE FROM hidden_names WHERE folded = ?1", {folded});
+    }
+    LoadHiddenNames();
+  }
+  result.changed = true;
+  // The ranks count only what is shown.
+  LoadCounts();
+  return result;
+}
+
+std::vector<HiddenEntry> SqliteScoreStore::ListHidden() {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  CheckUsable();
+  sqlite3_stmt* select = Prepare(
+      "SELECT 'game', id, hidden, name || ' ' || score FROM scores WHERE hidden != 0 "
+      "UNION ALL SELECT 'name', folded, hidden_at, '' FROM hidden_names ORDER BY 3, 2");
+  std::vector<HiddenEntry> hidden;
+  int rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    auto text = [select](int column) {
+      const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(select, column));
+      return std::string(value ? value : "");
+    };
+    hidden.push_back({text(0), text(1), sqlite3_column_int64(select, 2), text(3)});
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read what is hidden"));
+  return hidden;
+}
+
+void SqliteScoreStore::RecordAdminAction(const std::string& line) {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  CheckUsable();
+  sqlite3_stmt* insertAction = Prepare("INSERT INTO admin_actions (at, action) VALUES (?1, ?2)");
+  sqlite3_bind_int64(insertAction, 1, static_cast<int64_t>(std::time(nullptr)));
+  sqlite3_bind_text(insertAction, 2, line.data(), static_cast<int>(line.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(insertAction);
+  sqlite3_finalize(insertAction);
+  if (rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot keep the admin action"));
+}
+
+// SQLite's online backup, a few pages at a time: between steps the writer
+// takes its turn, and what it writes through this connection is copied too,
+// so the copy is the database as it stands when the last step ends.
+void SqliteScoreStore::Backup(const std::string& to) {
+  sqlite3* copy = nullptr;
+  if (sqlite3_open_v2(to.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    const std::string error = ErrorText(copy, "cannot create the backup " + to);
+    sqlite3_close(copy);
+    throw StoreError(error);
+  }
+  std::unique_lock<std::mutex> lock(dbMutex);
+  std::string error;
+  sqlite3_backup* backup = nullptr;
+  if (!db || !StillAtPath()) {
+    error = "the database is closed, or no longer the file at its path";
+  } else if (!(backup = sqlite3_backup_init(copy, "main", db, "main"))) {
+    error = ErrorText(copy, "cannot start the backup");
+  }
+  int rc = SQLITE_OK;
+  while (backup && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)) {
+    rc = sqlite3_backup_step(backup, 256);
+    if (rc == SQLITE_DONE) break;
+    lock.unlock();
+    lock.lock();
+    if (!db) {
+      error = "the store closed during the backup";
+      break;
+    }
+  }
+  if (backup) {
+    if (sqlite3_backup_finish(backup) != SQLITE_OK && error.empty()) {
+      error = ErrorText(copy, "the backup failed");
+    }
+  }
+  lock.unlock();
+  // One file, readable on its own: no log beside it.
+  if (error.empty() && sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = ErrorText(copy, "cannot finish the backup");
+  }
+  sqlite3_close(copy);
+  if (!error.empty()) {
+    unlink(to.c_str());
+    throw StoreError(error);
+  }
 }

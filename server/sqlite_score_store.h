@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -55,6 +56,12 @@ class SqliteScoreStore : public ScoreStore {
   // Commits what is waiting, stops the writer and closes the database.
   void Close() override;
   bool FileIntact() const override { return !fileLost; }
+  std::optional<std::string> HealthProblem() override;
+  Moderated Moderate(ModerationAction action, const std::string& target) override;
+  std::vector<HiddenEntry> ListHidden() override;
+  bool NameHidden(const std::string& name) const override;
+  void RecordAdminAction(const std::string& line) override;
+  void Backup(const std::string& path) override;
 
  private:
   void Execute(const char* sql);
@@ -64,6 +71,9 @@ class SqliteScoreStore : public ScoreStore {
   bool DropOldReplays(const std::string& game, int64_t now);
   sqlite3_stmt* Prepare(const char* sql);
   void LoadCounts();
+  void LoadHiddenNames();
+  // Throws StoreError unless the database is open and still the file at the path.
+  void CheckUsable();
   bool CommitBatch(const std::vector<const PendingScore*>& batch);
   // After a commit: moves the log into the database file once it is long.
   void CheckpointWhenLong();
@@ -95,6 +105,8 @@ class SqliteScoreStore : public ScoreStore {
   GameCounts counts;
   GameCounts verifiedCounts;
   std::atomic<int64_t> nameBestReplayBytes{kNameBestReplayBytes};
+  mutable std::shared_mutex hiddenMutex;
+  std::set<std::string> hiddenNames;  // folded, as in the hidden_names table
 
   std::unique_ptr<GroupCommit> writer;  // made once the database is open
 

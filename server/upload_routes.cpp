@@ -90,6 +90,7 @@ void Upload(HttpRequest request, const HttpReply& reply, const UploadRoutes& rou
   if (name == request.query.end()) return reply(BadRequest("missing parameter \"n\""));
   if (token == request.query.end()) return reply(BadRequest("missing parameter \"t\""));
   if (const auto problem = CheckName(name->second)) return reply(BadRequest(*problem));
+  if (routes.store.NameHidden(name->second)) return reply(HiddenName());
   if (auto limited = OverLimit(routes.uploadLimiter, request.clientAddress)) return reply(*limited);
 
   const int64_t now = static_cast<int64_t>(std::time(nullptr)) + routes.clockOffset;
@@ -108,8 +109,10 @@ void Upload(HttpRequest request, const HttpReply& reply, const UploadRoutes& rou
   auto job = std::make_shared<HttpRequest>(std::move(request));
   const bool queued = routes.pool.TryPost([&routes, job, reply, ticket = *ticket, now] {
     try {
-      reply(VerifyAndStore(routes, ticket, now - ticket.issued, job->query.at("n"),
-                           std::move(job->body)));
+      HttpResponse answer = VerifyAndStore(routes, ticket, now - ticket.issued, job->query.at("n"),
+                                           std::move(job->body));
+      if (routes.judged) routes.judged(answer.status);
+      reply(std::move(answer));
     } catch (const std::exception&) {
       reply(StoreDown());
     }

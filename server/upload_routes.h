@@ -5,6 +5,7 @@
 // replays to its score.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "server/ticket_key.h"
@@ -27,6 +28,7 @@ struct UploadRoutes {
   RateLimiter& uploadLimiter;
   int64_t clockOffset = 0;  // seconds added to the system clock (tests only)
   bool countUnverified = false;  // the rank in the answer counts unverified scores
+  std::function<void(int status)> judged = nullptr;  // told each replayed upload's answer (the metrics)
 };
 
 // Adds the two endpoints; the routes and all they name must outlive the router.

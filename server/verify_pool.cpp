@@ -46,3 +46,8 @@ void VerifyPool::Work() {
 }
 
 int DefaultVerifyThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+size_t VerifyPool::Waiting() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return queue.size();
+}

@@ -22,6 +22,8 @@ class VerifyPool {
 
   // Queues the job; false when the queue is full or the pool stopping.
   bool TryPost(std::function<void()> job);
+  // Jobs queued and not yet taken by a verifier.
+  size_t Waiting();
   // Tells the jobs under way and those still queued that the server stops:
   // they ask StopAsked() and give up at once rather than replay to the end
   // of their budget. Safe from any thread.

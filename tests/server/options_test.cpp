@@ -18,6 +18,7 @@ TEST(CommandLine, DefaultsMeetTheGamesDefaultServer) {
   EXPECT_EQ(parsed.line.keyPath, "");
   EXPECT_FALSE(parsed.line.help);
   EXPECT_EQ(parsed.line.databaseSeconds, 3);
+  EXPECT_EQ(parsed.line.server.metricsPort, -1);  // no metrics unless asked for
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
@@ -27,7 +28,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
                         "--max-connections", "300", "--max-per-address=5",
                         "--request-timeout", "9", "--write-timeout=11", "--db-timeout=7", "--key-file", "/k",
                         "--verify-threads=3", "--refuse-unverified", "--count-unverified", "--no-tickets",
-                        "--help"});
+                        "--metrics-address", "[::1]:9765", "--help"});
   ASSERT_EQ(parsed.error, "");
   const CommandLine& line = parsed.line;
   EXPECT_EQ(line.server.address, "0.0.0.0");
@@ -48,6 +49,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_TRUE(line.server.refuseUnverified);
   EXPECT_TRUE(line.server.countUnverified);
   EXPECT_TRUE(line.server.noTickets);
+  EXPECT_EQ(line.server.metricsAddress, "::1");
+  EXPECT_EQ(line.server.metricsPort, 9765);
   EXPECT_TRUE(line.help);
 }
 
@@ -59,6 +62,9 @@ TEST(CommandLine, RefusesBadArguments) {
       {"--request-timeout", "0"}, {"--db-timeout", "0"}, {"--db-timeout", "0.5"},
       {"--db-timeout", "601"}, {"--key-file", ""}, {"--verify-threads", "0"},
       {"--count-unverified=yes"}, {"--no-tickets=yes"}, {"--write-timeout", "0"},
+      {"--metrics-address", "9765"},
+      {"--metrics-address", ":9765"}, {"--metrics-address", "::1:9765"},
+      {"--metrics-address", "127.0.0.1:70000"}, {"--metrics-address", "127.0.0.1:"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseCommandLine(args).error, "") << args[0];

@@ -48,7 +48,8 @@ TEST(ScoredProcess, HelpAndBadOptions) {
   for (const char* option :
        {"--address", "--port", "--db", "--rate-limit", "--threads", "--import", "--max-connections",
         "--max-per-address", "--request-timeout", "--db-timeout", "--log-requests", "--key-file",
-        "--verify-threads", "--refuse-unverified", "--count-unverified", "--no-tickets"}) {
+        "--verify-threads", "--refuse-unverified", "--count-unverified", "--no-tickets",
+        "--metrics-address"}) {
     EXPECT_NE(help.Text().find(option), std::string::npos) << option;
   }
 
