@@ -42,6 +42,7 @@ class CountingStore final : public ScoreStore {
   void Close() override { inner.Close(); }
   void StopWaitingAfter(double seconds) override { inner.StopWaitingAfter(seconds); }
   bool FileIntact() const override { return inner.FileIntact(); }
+  void KeepNameBestReplaysWithin(int64_t bytes) override { inner.KeepNameBestReplaysWithin(bytes); }
   std::optional<std::string> HealthProblem() override { return inner.HealthProblem(); }
   Moderated Moderate(ModerationAction action, const std::string& target) override {
     return Counting([&] { return inner.Moderate(action, target); });
