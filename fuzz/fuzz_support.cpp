@@ -12,8 +12,6 @@ namespace {
 // Budget checks come every kUpdatesBetweenBudgetChecks updates.
 constexpr int kBudgetChecks = 2;
 
-void RemoveScratchFolder();
-
 std::string MakeScratchFolder() {
   const char* shm = "/dev/shm";
   const char* tmp = std::getenv("TMPDIR");
@@ -26,23 +24,21 @@ std::string MakeScratchFolder() {
   return folder;
 }
 
-const std::string& Scratch() {
-  static const std::string folder = [] {
-    std::string made = MakeScratchFolder();
-    std::atexit(RemoveScratchFolder);
-    return made;
-  }();
-  return folder;
-}
-
-void RemoveScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(Scratch(), ignored);
-}
+// Removed with the process's other statics when it exits normally.
+struct ScratchFolder {
+  std::string path = MakeScratchFolder();
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
 
 }  // namespace
 
-const std::string& FuzzScratchFolder() { return Scratch(); }
+const std::string& FuzzScratchFolder() {
+  static const ScratchFolder folder;
+  return folder.path;
+}
 
 void WriteFuzzFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

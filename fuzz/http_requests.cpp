@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,8 +89,8 @@ int Connect(int port) {
 // on a full buffer), then waits for the server to close.
 void Exchange(int fd, std::string_view bytes) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
-  bool sending = true;
-  if (bytes.empty()) shutdown(fd, SHUT_WR), sending = false;
+  bool sending = !bytes.empty();
+  if (!sending) shutdown(fd, SHUT_WR);
   char buffer[65536];
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -102,7 +103,10 @@ void Exchange(int fd, std::string_view bytes) {
       if (sent > 0) bytes.remove_prefix(size_t(sent));
       // A server that closed early has refused the rest.
       if (sent < 0 && errno != EAGAIN && errno != EINTR) bytes = {};
-      if (bytes.empty()) shutdown(fd, SHUT_WR), sending = false;
+      if (bytes.empty()) {
+        shutdown(fd, SHUT_WR);
+        sending = false;
+      }
     }
     if (wait.revents & (POLLIN | POLLERR | POLLHUP)) {
       const ssize_t got = recv(fd, buffer, sizeof buffer, 0);

@@ -53,12 +53,17 @@ void MutateValue(T& value) {
   std::memcpy(&value, bytes, sizeof(T));
 }
 
+// A small move of the pointer, wrapping as the file's deltas do.
+void Nudge(int32_t& coordinate, std::minstd_rand& random) {
+  coordinate = int32_t(uint32_t(coordinate) + uint32_t(random() % 201) - 100u);
+}
+
 void MutateInput(GameInput& input, std::minstd_rand& random) {
   switch (random() % 8) {
     case 0: input.held = uint8_t(random() % 16); break;
     case 1: input.pressed = uint16_t(1u << (random() % 9)); break;
     case 2: input.pressed = 0; break;
-    case 3: input.pointerX += int32_t(random() % 201) - 100; input.pointerY += int32_t(random() % 201) - 100; break;
+    case 3: Nudge(input.pointerX, random); Nudge(input.pointerY, random); break;
     case 4: MutateValue(input.leftX); MutateValue(input.leftY); break;
     case 5: MutateValue(input.rightX); MutateValue(input.rightY); input.stickAims = random() % 2; break;
     case 6: input.helpShown = !input.helpShown; break;
