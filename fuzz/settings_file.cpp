@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The player changes every value; the file keeps the change.
   Settings changed;
-  changed.volume = (first.volume + 30) % 110;
+  changed.volume = (first.volume + 50) % 101;
   changed.muted = !first.muted;
   changed.shake = first.shake == ShakeLevel::Off ? ShakeLevel::Half : ShakeLevel::Off;
   Expect(Same(Read(RenderSettings(text, changed)), changed), "a changed value does not read back");
