@@ -80,7 +80,17 @@ int Connect(int port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(uint16_t(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("cannot connect");
+  // Thousands of connections a minute leave the loopback's ports waiting out
+  // their closing (TIME_WAIT) on the server's side; a connection waits for a
+  // free one rather than failing.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
+  while (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (errno != EADDRNOTAVAIL || std::chrono::steady_clock::now() > deadline) {
+      std::perror("http requests: connect");
+      Fail("cannot connect");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   return fd;
 }
