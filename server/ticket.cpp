@@ -83,6 +83,11 @@ std::optional<Ticket> CheckTicket(const TicketKeys& keys, const std::string& tex
   ticket.id = parts[1];
   std::from_chars(parts[2].data(), parts[2].data() + parts[2].size(), ticket.state, 16);
   std::from_chars(parts[3].data(), parts[3].data() + parts[3].size(), ticket.issued);
+  // No ticket of ours starts the generator at 0, where the game does not start.
+  if (ticket.state == 0) {
+    *why = "the ticket is not one of this server's";
+    return std::nullopt;
+  }
   if (now - ticket.issued > kTicketLifetimeSeconds) {
     *why = "the ticket has expired";
     return std::nullopt;

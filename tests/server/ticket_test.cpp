@@ -81,6 +81,12 @@ TEST(Ticket, IssuedTicketChecksAndCarriesItsState) {
   EXPECT_NE(IssueTicket(key, 1'800'000'000).substr(0, 60), text.substr(0, 60)) << "fresh id and state";
 }
 
+// A ticket signed with the key, as the server would sign one with that state.
+std::string SignedWithState(const TicketKey& key, int64_t issued, const std::string& state) {
+  const std::string body = "1." + std::string(32, '7') + "." + state + "." + std::to_string(issued);
+  return body + "." + key.Sign(body);
+}
+
 TEST(Ticket, ForgedOtherKeyOrExpiredTicketsAreRefused) {
   const TicketKey key = TicketKey::FromBytes(std::string(32, 'a'));
   const TicketKey otherKey = TicketKey::FromBytes(std::string(32, 'b'));
@@ -104,6 +110,7 @@ TEST(Ticket, ForgedOtherKeyOrExpiredTicketsAreRefused) {
       {good.substr(0, good.size() - 1), now, "not one of this server's"},
       {"1." + std::string(32, '0') + ".0000000000000001.1800000000." + std::string(64, '0'), now,
        "not one of this server's"},
+      {SignedWithState(key, now, std::string(16, '0')), now, "not one of this server's"},
       {"", now, "not one of this server's"},
       {good + ".", now, "not one of this server's"},
       {otherKeyId, now, "not one of this server's"},
