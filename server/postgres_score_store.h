@@ -46,13 +46,15 @@ class PostgresScoreStore : public ScoreStore {
   std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
   int64_t Import(const std::string& game, std::istream& lines) override;
   VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) override;
-  bool TicketUsed(const std::string& ticketId) override;
+  TicketRecord PresentGame(const std::string& ticketId, const std::string& digest,
+                           int64_t receivedAt) override;
+  VerifiedOutcome RefuseGame(const std::string& ticketId, const std::string& reason) override;
   std::optional<std::string> ReplayOf(int64_t id) override;
   void Close() override;
   void StopWaitingAfter(double seconds) override;
 
   // The schema this server writes; a database with a newer one is refused.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
  private:
   void CreateSchema();

@@ -32,7 +32,7 @@ ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options)
     verifiers = std::make_unique<VerifyPool>(
         options.verifyThreads > 0 ? options.verifyThreads : DefaultVerifyThreads(), options.verifyQueue);
     uploads = std::make_unique<UploadRoutes>(UploadRoutes{
-        store, *options.ticketKey, *verifiers, ticketLimiter, uploadLimiter, options.clockOffset,
+        store, *options.ticketKey, *verifiers, receipts, ticketLimiter, uploadLimiter, options.clockOffset,
         options.countUnverified});
     AddUploadRoutes(router, *uploads);
   }

@@ -13,6 +13,7 @@
 #include "server/router.h"
 #include "server/ticket_key.h"
 #include "server/upload_routes.h"
+#include "server/upload_receipts.h"
 #include "server/verify_pool.h"
 
 class ScoreStore;
@@ -56,6 +57,7 @@ class ScoreServer {
   RateLimiter uploadLimiter;
   LeaderboardCache leaderboard;
   Router router;
+  UploadReceipts receipts;
   std::unique_ptr<UploadRoutes> uploads;
   std::unique_ptr<HttpServer> http;
   // Last, so that its workers are gone before the transport they answer on.

@@ -47,6 +47,25 @@ MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs
   return made;
 }
 
+HeavyGame::HeavyGame(int seconds) {
+  ReplayStepWriter writer;
+  for (int second = 0; second < seconds; ++second) {
+    writer.Append(ReplayStep{1000, {}});
+    for (int i = 0; i < 16383; ++i) writer.Append(ReplayStep{});
+  }
+  updates = writer.updates();
+  steps = writer.Finish();
+}
+
+std::string HeavyGame::Replay(uint64_t generatorState) const {
+  ReplayHeader header;
+  header.rulesVersion = kRulesVersion;
+  header.generatorState = generatorState;
+  header.tutorialPage = 7;
+  header.updateCount = updates;
+  return EncodeReplay(header, steps);
+}
+
 uint64_t TicketState(const std::string& ticket) {
   // 1.<32 hex>.<16 hex>.
   return ticket.size() > 51 ? std::stoull(ticket.substr(35, 16), nullptr, 16) : 0;

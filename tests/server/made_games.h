@@ -21,6 +21,20 @@ struct MadeGame {
 MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs,
                   uint32_t stepMs = 16, int32_t claimedScore = -1);
 
+// A game of `seconds` of game time in updates of 1 s, each followed by
+// 16,383 of 0 ms: within every cap of the replay reader, a few dozen KB that
+// cost a verifier the whole CPU budget of a game that long. The steps are
+// made once; Replay gives the file for a generator start.
+class HeavyGame {
+ public:
+  explicit HeavyGame(int seconds);
+  std::string Replay(uint64_t generatorState) const;
+
+ private:
+  uint64_t updates = 0;
+  std::string steps;
+};
+
 // The generator state in a ticket's text ("1.<id>.<state>.<issued>.<mac>").
 uint64_t TicketState(const std::string& ticket);
 

@@ -57,13 +57,13 @@ bool WaitFor(Done done, int seconds = 20) {
 TEST_F(PostgresStoreTest, SchemaIsMadeOnceAndANewerOneIsRefused) {
   { PostgresScoreStore first(db); }
   { PostgresScoreStore again(db); }
-  EXPECT_EQ(Sql("SELECT string_agg(version::text, ',' ORDER BY version) FROM brinebash_schema"), "1,2");
-  Sql("UPDATE brinebash_schema SET version = 3 WHERE version = 2");
+  EXPECT_EQ(Sql("SELECT string_agg(version::text, ',' ORDER BY version) FROM brinebash_schema"), "1,2,3");
+  Sql("UPDATE brinebash_schema SET version = 4 WHERE version = 3");
   try {
     PostgresScoreStore newer(db);
     FAIL() << "a store opened a database of a newer schema";
   } catch (const StoreError& e) {
-    EXPECT_NE(std::string(e.what()).find("schema 3"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("schema 4"), std::string::npos) << e.what();
   }
 }
 
