@@ -18,8 +18,10 @@ struct MadeGame {
 // `standMs`: how long the player stands after that before walking (it may
 // fall sooner); `stepMs`: every update's time step. `claimedScore` at 0 or above replaces
 // the score written into the file (which is sealed again, as a forger would).
+// `pointerMoving`: the pointer moves in every update, as a player's mouse
+// does, which takes a few bytes an update (a large file).
 MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs,
-                  uint32_t stepMs = 16, int32_t claimedScore = -1);
+                  uint32_t stepMs = 16, int32_t claimedScore = -1, bool pointerMoving = false);
 
 // A game of `seconds` of game time in updates of 1 s, each followed by
 // 16,383 of 0 ms: within every cap of the replay reader, a few dozen KB that

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -388,6 +389,17 @@ TEST(ProvenUploads, AGameSentAgainGetsItsFirstVerdictHoweverItsFirstTryEnded) {
   EXPECT_EQ(CountRows(db, "SELECT COUNT(*) FROM scores WHERE verified = 1 AND name = 'Tess'"), 3);
 }
 
+// Whether an answer (or the end) has come on the connection.
+bool Answered(const RawConnection& connection) {
+  pollfd ready{connection.Descriptor(), POLLIN, 0};
+  return poll(&ready, 1, 0) > 0;
+}
+
+std::string UploadRequest(const std::string& name, const std::string& ticket, const std::string& body) {
+  return "POST " + UploadTarget(name, ticket) + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 TEST(ProvenUploads, AFloodFromOneAddressDoesNotHoldBackAnother) {
   TempDir dir;
   ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", "off",
@@ -399,32 +411,32 @@ TEST(ProvenUploads, AFloodFromOneAddressDoesNotHoldBackAnother) {
   const std::vector<std::string> floodTickets = TicketsFrom(dir, key, -kHeavyGameSeconds, 10);
   const std::string ticket = TicketsFrom(dir, key, -kShortGameTicketAge, 1)[0];
 
-  std::atomic<int> floodAnswered{0};
-  std::vector<std::thread> flood;
+  // Ten uploads that cost a second of CPU each, from one address; the honest
+  // game comes once the first of them is being replayed.
+  const double cpuBefore = ProcessCpuSeconds(server.Pid());
+  std::vector<std::unique_ptr<RawConnection>> flood;
   for (const std::string& t : floodTickets) {
-    const std::string body = heavy.Replay(TicketState(t));
-    flood.emplace_back([&, t, body] {
-      HttpPost(port, UploadTarget("Flood", t), body, "127.0.0.9");
-      ++floodAnswered;
-    });
+    flood.push_back(std::make_unique<RawConnection>(port, "127.0.0.9"));
+    ASSERT_TRUE(flood.back()->Send(UploadRequest("Flood", t, heavy.Replay(TicketState(t)))));
   }
-  for (const std::string& t : floodTickets) {
-    ASSERT_TRUE(WaitUntil([&] { return InHand(port, "Flood", t, heavy.Replay(TicketState(t)), "127.0.0.9"); }));
-  }
-  // Queued behind ten uploads that cost a second each, it is taken next.
-  const HttpAnswer honest = HttpPost(port, UploadTarget("Tess", ticket), ShortGame(TicketState(ticket)).replay, "127.0.0.2");
-  const int floodDone = floodAnswered;
-  EXPECT_EQ(honest.status, 200) << honest.body;
+  ASSERT_TRUE(WaitUntil([&] { return ProcessCpuSeconds(server.Pid()) > cpuBefore + 0.2; }));
+  RawConnection honest(port, "127.0.0.2");
+  ASSERT_TRUE(honest.Send(UploadRequest("Tess", ticket, ShortGame(TicketState(ticket)).replay)));
+  const std::vector<HttpAnswer> answer = SplitAnswers(honest.ReadAnswers(1, 120000));
+  int floodDone = 0;
+  for (const auto& f : flood) floodDone += Answered(*f);
+  ASSERT_EQ(answer.size(), 1u);
+  EXPECT_EQ(answer[0].status, 200) << answer[0].body;
+  // Taken next after the upload being replayed, not after the whole flood.
   EXPECT_LE(floodDone, 2) << "the honest game waited for the flood";
   server.Signal(SIGTERM);
   EXPECT_EQ(server.Wait(), 0) << server.Text();
-  for (std::thread& f : flood) f.join();
 }
 
 TEST(ProvenUploads, ABodyHasTimeByTheRateItComesAt) {
   TempDir dir;
-  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", "off",
-                        "--request-timeout", "2"});
+  // The head's time is the default 5 s.
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", "off"});
   const int port = server.WaitUntilListening();
   ASSERT_GT(port, 0) << server.Text();
   const std::vector<std::string> tickets = TicketsFrom(dir, dir.File("ticket.key"), -90, 2);
@@ -434,17 +446,18 @@ TEST(ProvenUploads, ABodyHasTimeByTheRateItComesAt) {
     bool arrives;
   };
   const Case cases[] = {
-      {"a slow link, 9.6 kbit/s", 120, true},
+      {"a slow link, 16 kbit/s", 200, true},
       {"a drip of 20 bytes a second", 2, false},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    const std::string game = LongGame(TicketState(tickets[i])).replay;
+    // A long game played with the mouse: a large file.
+    const std::string game = MakeGame(TicketState(tickets[i]), 80000, 3000, 16, -1, true).replay;
     // Slower than the head's whole time would allow.
-    ASSERT_GT(game.size() / (c.bytesPerTenth * 10), 2u) << c.link;
+    ASSERT_GT(game.size() / (c.bytesPerTenth * 10), 5u) << c.link;
     RawConnection upload(port);
-    ASSERT_TRUE(upload.Send("POST " + UploadTarget("Slow", tickets[i]) + " HTTP/1.1\r\nHost: x\r\n" +
-                            "Content-Length: " + std::to_string(game.size()) + "\r\n\r\n"));
+    const std::string request = UploadRequest("Slow", tickets[i], game);
+    ASSERT_TRUE(upload.Send(std::string_view(request).substr(0, request.size() - game.size())));
     for (size_t sent = 0; sent < game.size() && upload.StillOpen(); sent += c.bytesPerTenth) {
       upload.Send(std::string_view(game).substr(sent, c.bytesPerTenth));
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
