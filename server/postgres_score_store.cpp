@@ -363,17 +363,21 @@ TicketRecord PostgresScoreStore::PresentGame(const std::string& ticketId, const 
                                              int64_t receivedAt) {
   std::lock_guard<std::mutex> lock(readMutex);
   // Inserted, or moved earlier for the same game still unjudged; then read
-  // as it stands, whichever server wrote it.
-  const bool written =
-      readConn.Exec("INSERT INTO used_tickets (id, used_at, digest, verdict) VALUES ($1, $2, $3, 0) "
-                    "ON CONFLICT (id) DO UPDATE SET used_at = excluded.used_at "
-                    "WHERE used_tickets.verdict = 0 AND used_tickets.digest = excluded.digest "
-                    "AND used_tickets.used_at > excluded.used_at",
-                    {ticketId, std::to_string(receivedAt), digest}) != nullptr;
-  const PgResult rows =
-      written ? readConn.Exec("SELECT digest, used_at, verdict, score, reason FROM used_tickets WHERE id = $1",
-                              {ticketId})
-              : nullptr;
+  // as it stands, whichever server wrote it. A second try only for a
+  // connection that broke, not for one that did not answer in time.
+  PgResult rows;
+  for (int attempt = 0; attempt < 2 && !rows && (attempt == 0 || !readConn.TimedOut()); ++attempt) {
+    const bool written =
+        readConn.Exec("INSERT INTO used_tickets (id, used_at, digest, verdict) VALUES ($1, $2, $3, 0) "
+                      "ON CONFLICT (id) DO UPDATE SET used_at = excluded.used_at "
+                      "WHERE used_tickets.verdict = 0 AND used_tickets.digest = excluded.digest "
+                      "AND used_tickets.used_at > excluded.used_at",
+                      {ticketId, std::to_string(receivedAt), digest}) != nullptr;
+    if (written) {
+      rows = readConn.Exec("SELECT digest, used_at, verdict, score, reason FROM used_tickets WHERE id = $1",
+                           {ticketId});
+    }
+  }
   if (!rows || PQntuples(rows.get()) != 1) {
     throw StoreError("cannot record an upload's ticket: " + readConn.Error());
   }

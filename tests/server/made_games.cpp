@@ -67,7 +67,7 @@ std::string HeavyGame::Replay(uint64_t generatorState) const {
   ReplayHeader header;
   header.rulesVersion = kRulesVersion;
   header.generatorState = generatorState;
-  header.tutorialPage = 7;
+  header.tutorialPage = 0;  // never turned: the game is held, the figure never falls
   header.updateCount = updates;
   return EncodeReplay(header, steps);
 }

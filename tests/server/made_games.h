@@ -24,9 +24,11 @@ MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs
                   uint32_t stepMs = 16, int32_t claimedScore = -1, bool pointerMoving = false);
 
 // A game of `seconds` of game time in updates of 1 s, each followed by
-// 16,383 of 0 ms: within every cap of the replay reader, a few dozen KB that
-// cost a verifier the whole CPU budget of a game that long. The steps are
-// made once; Replay gives the file for a generator start.
+// 16,383 of 0 ms, on the tutorial's first page, which is never turned (so
+// the figure never falls and every update is run): within every cap of the
+// replay reader (at most 3,051 seconds), a few dozen KB that cost a verifier
+// about the whole CPU budget of a game that long. The steps are made once;
+// Replay gives the file for a generator start.
 class HeavyGame {
  public:
   explicit HeavyGame(int seconds);
