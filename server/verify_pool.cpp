@@ -1,17 +1,6 @@
 #include "server/verify_pool.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
-
-namespace {
-
-// Verifiers yield the CPU to the threads that serve connections: rank
-// queries and the board never wait behind a replay for a core.
-constexpr int kVerifierNiceness = 10;
-
-}  // namespace
 
 VerifyPool::VerifyPool(int threads, size_t capacity) : capacity(capacity) {
   for (int i = 0; i < std::max(1, threads); ++i) workers.emplace_back([this] { Work(); });
@@ -77,7 +66,6 @@ std::map<std::string, VerifyPool::Address>::iterator VerifyPool::Next() {
 }
 
 void VerifyPool::Work() {
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kVerifierNiceness);  // best effort
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     ready.wait(lock, [this] { return stopping || queued > 0; });
