@@ -33,6 +33,11 @@ constexpr double kStopSeconds = 1.0;
 constexpr std::size_t kReadChunk = 4096;
 // A streamed body is read and written this much at a time.
 constexpr std::size_t kStreamPiece = 64 * 1024;
+// A body must keep coming at this rate on average (8 kbit/s, half of the
+// slowest link a game is sent over), beyond the head's time at its start, and
+// never stop for longer than the head's time: a 150 KB game at 16 kbit/s
+// arrives, a body dripped in to hold the connection is cut off.
+constexpr double kLeastBodyBytesPerSecond = 1000;
 
 double Now() {
   using namespace std::chrono;
@@ -206,7 +211,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
                              if (self->closed) return;
                              if (ec) return self->Close();
                              self->buffer.commit(n);
-                             if (self->readingBody) return self->ParseBody();
+                             if (self->readingBody) {
+                               self->bodyBytes += n;
+                               self->Enter(ConnectionPhase::ReadingHead, self->BodyDeadline());
+                               return self->ParseBody();
+                             }
                              self->Parse();
                            });
   }
@@ -255,11 +264,19 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
       pending.body.reserve(static_cast<size_t>(*length));
       parser->body = &pending.body;
       readingBody = true;
-      // The body gets the time a head gets.
-      Enter(ConnectionPhase::ReadingHead, Now() + server.options.limits.requestSeconds);
+      bodyStartedAt = Now();
+      bodyBytes = 0;
+      Enter(ConnectionPhase::ReadingHead, BodyDeadline());
       return ParseBody();
     }
     Run(dispatch.route, std::move(request));
+  }
+
+  // When the body must have come further: the head's time from now, at
+  // most, and no later than its least rate allows for what has come.
+  double BodyDeadline() const {
+    const double wait = server.options.limits.requestSeconds;
+    return std::min(Now() + wait, bodyStartedAt + wait + bodyBytes / kLeastBodyBytesPerSecond);
   }
 
   // Feeds the body to the parser until it is whole, reading more as needed.
@@ -431,6 +448,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   bool closeAfterAnswer = false;
   bool closed = false;
   bool readingBody = false;
+  double bodyStartedAt = 0;
+  double bodyBytes = 0;  // read from the socket since the body began
   HttpRequest pending;  // a request whose body is being read
   const Route* pendingRoute = nullptr;
   const Route* answering = nullptr;  // the route of the request being answered, for the observer

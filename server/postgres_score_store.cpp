@@ -59,6 +59,13 @@ const char* const kUpgradeSchemaToV4[] = {
 // under a hidden name.
 #define SHOWN_ROWS "hidden = 0 AND lower(btrim(name)) NOT IN (SELECT folded FROM hidden_names)"
 
+// A ticket's record: what came on it first, and its first verdict. Rows from
+// before are verdicts with no digest, which no upload matches.
+const char* const kUpgradeSchemaToV5[] = {
+    "ALTER TABLE used_tickets ADD COLUMN digest text, ADD COLUMN verdict integer NOT NULL DEFAULT 200,"
+    " ADD COLUMN score integer, ADD COLUMN reason text",
+    "INSERT INTO brinebash_schema (version) VALUES (5)"};
+
 // A bytea parameter in text form: \x and hex digits.
 std::string ByteaText(const std::string& bytes) { return "\\x" + HexText(bytes.data(), bytes.size()); }
 
@@ -131,6 +138,9 @@ void PostgresScoreStore::CreateSchema() {
   }
   if (found < 4) {
     for (const char* sql : kUpgradeSchemaToV4) run(sql);
+  }
+  if (found < 5) {
+    for (const char* sql : kUpgradeSchemaToV5) run(sql);
   }
   run("COMMIT");
 }
@@ -336,14 +346,18 @@ VerifiedOutcome PostgresScoreStore::SubmitVerified(const std::string& game,
                                                    const VerifiedGame& played) {
   std::lock_guard<std::mutex> lock(verifiedMutex);
   const std::string now = std::to_string(std::time(nullptr));
-  const std::string forgetBefore = std::to_string(std::time(nullptr) - 2 * 3600);
+  const std::string forgetBefore = std::to_string(std::time(nullptr) - kTicketRecordSeconds);
   bool ok = verifiedConn.Exec("BEGIN") && verifiedConn.Exec(kLockWriters) &&
             verifiedConn.Exec("DELETE FROM used_tickets WHERE used_at < $1", {forgetBefore});
+  // The ticket's verdict: on the record its upload made, or on a new one; a
+  // ticket with a verdict already stores nothing.
   PgResult used;
   if (ok) {
     used = verifiedConn.Exec(
-        "INSERT INTO used_tickets (id, used_at) VALUES ($1, $2) ON CONFLICT (id) DO NOTHING",
-        {played.ticketId, now});
+        "INSERT INTO used_tickets (id, used_at, digest, verdict, score) VALUES ($1, $2, $3, 200, $4) "
+        "ON CONFLICT (id) DO UPDATE SET verdict = 200, score = excluded.score "
+        "WHERE used_tickets.verdict = 0",
+        {played.ticketId, now, played.digest, std::to_string(played.score)});
     ok = used != nullptr;
   }
   if (ok && std::string(PQcmdTuples(used.get())) == "0") {
@@ -399,11 +413,43 @@ VerifiedOutcome PostgresScoreStore::SubmitVerified(const std::string& game,
   return VerifiedOutcome::Stored;
 }
 
-bool PostgresScoreStore::TicketUsed(const std::string& ticketId) {
+TicketRecord PostgresScoreStore::PresentGame(const std::string& ticketId, const std::string& digest,
+                                             int64_t receivedAt) {
   std::lock_guard<std::mutex> lock(readMutex);
-  const PgResult rows = readConn.Exec("SELECT 1 FROM used_tickets WHERE id = $1", {ticketId});
-  if (!rows) throw StoreError("cannot read the used tickets: " + readConn.Error());
-  return PQntuples(rows.get()) > 0;
+  // Inserted, or moved earlier for the same game still unjudged; then read
+  // as it stands, whichever server wrote it. A second try only for a
+  // connection that broke, not for one that did not answer in time.
+  PgResult rows;
+  for (int attempt = 0; attempt < 2 && !rows && (attempt == 0 || !readConn.TimedOut()); ++attempt) {
+    const bool written =
+        readConn.Exec("INSERT INTO used_tickets (id, used_at, digest, verdict) VALUES ($1, $2, $3, 0) "
+                      "ON CONFLICT (id) DO UPDATE SET used_at = excluded.used_at "
+                      "WHERE used_tickets.verdict = 0 AND used_tickets.digest = excluded.digest "
+                      "AND used_tickets.used_at > excluded.used_at",
+                      {ticketId, std::to_string(receivedAt), digest}) != nullptr;
+    if (written) {
+      rows = readConn.Exec("SELECT digest, used_at, verdict, score, reason FROM used_tickets WHERE id = $1",
+                           {ticketId});
+    }
+  }
+  if (!rows || PQntuples(rows.get()) != 1) {
+    throw StoreError("cannot record an upload's ticket: " + readConn.Error());
+  }
+  const auto text = [&rows](int column) -> std::string { return PQgetvalue(rows.get(), 0, column); };
+  const std::string score = text(3);
+  return {text(0), Int64(rows, 0, 1), std::stoi(text(2)), score.empty() ? 0 : std::stoi(score), text(4)};
+}
+
+VerifiedOutcome PostgresScoreStore::RefuseGame(const std::string& ticketId, const std::string& reason) {
+  std::lock_guard<std::mutex> lock(verifiedMutex);
+  const PgResult judged = verifiedConn.Exec(
+      "UPDATE used_tickets SET verdict = 422, reason = $2 WHERE id = $1 AND verdict = 0", {ticketId, reason});
+  if (!judged) {
+    Complain("cannot record a refused game: " + verifiedConn.Error());
+    return VerifiedOutcome::Failed;
+  }
+  return std::string(PQcmdTuples(judged.get())) == "0" ? VerifiedOutcome::AlreadyUploaded
+                                                       : VerifiedOutcome::Stored;
 }
 
 std::optional<std::string> PostgresScoreStore::ReplayOf(int64_t id) {

@@ -48,7 +48,9 @@ class PostgresScoreStore : public ScoreStore {
   std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
   int64_t Import(const std::string& game, std::istream& lines) override;
   VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) override;
-  bool TicketUsed(const std::string& ticketId) override;
+  TicketRecord PresentGame(const std::string& ticketId, const std::string& digest,
+                           int64_t receivedAt) override;
+  VerifiedOutcome RefuseGame(const std::string& ticketId, const std::string& reason) override;
   std::optional<std::string> ReplayOf(int64_t id) override;
   void KeepNameBestReplaysWithin(int64_t bytes) override { nameBestReplayBytes = bytes; }
   void Close() override;
@@ -60,7 +62,7 @@ class PostgresScoreStore : public ScoreStore {
   void RecordAdminAction(const std::string& line) override;
 
   // The schema this server writes; a database with a newer one is refused.
-  static constexpr int kSchemaVersion = 4;
+  static constexpr int kSchemaVersion = 5;
 
  private:
   void CreateSchema();

@@ -13,6 +13,15 @@ double ThreadCpuSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// Measured: a real game at 60 frames a second costs about 0.5 µs an update
+// in an optimised build, 30 µs a second of game time (tools/bench-scored).
+// The budget allows about 8 times that, and a floor far above what a short
+// game costs, for the 0 ms updates a game records and for slower machines
+// and debugging builds: a 3.5-minute game gets 0.3 s, an hour's game 1.15 s,
+// so that no upload holds a verifier for long.
+constexpr double kSecondsPerGameMs = 0.25e-6;
+constexpr double kFloorSeconds = 0.25;
+
 }  // namespace
 
 bool PlausibleGameTime(uint64_t gameMs, int64_t elapsedSeconds) {
@@ -23,6 +32,10 @@ bool PlausibleGameTime(uint64_t gameMs, int64_t elapsedSeconds) {
 
 bool ReplaySizeFits(size_t bytes, uint64_t gameMs) {
   return bytes <= kReplayBytesBase + kReplayBytesPerSecond * (gameMs / 1000);
+}
+
+double VerifyCpuSeconds(uint64_t gameMs) {
+  return kFloorSeconds + double(gameMs) * kSecondsPerGameMs;
 }
 
 std::optional<uint64_t> ReplayGameMs(const std::string& steps) {
@@ -56,7 +69,7 @@ ReplayVerdict JudgeReplay(const std::string& bytes, uint64_t ticketState, int64_
     verdict.reason = "the replay is larger than its game time allows";
     return verdict;
   }
-  const double budgetEnds = ThreadCpuSeconds() + cpuSeconds;
+  const double budgetEnds = ThreadCpuSeconds() + (cpuSeconds < 0 ? VerifyCpuSeconds(*gameMs) : cpuSeconds);
   const ReplayCheck check = CheckReplay(*replay, nullptr, [&] {
     verdict.interrupted = stopAsked && stopAsked();
     return !verdict.interrupted && ThreadCpuSeconds() < budgetEnds;

@@ -27,8 +27,11 @@ constexpr size_t kReplayBytesBase = 16 * 1024;
 constexpr size_t kReplayBytesPerSecond = 4 * 1024;
 bool ReplaySizeFits(size_t bytes, uint64_t gameMs);
 
-// CPU time one replay may take on a worker thread before it is stopped.
-constexpr double kVerifyCpuSeconds = 2.0;
+// CPU time one replay may take on a verifier thread before it is stopped,
+// by the game time it claims: many times what a real game of that length
+// costs, and never less than a floor. A file that packs far more updates
+// into its time than a game records is stopped at the cost of a real game.
+double VerifyCpuSeconds(uint64_t gameMs);
 
 struct ReplayVerdict {
   bool verified = false;
@@ -38,10 +41,11 @@ struct ReplayVerdict {
 };
 
 // `stopAsked`, when given, is asked with the budget while the replay runs;
-// true gives up at once with an interrupted verdict.
+// true gives up at once with an interrupted verdict. `cpuSeconds` below 0:
+// VerifyCpuSeconds of the game's time.
 ReplayVerdict JudgeReplay(const std::string& bytes, uint64_t ticketState, int64_t elapsedSeconds,
                           const std::function<bool()>& stopAsked = nullptr,
-                          double cpuSeconds = kVerifyCpuSeconds);
+                          double cpuSeconds = -1);
 
 // The sum of the steps' milliseconds, or nothing when the steps do not read.
 std::optional<uint64_t> ReplayGameMs(const std::string& steps);

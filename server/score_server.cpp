@@ -54,7 +54,7 @@ ScoreServer::ScoreServer(ScoreStore& realStore, const ServerOptions& options)
     verifiers = std::make_unique<VerifyPool>(
         options.verifyThreads > 0 ? options.verifyThreads : DefaultVerifyThreads(), options.verifyQueue);
     uploads = std::make_unique<UploadRoutes>(UploadRoutes{
-        store, *options.ticketKey, *verifiers, ticketLimiter, uploadLimiter, options.clockOffset,
+        store, *options.ticketKey, *verifiers, receipts, ticketLimiter, uploadLimiter, options.clockOffset,
         options.countUnverified});
     uploads->judged = [this](int status) {
       if (metrics) metrics->Judged(status);

@@ -13,6 +13,7 @@
 #include "server/router.h"
 #include "server/ticket_key.h"
 #include "server/upload_routes.h"
+#include "server/upload_receipts.h"
 #include "server/verify_pool.h"
 
 class CountingStore;
@@ -68,6 +69,7 @@ class ScoreServer {
   RateLimiter uploadLimiter;
   LeaderboardCache leaderboard;
   Router router;
+  UploadReceipts receipts;
   std::unique_ptr<UploadRoutes> uploads;
   std::unique_ptr<ServerMetrics> metrics;  // watches both transports, so outlives them
   Router metricsRouter;

@@ -30,11 +30,12 @@ struct VerifiedGame {
   int32_t score = 0;
   std::string ticketId;
   std::string replay;
+  std::string digest = {};  // of the upload's name and bytes; may be empty
 };
 
 enum class VerifiedOutcome {
   Stored,
-  AlreadyUploaded,  // a game with this ticket is stored already, by any server
+  AlreadyUploaded,  // the ticket has its verdict already, from any server
   Failed,           // the database refused it, cannot be reached or is closing
 };
 
@@ -56,6 +57,17 @@ struct HiddenEntry {
 // A name as the board compares names: trimmed of spaces, in lower case.
 std::string FoldName(const std::string& name);
 
+// What the database holds on the game uploaded with a ticket: a digest of the
+// first upload (its name and bytes), when it was first received, and its
+// first verdict once there is one. An upload sent again is answered from this.
+struct TicketRecord {
+  std::string digest;
+  int64_t receivedAt = 0;  // seconds since 1970, by the clock tickets are judged by
+  int verdict = 0;         // 0 while there is none; 200 verified; 422 refused
+  int32_t score = 0;       // verified: the score it replayed to
+  std::string reason;      // refused: why, the words after "refused: "
+};
+
 class ScoreStore {
  public:
   virtual ~ScoreStore() = default;
@@ -65,15 +77,22 @@ class ScoreStore {
   // the store is closing.
   virtual bool Submit(const std::string& game, const std::string& name, int32_t score) = 0;
 
-  // Stores a verified game with its replay and marks its ticket used, all in
-  // one transaction; the ticket's id is unique in the database, so two
-  // servers sharing it store a game once.
+  // Stores a verified game with its replay and its ticket's verdict, all in
+  // one transaction, unless the ticket has a verdict already: the ticket's
+  // id is unique in the database, so two servers sharing it store a game once.
   virtual VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) = 0;
 
-  // Whether a game played on this ticket is stored already, by any server
-  // sharing the database: a second upload is refused before it is replayed.
-  // Throws StoreError when the database cannot answer.
-  virtual bool TicketUsed(const std::string& ticketId) = 0;
+  // Records that a game with this digest came on the ticket at `receivedAt`,
+  // unless one came before, and returns the ticket's record: the first
+  // upload's, with the earlier of the two times when the digest is the same
+  // and there is no verdict yet. Throws StoreError when the database cannot
+  // answer.
+  virtual TicketRecord PresentGame(const std::string& ticketId, const std::string& digest,
+                                   int64_t receivedAt) = 0;
+
+  // Records a refusal as the ticket's verdict, unless it has one already
+  // (AlreadyUploaded): one ticket is judged once.
+  virtual VerifiedOutcome RefuseGame(const std::string& ticketId, const std::string& reason) = 0;
 
   // The replay of a stored verified game; nothing when there is none (unknown
   // id, or dropped by the retention). Throws StoreError when the database
@@ -144,6 +163,9 @@ constexpr int kKeptBoardReplays = 100;
 constexpr int kRetentionEvery = 100;
 constexpr int64_t kWeekSeconds = 7 * 24 * 3600;
 constexpr int64_t kNameBestReplayBytes = int64_t{512} << 20;
+// A ticket's record is kept while the ticket could still be presented: twice
+// its lifetime.
+constexpr int64_t kTicketRecordSeconds = 2 * 3600;
 
 // A PostgreSQL store for "postgresql://..." and "postgres://..." URIs and for
 // "key=value" connection strings; an SQLite file for anything else. Throws

@@ -169,6 +169,18 @@ void SqliteScoreStore::Upgrade() {
       "CREATE TABLE IF NOT EXISTS hidden_names (folded TEXT PRIMARY KEY, hidden_at INTEGER NOT NULL);"
       "CREATE TABLE IF NOT EXISTS admin_actions (id INTEGER PRIMARY KEY, at INTEGER NOT NULL,"
       " action TEXT NOT NULL);");
+  // A ticket's record: what came on it first, and its first verdict. Rows
+  // from before are verdicts with no digest, which no upload matches.
+  sqlite3_stmt* ticketColumns =
+      Prepare("SELECT COUNT(*) FROM pragma_table_info('used_tickets') WHERE name = 'digest'");
+  const bool hasDigest = sqlite3_step(ticketColumns) == SQLITE_ROW && sqlite3_column_int(ticketColumns, 0) > 0;
+  sqlite3_finalize(ticketColumns);
+  if (!hasDigest) {
+    Execute("ALTER TABLE used_tickets ADD COLUMN digest TEXT;"
+            "ALTER TABLE used_tickets ADD COLUMN verdict INTEGER NOT NULL DEFAULT 200;"
+            "ALTER TABLE used_tickets ADD COLUMN score INTEGER;"
+            "ALTER TABLE used_tickets ADD COLUMN reason TEXT;");
+  }
 }
 
 sqlite3_stmt* SqliteScoreStore::Prepare(const char* sql) {
@@ -324,15 +336,26 @@ VerifiedOutcome SqliteScoreStore::SubmitVerified(const std::string& game, const 
     sqlite3_finalize(statement);
     return rc;
   };
-  // A used ticket is kept while it could still be presented: twice its lifetime.
   sqlite3_stmt* forget = Prepare("DELETE FROM used_tickets WHERE used_at < ?1");
-  sqlite3_bind_int64(forget, 1, now - 2 * 3600);
+  sqlite3_bind_int64(forget, 1, now - kTicketRecordSeconds);
   int rc = step(forget);
-  sqlite3_stmt* use = Prepare("INSERT INTO used_tickets (id, used_at) VALUES (?1, ?2)");
-  sqlite3_bind_text(use, 1, played.ticketId.data(), static_cast<int>(played.ticketId.size()), SQLITE_STATIC);
-  sqlite3_bind_int64(use, 2, now);
-  if (rc == SQLITE_DONE) rc = step(use);
-  else sqlite3_finalize(use);
+  // The ticket's verdict: on the record its upload made, or on a new one; a
+  // ticket with a verdict already stores nothing.
+  if (rc == SQLITE_DONE) {
+    sqlite3_stmt* judge = Prepare("UPDATE used_tickets SET verdict = 200, score = ?2 WHERE id = ?1 AND verdict = 0");
+    sqlite3_bind_text(judge, 1, played.ticketId.data(), static_cast<int>(played.ticketId.size()), SQLITE_STATIC);
+    sqlite3_bind_int(judge, 2, played.score);
+    rc = step(judge);
+  }
+  if (rc == SQLITE_DONE && sqlite3_changes(db) == 0) {
+    sqlite3_stmt* use = Prepare(
+        "INSERT INTO used_tickets (id, used_at, digest, verdict, score) VALUES (?1, ?2, ?3, 200, ?4)");
+    sqlite3_bind_text(use, 1, played.ticketId.data(), static_cast<int>(played.ticketId.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(use, 2, now);
+    sqlite3_bind_text(use, 3, played.digest.data(), static_cast<int>(played.digest.size()), SQLITE_STATIC);
+    sqlite3_bind_int(use, 4, played.score);
+    rc = step(use);
+  }
   if (rc == SQLITE_CONSTRAINT) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return VerifiedOutcome::AlreadyUploaded;
@@ -405,16 +428,61 @@ bool SqliteScoreStore::DropOldReplays(const std::string& game, int64_t now) {
   return ok;
 }
 
-bool SqliteScoreStore::TicketUsed(const std::string& ticketId) {
+TicketRecord SqliteScoreStore::PresentGame(const std::string& ticketId, const std::string& digest,
+                                           int64_t receivedAt) {
   std::lock_guard<std::mutex> lock(dbMutex);
   if (!db) throw StoreError("the store is closed");
   if (!StillAtPath()) throw StoreError("the database file was deleted, replaced or overwritten");
-  sqlite3_stmt* select = Prepare("SELECT 1 FROM used_tickets WHERE id = ?1");
+  sqlite3_stmt* select = Prepare("SELECT digest, used_at, verdict, score, reason FROM used_tickets WHERE id = ?1");
   sqlite3_bind_text(select, 1, ticketId.data(), static_cast<int>(ticketId.size()), SQLITE_STATIC);
   const int rc = sqlite3_step(select);
+  TicketRecord record{digest, receivedAt, 0, 0, ""};
+  if (rc == SQLITE_ROW) {
+    auto text = [select](int column) -> std::string {
+      const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(select, column));
+      return value ? value : "";
+    };
+    record = {text(0), sqlite3_column_int64(select, 1), sqlite3_column_int(select, 2),
+              sqlite3_column_int(select, 3), text(4)};
+  }
   sqlite3_finalize(select);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError(ErrorText(db, "cannot read the used tickets"));
-  return rc == SQLITE_ROW;
+  if (rc == SQLITE_ROW && (record.verdict != 0 || record.digest != digest || record.receivedAt <= receivedAt)) {
+    return record;
+  }
+  // A new record, or the same game known from earlier than the record says.
+  sqlite3_stmt* write = Prepare(
+      "INSERT INTO used_tickets (id, used_at, digest, verdict) VALUES (?1, ?2, ?3, 0) "
+      "ON CONFLICT (id) DO UPDATE SET used_at = excluded.used_at");
+  sqlite3_bind_text(write, 1, ticketId.data(), static_cast<int>(ticketId.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(write, 2, receivedAt);
+  sqlite3_bind_text(write, 3, digest.data(), static_cast<int>(digest.size()), SQLITE_STATIC);
+  const bool written = sqlite3_step(write) == SQLITE_DONE;
+  sqlite3_finalize(write);
+  if (!written) throw StoreError(ErrorText(db, "cannot record an upload's ticket"));
+  if (!StillAtPath()) throw StoreError("the database file was deleted, replaced or overwritten");
+  CheckpointWhenLong();
+  record.receivedAt = receivedAt;
+  return record;
+}
+
+VerifiedOutcome SqliteScoreStore::RefuseGame(const std::string& ticketId, const std::string& reason) {
+  std::lock_guard<std::mutex> lock(dbMutex);
+  if (!db || !StillAtPath()) return VerifiedOutcome::Failed;
+  sqlite3_stmt* judge =
+      Prepare("UPDATE used_tickets SET verdict = 422, reason = ?2 WHERE id = ?1 AND verdict = 0");
+  sqlite3_bind_text(judge, 1, ticketId.data(), static_cast<int>(ticketId.size()), SQLITE_STATIC);
+  sqlite3_bind_text(judge, 2, reason.data(), static_cast<int>(reason.size()), SQLITE_STATIC);
+  const bool done = sqlite3_step(judge) == SQLITE_DONE;
+  sqlite3_finalize(judge);
+  if (!done) {
+    Report(ErrorText(db, "cannot record a refused game"));
+    return VerifiedOutcome::Failed;
+  }
+  if (sqlite3_changes(db) == 0) return VerifiedOutcome::AlreadyUploaded;
+  if (!StillAtPath()) return VerifiedOutcome::Failed;
+  CheckpointWhenLong();
+  return VerifiedOutcome::Stored;
 }
 
 std::optional<std::string> SqliteScoreStore::ReplayOf(int64_t id) {

@@ -50,7 +50,9 @@ class SqliteScoreStore : public ScoreStore {
   std::vector<TopScore> Top(const std::string& game, int64_t since, int limit) override;
   int64_t Import(const std::string& game, std::istream& lines) override;
   VerifiedOutcome SubmitVerified(const std::string& game, const VerifiedGame& played) override;
-  bool TicketUsed(const std::string& ticketId) override;
+  TicketRecord PresentGame(const std::string& ticketId, const std::string& digest,
+                           int64_t receivedAt) override;
+  VerifiedOutcome RefuseGame(const std::string& ticketId, const std::string& reason) override;
   std::optional<std::string> ReplayOf(int64_t id) override;
   void KeepNameBestReplaysWithin(int64_t bytes) override { nameBestReplayBytes = bytes; }
   // Commits what is waiting, stops the writer and closes the database.

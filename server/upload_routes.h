@@ -13,6 +13,7 @@
 class RateLimiter;
 class Router;
 class ScoreStore;
+class UploadReceipts;
 class VerifyPool;
 
 // The largest replay upload taken. A real game codes its updates in runs of
@@ -24,6 +25,7 @@ struct UploadRoutes {
   ScoreStore& store;
   TicketKeys key;
   VerifyPool& pool;
+  UploadReceipts& receipts;
   RateLimiter& ticketLimiter;
   RateLimiter& uploadLimiter;
   int64_t clockOffset = 0;  // seconds added to the system clock (tests only)

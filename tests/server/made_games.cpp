@@ -9,7 +9,7 @@
 #include "replay/rules_version.h"
 
 MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs, uint32_t stepMs,
-                  int32_t claimedScore, uint32_t padding) {
+                  int32_t claimedScore, uint32_t padding, bool pointerMoving) {
   Match match;
   MatchStart start;
   start.generatorState = generatorState;
@@ -30,6 +30,12 @@ MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs
       playingSince = made.gameMs + stepMs;
     } else if (made.gameMs >= playingSince + standMs) {
       step.input.held = kHeldA;
+    }
+    if (pointerMoving) {
+      // Round and round the middle of the view, a few pixels an update.
+      const uint64_t turn = made.gameMs / stepMs % 64;
+      step.input.pointerX = int32_t(400 + (turn < 32 ? turn : 64 - turn) * 5);
+      step.input.pointerY = int32_t(300 + (turn + 16) % 64 * 3);
     }
     writer.Append(step);
     match.Step(step.input, double(step.ms) / 1000.0);
@@ -52,6 +58,25 @@ MadeGame MakeGame(uint64_t generatorState, uint32_t tutorialMs, uint32_t standMs
   made.score = match.score;
   made.replay = EncodeReplay(header, writer.Finish());
   return made;
+}
+
+HeavyGame::HeavyGame(int seconds) {
+  ReplayStepWriter writer;
+  for (int second = 0; second < seconds; ++second) {
+    writer.Append(ReplayStep{1000, {}});
+    for (int i = 0; i < 16383; ++i) writer.Append(ReplayStep{});
+  }
+  updates = writer.updates();
+  steps = writer.Finish();
+}
+
+std::string HeavyGame::Replay(uint64_t generatorState) const {
+  ReplayHeader header;
+  header.rulesVersion = kRulesVersion;
+  header.generatorState = generatorState;
+  header.tutorialPage = 0;  // never turned: the game is held, the figure never falls
+  header.updateCount = updates;
+  return EncodeReplay(header, steps);
 }
 
 uint64_t TicketState(const std::string& ticket) {

@@ -57,13 +57,13 @@ bool WaitFor(Done done, int seconds = 20) {
 TEST_F(PostgresStoreTest, SchemaIsMadeOnceAndANewerOneIsRefused) {
   { PostgresScoreStore first(db); }
   { PostgresScoreStore again(db); }
-  EXPECT_EQ(Sql("SELECT string_agg(version::text, ',' ORDER BY version) FROM brinebash_schema"), "1,2,3,4");
-  Sql("UPDATE brinebash_schema SET version = 5 WHERE version = 4");
+  EXPECT_EQ(Sql("SELECT string_agg(version::text, ',' ORDER BY version) FROM brinebash_schema"), "1,2,3,4,5");
+  Sql("UPDATE brinebash_schema SET version = 6 WHERE version = 5");
   try {
     PostgresScoreStore newer(db);
     FAIL() << "a store opened a database of a newer schema";
   } catch (const StoreError& e) {
-    EXPECT_NE(std::string(e.what()).find("schema 5"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("schema 6"), std::string::npos) << e.what();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -91,6 +92,29 @@ struct ZeroMsSteps {
   std::string steps;
 };
 
+// How old the tickets of heavy games are, and so how long a game they claim:
+// about a second of a verifier's CPU each.
+constexpr int kHeavyGameSeconds = 3000;
+
+// Waits for the condition, asking it every 50 ms; false when `seconds` pass first.
+bool WaitUntil(const std::function<bool()>& done, int seconds = 60) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// Whether the upload was taken in hand already: sent again, it is being
+// verified, or was judged.
+bool InHand(int port, const std::string& name, const std::string& ticket, const std::string& body,
+            const char* from) {
+  const HttpAnswer again = HttpPost(port, UploadTarget(name, ticket), body, from);
+  return (again.status == 503 && again.body.find("being verified") != std::string::npos) ||
+         again.status == 200 || again.status == 422;
+}
+
 // Games of the tests: a short one (6 s of game time) and a long one, which
 // reads the tutorial for 80 s first (86 s).
 MadeGame ShortGame(uint64_t state, int32_t claimedScore = -1) {
@@ -132,15 +156,24 @@ TEST(ProvenUploads, OnlyGamesThatReplayOnTheirOwnTicketAreStored) {
     std::string body;
     int status;
     std::string answer;  // the whole answer, or its start when it ends in "*"
+    const char* name = "Tess";
   };
   const Case cases[] = {
       {"an honest game", recent[0], honest, 200, "verified 0 *"},
-      {"the same game again", recent[0], honest, 403, "refused: this game was uploaded already\n"},
+      // A client that never saw the answer sends it again: the same answer.
+      {"the same game again", recent[0], honest, 200, "verified 0 *"},
       // Refused before it is replayed: a replay would have found the body damaged.
       {"the same ticket with a damaged body", recent[0], honest.substr(0, honest.size() / 2), 403,
        "refused: this game was uploaded already\n"},
+      {"the same game under another name", recent[0], honest, 403, "refused: this game was uploaded already\n",
+       "Other"},
       {"its score edited, its checksum fixed up", recent[1],
        ShortGame(TicketState(recent[1]), 5000).replay, 422, "refused: does not replay to its score\n"},
+      // A refusal uses the ticket up: one ticket cannot serve a flood.
+      {"the edited game again", recent[1], ShortGame(TicketState(recent[1]), 5000).replay, 422,
+       "refused: does not replay to its score\n"},
+      {"a real game on the refused ticket", recent[1], ShortGame(TicketState(recent[1])).replay, 403,
+       "refused: this game was uploaded already\n"},
       {"another generator start", recent[2], ShortGame(TicketState(recent[2]) ^ 1).replay, 422,
        "refused: its generator start is not the ticket's\n"},
       {"a ticket signed with another key", otherKeys, ShortGame(TicketState(otherKeys)).replay, 403,
@@ -161,7 +194,7 @@ TEST(ProvenUploads, OnlyGamesThatReplayOnTheirOwnTicketAreStored) {
       {"an honest long game", minuteAndAHalf[0], honestLong, 200, "verified 0 *"},
   };
   for (const Case& c : cases) {
-    const HttpAnswer answer = HttpPost(port, UploadTarget("Tess", c.ticket), c.body);
+    const HttpAnswer answer = HttpPost(port, UploadTarget(c.name, c.ticket), c.body);
     EXPECT_EQ(answer.status, c.status) << c.threat << ": " << answer.body;
     if (c.answer.back() == '*') {
       EXPECT_EQ(answer.body.rfind(c.answer.substr(0, c.answer.size() - 1), 0), 0u)
@@ -264,21 +297,8 @@ TEST(ProvenUploads, AStopDoesNotWaitForAReplayUnderWay) {
                         "--verify-threads", "1"});
   const int port = server.WaitUntilListening();
   ASSERT_GT(port, 0) << server.Text();
-  const std::string ticket = TicketsFrom(dir, dir.File("ticket.key"), -10, 1)[0];
-
-  // 4.8 s of game time in 4.8 million updates, most of 0 ms, within every
-  // cap of the reader: far more than the CPU budget lets a verifier replay.
-  ReplayStepWriter writer;
-  for (int second = 0; second < 300; ++second) {
-    writer.Append(ReplayStep{16, {}});
-    for (int i = 0; i < 16000; ++i) writer.Append(ReplayStep{});
-  }
-  ReplayHeader header;
-  header.rulesVersion = kRulesVersion;
-  header.generatorState = TicketState(ticket);
-  header.tutorialPage = 7;
-  header.updateCount = writer.updates();
-  const std::string heavy = EncodeReplay(header, writer.Finish());
+  const std::string ticket = TicketsFrom(dir, dir.File("ticket.key"), -kHeavyGameSeconds, 1)[0];
+  const std::string heavy = HeavyGame(kHeavyGameSeconds).Replay(TicketState(ticket));
 
   const double cpuBefore = ProcessCpuSeconds(server.Pid());
   HttpAnswer answer;
@@ -377,6 +397,152 @@ TEST(ProvenUploads, GamesOnTicketsOfAReplacedOrRemovedKeyCountAfterARestart) {
   }
 }
 
+std::unique_ptr<ScoredProcess> StartScored(const std::vector<std::string>& args, int clockOffset = 0) {
+  auto server = std::make_unique<ScoredProcess>(
+      args, -1, 0, std::vector<std::string>{"BRINEBASH_SCORED_CLOCK_OFFSET=" + std::to_string(clockOffset)});
+  return server;
+}
+
+TEST(ProvenUploads, AGameSentAgainGetsItsFirstVerdictHoweverItsFirstTryEnded) {
+  TempDir dir;
+  const std::string db = dir.File("scores.db"), key = dir.File("ticket.key");
+  const std::vector<std::string> args = {"--port", "0", "--db", db, "--rate-limit", "off",
+                                         "--verify-threads", "1", "--key-file", key};
+  const HeavyGame heavy(kHeavyGameSeconds);
+  struct Case {
+    const char* firstTry;
+    bool queued;  // behind heavy games from the same address, when the server goes
+    int signal;
+  };
+  const Case cases[] = {
+      {"answered, and the answer lost as the server is killed", false, SIGKILL},
+      {"queued when the server is killed", true, SIGKILL},
+      {"queued when the server is stopped", true, SIGTERM},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<ScoredProcess> server = StartScored(args);
+    const int port = server->WaitUntilListening();
+    ASSERT_GT(port, 0) << server->Text();
+    const std::string ticket = TicketsFrom(dir, key, -kShortGameTicketAge, 1)[0];
+    const std::string game = ShortGame(TicketState(ticket)).replay;
+    std::vector<std::thread> uploads;
+    if (c.queued) {
+      // Heavy games hold the only verifier, the game waits behind them.
+      for (const std::string& flood : TicketsFrom(dir, key, -kHeavyGameSeconds, 3)) {
+        const std::string body = heavy.Replay(TicketState(flood));
+        uploads.emplace_back([port, flood, body] { HttpPost(port, UploadTarget("Flood", flood), body, "127.0.0.7"); });
+        ASSERT_TRUE(WaitUntil([&] { return InHand(port, "Flood", flood, body, "127.0.0.7"); }));
+      }
+      uploads.emplace_back([port, ticket, game] { HttpPost(port, UploadTarget("Tess", ticket), game, "127.0.0.7"); });
+      ASSERT_TRUE(WaitUntil([&] { return InHand(port, "Tess", ticket, game, "127.0.0.7"); })) << c.firstTry;
+    } else {
+      const HttpAnswer first = HttpPost(port, UploadTarget("Tess", ticket), game);
+      EXPECT_EQ(first.status, 200) << first.body;
+    }
+    server->Signal(c.signal);
+    server->Wait();
+    for (std::thread& upload : uploads) upload.join();
+
+    // Back with a clock a minute on: judged by when the game came now, a
+    // 6 s game on a ticket 80 s old would be refused.
+    server = StartScored(args, 60);
+    const int again = server->WaitUntilListening();
+    ASSERT_GT(again, 0) << server->Text();
+    const HttpAnswer retried = HttpPost(again, UploadTarget("Tess", ticket), game);
+    EXPECT_EQ(retried.status, 200) << c.firstTry << ": " << retried.body;
+    EXPECT_EQ(retried.body.rfind("verified 0 ", 0), 0u) << c.firstTry << ": " << retried.body;
+    EXPECT_EQ(HttpPost(again, UploadTarget("Tess", ticket), game).body, retried.body) << c.firstTry;
+    EXPECT_EQ(HttpPost(again, UploadTarget("Tess", ticket), game + "x").status, 403) << c.firstTry;
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0) << server->Text();
+  }
+  EXPECT_EQ(CountRows(db, "SELECT COUNT(*) FROM scores WHERE verified = 1 AND name = 'Tess'"), 3);
+}
+
+// Whether an answer (or the end) has come on the connection.
+bool Answered(const RawConnection& connection) {
+  pollfd ready{connection.Descriptor(), POLLIN, 0};
+  return poll(&ready, 1, 0) > 0;
+}
+
+std::string UploadRequest(const std::string& name, const std::string& ticket, const std::string& body) {
+  return "POST " + UploadTarget(name, ticket) + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+TEST(ProvenUploads, AFloodFromOneAddressDoesNotHoldBackAnother) {
+  TempDir dir;
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", "off",
+                        "--verify-threads", "1", "--max-per-address", "64"});
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  const std::string key = dir.File("ticket.key");
+  const HeavyGame heavy(kHeavyGameSeconds);
+  const std::vector<std::string> floodTickets = TicketsFrom(dir, key, -kHeavyGameSeconds, 10);
+  const std::string ticket = TicketsFrom(dir, key, -kShortGameTicketAge, 1)[0];
+
+  // Ten uploads that cost a second of CPU each, from one address; the honest
+  // game comes once the first of them is being replayed.
+  const double cpuBefore = ProcessCpuSeconds(server.Pid());
+  std::vector<std::unique_ptr<RawConnection>> flood;
+  for (const std::string& t : floodTickets) {
+    flood.push_back(std::make_unique<RawConnection>(port, "127.0.0.9"));
+    ASSERT_TRUE(flood.back()->Send(UploadRequest("Flood", t, heavy.Replay(TicketState(t)))));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return ProcessCpuSeconds(server.Pid()) > cpuBefore + 0.2; }));
+  RawConnection honest(port, "127.0.0.2");
+  ASSERT_TRUE(honest.Send(UploadRequest("Tess", ticket, ShortGame(TicketState(ticket)).replay)));
+  const std::vector<HttpAnswer> answer = SplitAnswers(honest.ReadAnswers(1, 120000));
+  int floodDone = 0;
+  for (const auto& f : flood) floodDone += Answered(*f);
+  ASSERT_EQ(answer.size(), 1u);
+  EXPECT_EQ(answer[0].status, 200) << answer[0].body;
+  // Taken next after the upload being replayed, not after the whole flood.
+  EXPECT_LE(floodDone, 2) << "the honest game waited for the flood";
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Wait(), 0) << server.Text();
+}
+
+TEST(ProvenUploads, ABodyHasTimeByTheRateItComesAt) {
+  TempDir dir;
+  // The head's time is the default 5 s.
+  ScoredProcess server({"--port", "0", "--db", dir.File("scores.db"), "--rate-limit", "off"});
+  const int port = server.WaitUntilListening();
+  ASSERT_GT(port, 0) << server.Text();
+  const std::vector<std::string> tickets = TicketsFrom(dir, dir.File("ticket.key"), -90, 2);
+  struct Case {
+    const char* link;
+    size_t bytesPerTenth;  // sent every tenth of a second
+    bool arrives;
+  };
+  const Case cases[] = {
+      {"a slow link, 16 kbit/s", 200, true},
+      {"a drip of 20 bytes a second", 2, false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    // A long game played with the mouse: a large file.
+    const std::string game = MakeGame(TicketState(tickets[i]), 80000, 3000, 16, -1, 0, true).replay;
+    // Slower than the head's whole time would allow.
+    ASSERT_GT(game.size() / (c.bytesPerTenth * 10), 5u) << c.link;
+    RawConnection upload(port);
+    const std::string request = UploadRequest("Slow", tickets[i], game);
+    ASSERT_TRUE(upload.Send(std::string_view(request).substr(0, request.size() - game.size())));
+    for (size_t sent = 0; sent < game.size() && upload.StillOpen(); sent += c.bytesPerTenth) {
+      upload.Send(std::string_view(game).substr(sent, c.bytesPerTenth));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    bool closed = false;
+    const std::string answer = upload.ReadUntilClosed(20000, &closed);
+    if (c.arrives) {
+      EXPECT_NE(answer.find("\r\n\r\nverified 0 "), std::string::npos) << c.link << ": " << answer;
+    } else {
+      EXPECT_EQ(answer, "") << c.link;
+      EXPECT_TRUE(closed) << c.link;
+    }
+  }
+}
+
 TEST(ProvenUploads, AGameUploadedToTwoServersOnOnePostgresIsStoredOnce) {
   std::string whyNot;
   PostgresCluster* cluster = PostgresCluster::Shared(&whyNot);
@@ -399,8 +565,9 @@ TEST(ProvenUploads, AGameUploadedToTwoServersOnOnePostgresIsStoredOnce) {
   std::thread second([&] { answers[1] = HttpPost(ports[1], UploadTarget("Twice", ticket), game); });
   answers[0] = HttpPost(ports[0], UploadTarget("Twice", ticket), game);
   second.join();
-  std::multiset<int> statuses = {answers[0].status, answers[1].status};
-  EXPECT_EQ(statuses, (std::multiset<int>{200, 403})) << answers[0].body << answers[1].body;
+  // Stored once, and each answered as a game sent again is: with its verdict.
+  EXPECT_EQ(answers[0].status, 200) << answers[0].body;
+  EXPECT_EQ(answers[1].status, 200) << answers[1].body;
   // Either server now knows the ticket used before replaying what comes with it.
   for (const int port : ports) {
     const HttpAnswer again = HttpPost(port, UploadTarget("Twice", ticket), "not a replay");
@@ -415,6 +582,42 @@ TEST(ProvenUploads, AGameUploadedToTwoServersOnOnePostgresIsStoredOnce) {
   EXPECT_STREQ(PQgetvalue(rows, 0, 0), "1");
   PQclear(rows);
   PQfinish(conn);
+}
+
+TEST(ProvenUploads, AGameSentWhilePostgresIsDownIsJudgedByWhenItFirstCame) {
+  std::string whyNot;
+  PostgresCluster* cluster = PostgresCluster::Shared(&whyNot);
+  if (!cluster) GTEST_SKIP() << whyNot;
+  const std::string db = cluster->NewDatabase();
+  TempDir dir;
+  const std::string key = dir.File("ticket.key");
+  std::vector<std::unique_ptr<ScoredProcess>> servers;
+  std::vector<int> ports;
+  for (int i = 0; i < 2; ++i) {
+    servers.push_back(std::make_unique<ScoredProcess>(std::vector<std::string>{
+        "--port", "0", "--db", db, "--rate-limit", "off", "--key-file", key}));
+    ports.push_back(servers.back()->WaitUntilListening());
+    ASSERT_GT(ports.back(), 0) << servers.back()->Text();
+  }
+  const std::vector<std::string> tickets = TicketsFrom(dir, key, -40, 2);
+  const MadeGame game = ShortGame(TicketState(tickets[0]));
+  const std::string other = ShortGame(TicketState(tickets[1])).replay;
+
+  ASSERT_TRUE(cluster->Stop());
+  const auto firstCame = std::chrono::steady_clock::now();
+  const HttpAnswer first = HttpPost(ports[0], UploadTarget("Tess", tickets[0]), game.replay);
+  EXPECT_EQ(first.status, 503) << first.body;
+  ASSERT_TRUE(cluster->Start());
+  // Until a game coming now would be judged too late for its length: 40 s
+  // after its ticket and this much more.
+  const auto late = std::chrono::milliseconds(game.gameMs * 5 / 4 + 8000);
+  ASSERT_TRUE(WaitUntil([&] { return std::chrono::steady_clock::now() > firstCame + late; }));
+  // The first server gives what it held to the database as it takes another
+  // game; the game sent again to the other server is judged by when it came.
+  ASSERT_TRUE(WaitUntil([&] { return HttpPost(ports[0], UploadTarget("Other", tickets[1]), other).status != 503; }));
+  const HttpAnswer retried = HttpPost(ports[1], UploadTarget("Tess", tickets[0]), game.replay);
+  EXPECT_EQ(retried.status, 200) << retried.body;
+  EXPECT_EQ(retried.body.rfind("verified 0 ", 0), 0u) << retried.body;
 }
 
 }  // namespace
