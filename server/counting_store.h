@@ -20,8 +20,14 @@ class CountingStore final : public ScoreStore {
     Counted(outcome != VerifiedOutcome::Failed);
     return outcome;
   }
-  bool TicketUsed(const std::string& ticketId) override {
-    return Counting([&] { return inner.TicketUsed(ticketId); });
+  TicketRecord PresentGame(const std::string& ticketId, const std::string& digest,
+                           int64_t receivedAt) override {
+    return Counting([&] { return inner.PresentGame(ticketId, digest, receivedAt); });
+  }
+  VerifiedOutcome RefuseGame(const std::string& ticketId, const std::string& reason) override {
+    const VerifiedOutcome outcome = Counting([&] { return inner.RefuseGame(ticketId, reason); });
+    Counted(outcome != VerifiedOutcome::Failed);
+    return outcome;
   }
   std::optional<std::string> ReplayOf(int64_t id) override {
     return Counting([&] { return inner.ReplayOf(id); });
