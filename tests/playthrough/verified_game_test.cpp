@@ -60,7 +60,9 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   ScoreServerRun server(Folder() + "/server", {},
                         defaults ? ScoreServerRun::Tickets::Defaults : ScoreServerRun::Tickets::Yes);
   ASSERT_NE(server.Url(), "") << server.Problem();
-  if (defaults) ASSERT_EQ(server.Url(), kDefaultScoreServer);
+  if (defaults) {
+    ASSERT_EQ(server.Url(), kDefaultScoreServer);
+  }
   const GamePictures pictures(BRINEBASH_SOURCE_DIR);
   InProcessGame game(Folder() + "/xvfb.log", data, defaults ? "" : server.Url(), 1,
                      InProcessGame::Clock::Real);
