@@ -52,22 +52,25 @@ std::shared_ptr<const Leaderboard> LeaderboardCache::Get() {
 std::shared_ptr<const Leaderboard> LeaderboardCache::Held() {
   {
     std::lock_guard<std::mutex> lock(currentMutex);
-    if (current) return current;
+    if (current) {
+      hits.fetch_add(1, std::memory_order_relaxed);
+      return current;
+    }
   }
   return Get();
 }
 
 void LeaderboardCache::Refresh() {
   std::unique_lock<std::mutex> refresh(refreshing, std::try_to_lock);
-  if (refresh) ReadIfStale();
+  if (refresh) ReadIfStale(false);
 }
 
-std::shared_ptr<const Leaderboard> LeaderboardCache::ReadIfStale() {
+std::shared_ptr<const Leaderboard> LeaderboardCache::ReadIfStale(bool answering) {
   {
     // Another request may have read it while this one waited.
     std::lock_guard<std::mutex> lock(currentMutex);
     if (current && clock() - currentAt < maxAge) {
-      hits.fetch_add(1, std::memory_order_relaxed);
+      if (answering) hits.fetch_add(1, std::memory_order_relaxed);
       return current;
     }
   }

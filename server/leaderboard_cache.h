@@ -52,7 +52,9 @@ class LeaderboardCache {
  private:
   std::shared_ptr<const Leaderboard> Read();
   // With `refreshing` held: reads the store unless what is held is fresh.
-  std::shared_ptr<const Leaderboard> ReadIfStale();
+  // `answering`: a request is answered with it, so a board still fresh counts
+  // as a hit (not when only refreshing after an answer has gone).
+  std::shared_ptr<const Leaderboard> ReadIfStale(bool answering = true);
 
   ScoreStore& store;
   const std::string game;

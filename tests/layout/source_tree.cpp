@@ -19,8 +19,8 @@ std::vector<SourceFile> ReadSourceTree(const std::string& root) {
   std::vector<SourceFile> files;
   for (const fs::directory_entry& top : fs::directory_iterator(root)) {
     const std::string name = top.path().filename().string();
-    if (!top.is_directory() || name == "tests" || name == "tools" || name.rfind("build", 0) == 0 ||
-        name.rfind('.', 0) == 0)
+    if (!top.is_directory() || name == "tests" || name == "tools" || name == "fuzz" ||
+        name.rfind("build", 0) == 0 || name.rfind('.', 0) == 0)
       continue;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top.path())) {
       if (!entry.is_regular_file() || !IsSource(entry.path())) continue;

@@ -11,7 +11,7 @@ struct SourceFile {
 };
 
 // Every C and C++ file of the program's folders: the tree's top-level
-// folders but tests/ and tools/, which stand above them all, build folders
+// folders but tests/, tools/ and fuzz/, which stand above them all, build folders
 // and hidden ones.
 std::vector<SourceFile> ReadSourceTree(const std::string& root);
 

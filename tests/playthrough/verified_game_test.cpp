@@ -118,7 +118,10 @@ TEST(VerifiedGame, PlayedOnTheRealClockThenUploadedVerifiedRankedAndListed) {
   }
 
   // The statistics page says so under the best score and its rank: the only
-  // verified game ranks "Top 100%".
+  // verified game ranks "Top 100%". The upload goes at the fall, so the
+  // answer may come before the game-over page: its count-up ends first.
+  ASSERT_TRUE(game.IterateUntil([&] { return game.Screen().state == GameOver; }, 30));
+  game.Run(4.0);
   game.Tap(SDLK_ESCAPE);
   ASSERT_EQ(game.Screen().state, TitleMenu);
   game.Run(1.2);
