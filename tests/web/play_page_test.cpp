@@ -376,7 +376,7 @@ std::string QueueInPageScript(const std::string& hostQueue) {
 // Games with tickets that the server did not take for now wait in the
 // page's IndexedDB and go up at the next visit. The server's answers are
 // taken: a verified game is ranked on the board and leaves the queue; a
-// refused one (the same game again) leaves it too, its refusal said on the
+// refused one (another game on the same ticket) leaves it too, its refusal said on the
 // page. The games are made here, on tickets issued their game time ago, as
 // the browser's real clock would have them.
 TEST_F(PlayPage, QueuedUploadsGoUpAtTheNextVisitAndTheirAnswersAreTaken) {
@@ -391,8 +391,13 @@ TEST_F(PlayPage, QueuedUploadsGoUpAtTheNextVisitAndTheirAnswersAreTaken) {
   const std::string hostQueue = dir.File("queue");
   const std::string saves = "Number(document.documentElement.dataset.saved || 0)";
   const int savedBefore = browser->Evaluate(saves).get<int>();
+  // Two games on one ticket: the first to arrive is verified, the other is
+  // refused as uploaded already (the same bytes again would get the first
+  // one's verdict).
+  const std::string other = MakeGame(TicketState(ticket), 0, 3500).replay;
+  ASSERT_NE(game, other);
   ASSERT_TRUE(QueueUpload(hostQueue, QueuedUpload{"Quinn", ticket, game}));
-  ASSERT_TRUE(QueueUpload(hostQueue, QueuedUpload{"Quinn", ticket, game}));
+  ASSERT_TRUE(QueueUpload(hostQueue, QueuedUpload{"Quinn", ticket, other}));
   ASSERT_EQ(browser->Evaluate(QueueInPageScript(hostQueue)), true) << browser->ConsoleText();
   ASSERT_TRUE(browser->WaitUntil(saves + " > " + std::to_string(savedBefore), kWaitMs)) << browser->ConsoleText();
 
